@@ -1,0 +1,28 @@
+#pragma once
+
+#include "clicontext.h"
+
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+class Command;
+
+// The front end of pluvix-cli: takes the global options, picks the
+// subcommand and runs it. Tests run it in-process with their own streams.
+class CommandLine
+{
+public:
+    CommandLine();
+    ~CommandLine();
+
+    // arguments: everything after the program name. defaultAppDir: the
+    // program folder used unless --app-dir gives another.
+    int run(const QStringList &arguments, QTextStream &out, QTextStream &err, const QString &defaultAppDir);
+
+private:
+    void printUsage(QTextStream &out) const;
+    Command *find(const QString &name) const;
+
+    std::vector<std::unique_ptr<Command>> m_commands;
+};

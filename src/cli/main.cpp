@@ -1,0 +1,18 @@
+#include "commandline.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    QStringList arguments = QCoreApplication::arguments();
+    arguments.removeFirst();
+    const int status = CommandLine().run(arguments, out, err, QCoreApplication::applicationDirPath());
+    out.flush();
+    err.flush();
+    return status;
+}
