@@ -5,7 +5,8 @@ set -euo pipefail
 cli=${1:-build/src/cli/pluvix-cli}
 appdir=$(mktemp -d)
 trap 'rm -rf "$appdir"' EXIT
-cat > "$appdir/自定义管道.ini" <<'INI'
+# A user pipe file in UTF-8 with a byte-order mark (without one it would be read as GBK).
+{ printf '\xEF\xBB\xBF'; cat <<'INI'
 [PVC-U排水管]
 Diamter=75|110|160|200
 InnerDiamter=70.4|103.6|152|190.2
@@ -13,6 +14,7 @@ Prefix=de
 CrudeRadio=0.010
 PipeType=塑料管
 INI
+} > "$appdir/自定义管道.ini"
 
 run() { echo "\$ pluvix-cli $*"; "$cli" --app-dir "$appdir" "$@" || true; echo; }
 

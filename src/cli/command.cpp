@@ -14,8 +14,7 @@ QStringList Command::arrangedArguments(const QStringList &arguments) const
 {
     if (!takesFreeText())
         return arguments;
-    static const QStringList ownOptions{QStringLiteral("--json"), QStringLiteral("--help"),
-                                        QStringLiteral("-h"), QStringLiteral("-help")};
+    static const QStringList ownOptions{QStringLiteral("--json"), QStringLiteral("--help")};
     QStringList options;
     QStringList texts;
     bool rest = false;
@@ -36,8 +35,8 @@ int Command::execute(const QStringList &arguments, CliContext &context)
     parser.setApplicationDescription(m_summary);
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
-    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("Show this help."));
+    // Only the long form: ditch commands use --h for the water depth.
+    const QCommandLineOption help(QStringLiteral("help"), QStringLiteral("Show this help."));
     const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("Print one JSON object."));
     parser.addOption(help);
     parser.addOption(json);

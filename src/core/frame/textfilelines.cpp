@@ -1,0 +1,123 @@
+#include "frame/textfilelines.h"
+
+#include "frame/pluvixerror.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+namespace {
+
+const char gbkCodecName[] = "GBK";
+
+struct ByteOrderMark
+{
+    TextFileEncoding encoding;
+    QByteArray bytes;
+    QStringConverter::Encoding converter;
+};
+
+// A UTF-32 LE mark (FF FE 00 00) is taken for UTF-16 LE: these files are
+// never written in UTF-32.
+const ByteOrderMark byteOrderMarks[] = {
+    {TextFileEncoding::Utf8, QByteArrayLiteral("\xEF\xBB\xBF"), QStringConverter::Utf8},
+    {TextFileEncoding::Utf16LE, QByteArrayLiteral("\xFF\xFE"), QStringConverter::Utf16LE},
+    {TextFileEncoding::Utf16BE, QByteArrayLiteral("\xFE\xFF"), QStringConverter::Utf16BE},
+};
+
+const ByteOrderMark &byteOrderMark(TextFileEncoding encoding)
+{
+    for (const ByteOrderMark &mark : byteOrderMarks) {
+        if (mark.encoding == encoding)
+            return mark;
+    }
+    Q_UNREACHABLE();
+}
+
+void requireValid(const QStringConverter &converter)
+{
+    if (!converter.isValid())
+        throw PluvixError(QStringLiteral("系统不支持GBK编码，无法读写文本文件"));
+}
+
+} // namespace
+
+TextFileEncoding detectTextFileEncoding(const QByteArray &bytes)
+{
+    for (const ByteOrderMark &mark : byteOrderMarks) {
+        if (bytes.startsWith(mark.bytes))
+            return mark.encoding;
+    }
+    return TextFileEncoding::Gbk;
+}
+
+QString decodeTextFileBytes(const QByteArray &bytes, TextFileEncoding *encoding)
+{
+    const TextFileEncoding detected = detectTextFileEncoding(bytes);
+    if (encoding)
+        *encoding = detected;
+    if (detected == TextFileEncoding::Gbk) {
+        QStringDecoder decoder(gbkCodecName);
+        requireValid(decoder);
+        return decoder.decode(bytes);
+    }
+    const ByteOrderMark &mark = byteOrderMark(detected);
+    QStringDecoder decoder(mark.converter, QStringConverter::Flag::Stateless);
+    return decoder.decode(QByteArrayView(bytes).sliced(mark.bytes.size()));
+}
+
+QByteArray encodeTextFileBytes(const QString &text, TextFileEncoding encoding)
+{
+    if (encoding == TextFileEncoding::Gbk) {
+        QStringEncoder encoder(gbkCodecName);
+        requireValid(encoder);
+        return encoder.encode(text);
+    }
+    const ByteOrderMark &mark = byteOrderMark(encoding);
+    QStringEncoder encoder(mark.converter, QStringConverter::Flag::Stateless);
+    return mark.bytes + QByteArray(encoder.encode(text));
+}
+
+TextFileLines textFileLinesFromBytes(const QByteArray &bytes)
+{
+    TextFileLines file;
+    const QString text = decodeTextFileBytes(bytes, &file.encoding);
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+    file.lines = text.split(lineBreak);
+    if (file.lines.last().isEmpty())
+        file.lines.removeLast();  // the break after the last line, or an empty file
+    return file;
+}
+
+QByteArray textFileLinesToBytes(const TextFileLines &file)
+{
+    QString text;
+    for (const QString &line : file.lines)
+        text += line + QLatin1String("\r\n");
+    return encodeTextFileBytes(text, file.encoding);
+}
+
+std::optional<TextFileLines> readTextFileLines(const QString &fileName)
+{
+    QFile input(fileName);
+    if (!input.exists())
+        return std::nullopt;
+    if (!input.open(QIODevice::ReadOnly))
+        throw PluvixError(input.errorString());
+    const QByteArray bytes = input.readAll();
+    if (input.error() != QFileDevice::NoError)
+        throw PluvixError(input.errorString());
+    return textFileLinesFromBytes(bytes);
+}
+
+void writeTextFileLines(const QString &fileName, const TextFileLines &file)
+{
+    const QByteArray bytes = textFileLinesToBytes(file);
+    QSaveFile output(fileName);
+    if (!output.open(QIODevice::WriteOnly))
+        throw PluvixError(output.errorString());
+    if (output.write(bytes) != bytes.size() || !output.commit())
+        throw PluvixError(output.errorString());
+}

@@ -1,0 +1,186 @@
+#include "hydraulics/pipehydraulics.h"
+
+#include "hydraulics/numberformat.h"
+#include "hydraulics/pipecatalogue.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kFirstSlope_permille = 2;
+constexpr int kMaxSlopeSteps = 10000;
+
+bool allFinite(const PipeFlow &flow)
+{
+    return std::isfinite(flow.A_m2) && std::isfinite(flow.P_m) && std::isfinite(flow.R_m)
+        && std::isfinite(flow.V_ms) && std::isfinite(flow.Q_m3s);
+}
+
+// The material's record, or nothing when its two diameter lists differ in
+// length: such a record is outside what the editor writes, and the searches
+// fail on it rather than read past the shorter list.
+std::optional<PipeMaterialRecord> materialRecord(const PipeCatalogue &catalogue, const QString &material,
+                                                 PipeSearchResult &result)
+{
+    PipeMaterialRecord record = catalogue.LookUpPipeMaterial(material);
+    result.prefix = record.Prefix;
+    if (record.NominalDiameters.size() != record.InnerDiameters.size())
+        return std::nullopt;
+    return record;
+}
+
+struct Diameters
+{
+    double nominal_mm = 0;
+    double calc_mm = 0;
+};
+
+std::optional<Diameters> entryDiameters(const PipeMaterialRecord &record, qsizetype i, bool byInner)
+{
+    const std::optional<double> inner_mm = parseDecimal(record.InnerDiameters.at(i));
+    const std::optional<double> nominal_mm = parseDecimal(record.NominalDiameters.at(i));
+    if (!inner_mm || !nominal_mm)
+        return std::nullopt;
+    return Diameters{*nominal_mm, byInner ? *inner_mm : *nominal_mm};
+}
+
+// Fills the flow outputs from a computation; an entry whose flow cannot be
+// computed reports 0.
+void setFlow(PipeSearchResult &result, const std::optional<PipeFlow> &flow)
+{
+    result.V_ms = flow ? flow->V_ms : 0;
+    result.Q_m3s = flow ? flow->Q_m3s : 0;
+}
+
+} // namespace
+
+std::optional<PipeFlow> CircularPipeFlow(double diameter_mm, double fill, double slope_permille, double n)
+{
+    if (!(n > 0) || !(diameter_mm > 0) || !(fill > 0 && fill <= 1) || !(slope_permille >= 0))
+        return std::nullopt;
+
+    const double D_m = diameter_mm / 1000;
+    PipeFlow flow;
+    if (fill == 1) {
+        flow.A_m2 = kPi * (D_m / 2) * (D_m / 2);
+        flow.P_m = kPi * D_m;
+    } else {
+        // theta: half the wetted central angle, in radians
+        const double c = 1 - 2 * fill;
+        const double theta = std::acos(c);
+        const double s = std::sqrt(1 - c * c);
+        flow.A_m2 = D_m * D_m * (2 * theta - 2 * s * c) / 8;
+        flow.P_m = D_m * theta;
+    }
+    flow.R_m = flow.A_m2 / flow.P_m;
+    flow.V_ms = std::pow(flow.R_m, 2.0 / 3.0) * std::sqrt(slope_permille / 1000) / n;
+    flow.Q_m3s = flow.A_m2 * flow.V_ms;
+    if (!allFinite(flow))
+        return std::nullopt;
+    return flow;
+}
+
+PipeSearchResult FindPipeDiameter(const PipeCatalogue &catalogue, const QString &material, bool byInner,
+                                  double flow_m3s, double fill, double slope_permille)
+{
+    PipeSearchResult result;
+    const std::optional<PipeMaterialRecord> record = materialRecord(catalogue, material, result);
+    if (!record)
+        return result;
+    for (qsizetype i = 0; i < record->NominalDiameters.size(); ++i) {
+        const std::optional<Diameters> diameters = entryDiameters(*record, i, byInner);
+        if (!diameters)
+            return result;
+        result.nominalDiameter_mm = diameters->nominal_mm;
+        result.calcDiameter_mm = diameters->calc_mm;
+        const std::optional<PipeFlow> flow =
+            CircularPipeFlow(diameters->calc_mm, fill, slope_permille, record->Roughness);
+        setFlow(result, flow);
+        if (flow && flow->Q_m3s >= flow_m3s) {
+            result.found = true;
+            return result;
+        }
+    }
+    return result;
+}
+
+PipeSearchResult PipeFlowAtDiameter(const PipeCatalogue &catalogue, const QString &material, bool byInner,
+                                    double nominal_mm, double fill, double slope_permille)
+{
+    PipeSearchResult result;
+    const std::optional<PipeMaterialRecord> record = materialRecord(catalogue, material, result);
+    if (!record)
+        return result;
+    for (qsizetype i = 0; i < record->NominalDiameters.size(); ++i) {
+        const std::optional<double> entry_mm = parseDecimal(record->NominalDiameters.at(i));
+        if (!entry_mm)
+            return result;
+        if (*entry_mm != nominal_mm)
+            continue;
+        const std::optional<Diameters> diameters = entryDiameters(*record, i, byInner);
+        if (!diameters)
+            return result;
+        result.nominalDiameter_mm = diameters->nominal_mm;
+        result.calcDiameter_mm = diameters->calc_mm;
+        const std::optional<PipeFlow> flow =
+            CircularPipeFlow(diameters->calc_mm, fill, slope_permille, record->Roughness);
+        setFlow(result, flow);
+        result.found = flow.has_value();
+        return result;
+    }
+    return result;
+}
+
+PipeSearchResult FindPipeSlope(const PipeCatalogue &catalogue, const QString &material, bool byInner,
+                               double nominal_mm, double flow_m3s, double fill)
+{
+    PipeSearchResult result;
+    const std::optional<PipeMaterialRecord> record = materialRecord(catalogue, material, result);
+    if (!record || record->NominalDiameters.isEmpty())
+        return result;
+
+    qsizetype chosen = record->NominalDiameters.size() - 1;  // the last entry when none equals nominal_mm
+    for (qsizetype i = 0; i < record->NominalDiameters.size(); ++i) {
+        const std::optional<double> entry_mm = parseDecimal(record->NominalDiameters.at(i));
+        if (!entry_mm)
+            return result;
+        if (*entry_mm == nominal_mm) {
+            chosen = i;
+            break;
+        }
+    }
+    const std::optional<Diameters> diameters = entryDiameters(*record, chosen, byInner);
+    if (!diameters)
+        return result;
+    result.nominalDiameter_mm = diameters->nominal_mm;
+    result.calcDiameter_mm = diameters->calc_mm;
+
+    const double limit_ms = velocityLimit_ms(record->PipeType);
+    for (int step = 0; step < kMaxSlopeSteps; ++step) {
+        result.slope_permille = kFirstSlope_permille + step;
+        const std::optional<PipeFlow> flow =
+            CircularPipeFlow(diameters->calc_mm, fill, result.slope_permille, record->Roughness);
+        setFlow(result, flow);
+        // The velocity limit is tested before the capacity: a slope that
+        // carries the flow too fast fails the search.
+        if (!flow || flow->V_ms > limit_ms)
+            return result;
+        if (flow->Q_m3s >= flow_m3s) {
+            result.found = true;
+            return result;
+        }
+    }
+    return result;
+}
+
+double velocityLimit_ms(const QString &pipeType)
+{
+    // The failure message of the slope search tells the user "金属管10m/s;
+    // 非金属管5m/s", so the limit follows the metal/non-metal split: the
+    // cast-iron and steel classes may run at 10 m/s, plastic and any other
+    // class at 5 m/s.
+    if (pipeType == QStringLiteral("铸铁管") || pipeType == QStringLiteral("钢管"))
+        return 10;
+    return 5;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// What is known of one pipe material. The two diameter lists are paired by
+// position: entry i of InnerDiameters is the inner (calculation) diameter, in
+// mm, of the nominal diameter NominalDiameters[i]. Entries are kept as text
+// exactly as stored; users convert an entry when they need its number.
+// A material that no source knows is an empty record: no diameters, empty
+// prefix and class, roughness 0.
+struct PipeMaterialRecord
+{
+    QString Name;
+    QStringList NominalDiameters;
+    QStringList InnerDiameters;
+    QString Prefix;          // written in front of a nominal diameter, e.g. "dn"
+    double Roughness = 0;    // Manning's n
+    QString PipeType;        // "塑料管", "铸铁管", "钢管"
+};
+
+// The shipped pipe table (table pipe of the formula database). The catalogue
+// reads it through this interface so that it can be tested without a database.
+class PipeTableSource
+{
+public:
+    virtual ~PipeTableSource() = default;
+
+    // Every material name, in the order the unsorted table query returns them.
+    virtual QStringList pipeNames() const = 0;
+    // The first row whose name equals the given one, or nothing.
+    virtual std::optional<PipeMaterialRecord> pipeRecord(const QString &name) const = 0;
+};

@@ -1,0 +1,57 @@
+#include "hydraulics/userpipefile.h"
+
+#include "hydraulics/numberformat.h"
+
+#include <QDir>
+
+namespace {
+
+// Lists are split on "|" only: no entry is dropped and quotes stay, so only
+// plain numeric entries are usable later. An empty value is an empty list.
+QStringList splitList(const QString &value)
+{
+    if (value.isEmpty())
+        return {};
+    return value.split(QLatin1Char('|'));
+}
+
+} // namespace
+
+UserPipeFile::UserPipeFile(const QString &appDir)
+    : m_ini(IniFile::load(filePath(appDir)))
+{
+}
+
+QString UserPipeFile::fileName()
+{
+    return QStringLiteral("自定义管道.ini");
+}
+
+QString UserPipeFile::filePath(const QString &appDir)
+{
+    return QDir(appDir).filePath(fileName());
+}
+
+QStringList UserPipeFile::sectionNames() const
+{
+    return m_ini ? m_ini->sectionNames() : QStringList();
+}
+
+std::optional<PipeMaterialRecord> UserPipeFile::record(const QString &name) const
+{
+    if (!m_ini)
+        return std::nullopt;
+    const QStringList sections = m_ini->sectionNames();
+    const qsizetype index = sections.lastIndexOf(name);
+    if (index < 0)
+        return std::nullopt;
+
+    PipeMaterialRecord record;
+    record.Name = name;
+    record.NominalDiameters = splitList(m_ini->valueAt(index, QStringLiteral("Diamter")));
+    record.InnerDiameters = splitList(m_ini->valueAt(index, QStringLiteral("InnerDiamter")));
+    record.Prefix = m_ini->valueAt(index, QStringLiteral("Prefix"));
+    record.Roughness = parseDecimal(m_ini->valueAt(index, QStringLiteral("CrudeRadio"))).value_or(0);
+    record.PipeType = m_ini->valueAt(index, QStringLiteral("PipeType"));
+    return record;
+}
