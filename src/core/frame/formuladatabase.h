@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+#include <vector>
+
+struct sqlite3;
+
+// One row of table storm as the city formula list reads it (texts as stored).
+struct StormRow
+{
+    QString id;
+    qint32 type = 0;
+    QString a1, c, a1c, b, n;
+    QString area, source, title, condition;
+};
+
+// The autocity row of a city whose formula is chosen from P and t.
+struct AutoCityRow
+{
+    int calcType = 0;
+    int autoCityId = 0;
+};
+
+// A tabulated intensity: its unit (coded like the unit field of a formula
+// type) and its value in that unit.
+struct SubStormRow
+{
+    qint32 type = 0;
+    double storm = 0;
+};
+
+// A standpipe size of table Table_G.
+struct StandpipeRow
+{
+    QString diameter;
+    QString pre;
+    double flow_ls = 0;
+};
+
+// A pipe material of table pipe.
+struct PipeRow
+{
+    QString name;
+    QString diameters;       // Diamter: nominal diameters joined by "|"
+    QString innerDiameters;  // InnerDiamter: inner diameters joined by "|"
+    QString prefix;
+    double roughness = 0;    // CrudeRadio, Manning n
+    QString pipeType;
+};
+
+// The read-only formula database: one connection, the queries the program
+// runs, every value from a user's selection or file passed as a bound value.
+// Failures throw PluvixError with the engine's message; the password never
+// appears in a message.
+class FormulaDatabase
+{
+public:
+    // Opens a database file read-only. A plain SQLite file (known by its
+    // header) is opened without a key; any other file is opened with the
+    // password, first with the key derivation of the embedded database, then
+    // with the engine's default one. Throws PluvixError when the file cannot
+    // be opened or read.
+    static std::unique_ptr<FormulaDatabase> open(const QString &fileName, const QString &password);
+    ~FormulaDatabase();
+
+    FormulaDatabase(const FormulaDatabase &) = delete;
+    FormulaDatabase &operator=(const FormulaDatabase &) = delete;
+
+    // Query 1: the values of the first two rows of options (version, date).
+    QStringList options() const;
+    // Query 2: the number of formulas, hidden ones included, as text.
+    QString formulaCount() const;
+    // Query 3: the provinces of the visible formulas, trimmed by the caller.
+    QStringList provinces() const;
+    // Query 4: (id, city) pairs of the visible formulas of a province.
+    std::vector<std::pair<QString, QString>> cityIds(const QString &province) const;
+    // Query 5: the visible formulas of a city, ordered by prior.
+    std::vector<StormRow> cityFormulas(const QString &city, const QString &province) const;
+    // Query 6: the first applying autocity row of a city.
+    std::optional<AutoCityRow> autoCity(const QString &city, const QString &province) const;
+    // Query 7: the tabulated intensity of a city for whole P (years) and t (min).
+    std::optional<SubStormRow> subStorm(int autoCityId, int repeatYear, int stormTime_min) const;
+    // Query 8: the pipe material names in stored order.
+    QStringList pipeNames() const;
+    // Query 9: the first pipe row of a material name.
+    std::optional<PipeRow> pipe(const QString &name) const;
+    // Query 10: the smallest standpipe of a pipe kind that carries the flow.
+    std::optional<StandpipeRow> standpipe(const QString &pipeType, double flow_ls) const;
+
+private:
+    explicit FormulaDatabase(sqlite3 *connection);
+
+    sqlite3 *m_connection = nullptr;
+};
