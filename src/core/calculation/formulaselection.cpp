@@ -1,0 +1,281 @@
+#include "calculation/formulaselection.h"
+
+#include "calculation/decimaltext.h"
+#include "catalogue/cityformulalist.h"
+#include "frame/formuladatabase.h"
+#include "frame/pluvixerror.h"
+#include "hydraulics/numberformat.h"
+
+#include <QStringList>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+double readDecimal(const QString &text)
+{
+    const std::optional<double> value = parseDecimal(text);
+    if (!value)
+        throw PluvixError(invalidNumberMessage(text));
+    return *value;
+}
+
+// The number of a condition part or of a one-condition text: everything
+// after the two-character operator ("P≥2" -> 2).
+double conditionValue(const QString &condition)
+{
+    return readDecimal(condition.mid(2));
+}
+
+bool comparisonHolds(const QString &part, QChar variable, double x, double v)
+{
+    const auto has = [&](QChar op) { return part.contains(QString(variable) + op); };
+    if (has(u'='))
+        return x == v;
+    if (has(u'>'))
+        return x > v;
+    if (has(u'≥'))
+        return x >= v;
+    if (has(u'<'))
+        return x < v;
+    if (has(u'≤'))
+        return x <= v;
+    return false;
+}
+
+// Every part must hold; a part that names neither P nor T never holds, and
+// its number must still be readable.
+bool conditionsHold(const QString &condition, double p_years, double t_min)
+{
+    if (condition.isEmpty())
+        return true;
+    const QStringList parts = condition.split(QLatin1Char('|'));
+    int holding = 0;
+    for (const QString &part : parts) {
+        const QString upper = part.toUpper();
+        const double v = conditionValue(upper);
+        if (comparisonHolds(upper, u'P', p_years, v))
+            ++holding;
+        if (comparisonHolds(upper, u'T', t_min, v))
+            ++holding;
+    }
+    return holding == parts.size();
+}
+
+// The box's last item ("临时" for an automatic city) shows what the
+// selection did and becomes the selected item.
+void showInLastItem(CalculationState &state, const QString &text)
+{
+    CityFormulaList &list = *state.formulas;
+    if (list.boxItems.empty())
+        return;
+    list.boxItems.back().text = text;
+    list.selectedItem = int(list.boxItems.size()) - 1;
+}
+
+void hideFormulaLabels(CalculationState &state, const QString &caption)
+{
+    state.labelsHidden = true;
+    state.panelCaption = caption;
+}
+
+QString queryLine(const TAllData &data)
+{
+    return QStringLiteral("依据重现期P=%1年，降雨历时t=%2分钟进行数据库查询……")
+                   .arg(formatG(data.A_重现期), formatG(data.A_降雨历时))
+            + kCrLf;
+}
+
+// Whole years and minutes, the fraction cut off; nothing when the value
+// lies outside the integer range (no table row can match it then).
+std::optional<int> truncatedToInt(double value)
+{
+    const double whole = std::trunc(value);
+    if (!(whole >= std::numeric_limits<int>::min() && whole <= std::numeric_limits<int>::max()))
+        return std::nullopt;
+    return int(whole);
+}
+
+std::optional<SubStormRow> tabulatedIntensity(const CalculationState &state)
+{
+    const TAllData &data = state.data;
+    const FormulaDatabase &db = *state.report.database;
+    const std::optional<AutoCityRow> city = db.autoCity(data.City, data.Province);
+    if (!city)
+        return std::nullopt;
+    const std::optional<int> repeatYear = truncatedToInt(data.A_重现期);
+    const std::optional<int> stormTime_min = truncatedToInt(data.A_降雨历时);
+    if (!repeatYear || !stormTime_min)
+        return std::nullopt;
+    return db.subStorm(city->autoCityId, *repeatYear, *stormTime_min);
+}
+
+// q in L/s·ha from a tabulated value in the unit of its type field.
+double tabulatedToLitresPerSecondHectare(const SubStormRow &row)
+{
+    switch (formulaUnitField(row.type)) {
+    case FormulaUnitMillimetresPerHour:
+        return row.storm / 0.006 / 60;
+    case FormulaUnitMillimetresPerMinute:
+        return row.storm / 0.006;
+    default:
+        return row.storm;
+    }
+}
+
+void reportTableIntensity(CalculationState &state, double q_lsha)
+{
+    TAllData &data = state.data;
+    state.reportText += queryLine(data);
+    state.reportText += QStringLiteral("在数据库中查询到%1-%2暴雨强度：%3 (L/s.ha)")
+                                .arg(data.Province, data.City, formatG(q_lsha))
+            + kCrLf;
+
+    const CityFormulaList &list = *state.formulas;
+    state.curFormula = list.boxItems.empty() ? nullptr : list.boxItems.front().formula;
+    if (state.curFormula != nullptr) {
+        if (!state.curFormula->A_source.trimmed().isEmpty())
+            state.reportText += QStringLiteral("数据出处：") + state.curFormula->A_source + kCrLf;
+        if (!state.curFormula->A_Area.trimmed().isEmpty())
+            state.reportText += QStringLiteral("适用地区：") + state.curFormula->A_Area + kCrLf;
+    }
+
+    StoreIntensityAndTotalFlow(data, q_lsha, FormulaUnitLitresPerSecondHectare);
+    state.outcome = CalculationState::Outcome::Computed;
+    WriteTableReport(state.report, q_lsha, data, state.reportText);
+
+    showInLastItem(state, QStringLiteral("直接查表"));
+    hideFormulaLabels(state, QStringLiteral("q = %1 (L/s.ha)").arg(formatG(q_lsha)));
+}
+
+const TFormulaObject &entry(const CalculationState &state, std::size_t index)
+{
+    return *state.formulas->entries.at(index);
+}
+
+// Steps 3 and 4 of the interpolation: the pair around P, else the first or
+// last pair extended. Needs at least two formulas.
+void interpolateAroundP(CalculationState &state)
+{
+    const std::size_t count = state.formulas->entries.size();
+    if (count < 2)
+        return;
+    const double p = state.data.A_重现期;
+    for (std::size_t k = 0; k + 1 < count; ++k) {
+        const double lower = conditionValue(entry(state, k).A_condition);
+        const double upper = conditionValue(entry(state, k + 1).A_condition);
+        if (lower < p && p < upper) {
+            InterpolateFormulaPair(state, entry(state, k), entry(state, k + 1));
+            return;
+        }
+    }
+    if (p < conditionValue(entry(state, 0).A_condition))
+        InterpolateFormulaPair(state, entry(state, 0), entry(state, 1));
+    if (p > conditionValue(entry(state, count - 1).A_condition))
+        InterpolateFormulaPair(state, entry(state, count - 2), entry(state, count - 1));
+}
+
+} // namespace
+
+void MatchFormulaConditions(CalculationState &state)
+{
+    state.curFormula = nullptr;
+    CityFormulaList &list = *state.formulas;
+    for (std::size_t i = 0; i < list.entries.size(); ++i) {
+        TFormulaObject &formula = *list.entries[i];
+        if (conditionsHold(formula.A_condition, state.data.A_重现期, state.data.A_降雨历时)) {
+            list.selectedItem = int(i);
+            state.curFormula = &formula;
+            EvalIntervalParameters(state);
+            return;
+        }
+    }
+}
+
+void SelectAutoFormula(CalculationState &state)
+{
+    MatchFormulaConditions(state);
+    if (state.curFormula != nullptr) {
+        BuildAndEvaluateFormula(state);
+        return;
+    }
+    state.reportText += QStringLiteral("[按P-t自动选择]，没有找到合适的公式") + kCrLf;
+    state.outcome = CalculationState::Outcome::NoFormula;
+}
+
+void SelectFormulaOrNone(CalculationState &state)
+{
+    MatchFormulaConditions(state);
+    if (state.curFormula != nullptr) {
+        BuildAndEvaluateFormula(state);
+        return;
+    }
+    const QString none = QStringLiteral("没有对应的公式");
+    showInLastItem(state, none);
+    hideFormulaLabels(state, none);
+    state.reportText.clear();
+    state.outcome = CalculationState::Outcome::NoFormula;
+}
+
+void LookUpStormTable(CalculationState &state)
+{
+    if (const std::optional<SubStormRow> row = tabulatedIntensity(state)) {
+        reportTableIntensity(state, tabulatedToLitresPerSecondHectare(*row));
+        return;
+    }
+    state.reportText += queryLine(state.data);
+    state.reportText += QStringLiteral("没有在数据库中查询到%1-%2对应暴雨强度,按公式计算")
+                                .arg(state.data.Province, state.data.City)
+            + kCrLf;
+    MatchFormulaConditions(state);
+    BuildAndEvaluateFormula(state);
+}
+
+void InterpolateByReturnPeriod(CalculationState &state)
+{
+    MatchFormulaConditions(state);
+    if (state.curFormula == nullptr) {
+        state.reportText += QStringLiteral("公式重现期没有符合要求的，用插值法确定公式") + kCrLf;
+        showInLastItem(state, QStringLiteral("插值法公式 P=%1").arg(formatG(state.data.A_重现期)));
+        interpolateAroundP(state);
+    }
+    BuildAndEvaluateFormula(state, QStringLiteral("没有可用于插值的公式"));
+}
+
+void InterpolateFormulaPair(CalculationState &state, const TFormulaObject &lower,
+                            const TFormulaObject &upper)
+{
+    TFormulaObject &tmp = state.tmpFormula;
+    // a1c stays as the scratch formula had it: interpolation formulas do
+    // not use it.
+    tmp.Formula_Type = lower.Formula_Type;
+    tmp.a1 = lower.a1;
+    tmp.c = lower.c;
+    tmp.b = lower.b;
+    tmp.n = lower.n;
+    const QString pText = QStringLiteral("P=") + formatG(state.data.A_重现期);
+    tmp.A_title = pText;
+    tmp.A_source = lower.A_source;
+    tmp.A_Area = lower.A_Area;
+    tmp.A_condition = pText;
+    state.curFormula = &tmp;
+
+    const long double p = state.data.A_重现期;
+    const long double p1 = conditionValue(lower.A_condition);
+    const long double p2 = conditionValue(upper.A_condition);
+    tmp.a1 = LinearInterpolate(readDecimal(lower.a1), readDecimal(upper.a1), p, p1, p2);
+    tmp.b = LinearInterpolate(readDecimal(lower.b), readDecimal(upper.b), p, p1, p2);
+    tmp.n = LinearInterpolate(readDecimal(lower.n), readDecimal(upper.n), p, p1, p2);
+}
+
+QString LinearInterpolate(long double v1, long double v2, long double p, long double p1,
+                          long double p2)
+{
+    if (p2 == p1)
+        throw PluvixError(QStringLiteral("插值的两个公式重现期相同，除数为零"));
+    const long double value = v1 + (v2 - v1) / (p2 - p1) * (p - p1);
+    return formatPattern5(double(value));
+}

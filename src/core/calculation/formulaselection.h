@@ -1,0 +1,45 @@
+#pragma once
+
+#include "calculation/intensityevaluation.h"
+
+#include <QString>
+
+// The choice of formula for a city whose formula depends on the return
+// period P and the duration t (an automatic city). Each operation works on
+// the state's formula list, renames and selects box items as the window
+// shows them, and ends, when it has a formula, with BuildFormulaText and
+// EvaluateIntensity. Unreadable condition or parameter numbers and database
+// errors throw PluvixError.
+
+// Makes the first formula whose conditions all hold the current one (none
+// when no formula qualifies), selects its box item and reduces its interval
+// parameters. Conditions are joined by "|", each "P" or "T", one of
+// "=", ">", "≥", "<", "≤" and a number; an empty condition always holds.
+void MatchFormulaConditions(CalculationState &state);
+
+// Conditions only; without a matching formula a report line says so.
+void SelectAutoFormula(CalculationState &state);
+
+// Conditions only; without a matching formula the box's last item reads
+// "没有对应的公式", the formula panel shows that text and the report is
+// emptied.
+void SelectFormulaOrNone(CalculationState &state);
+
+// The tabulated intensity for the whole years of P and whole minutes of t
+// from the database; without a table row, the formula whose conditions hold.
+void LookUpStormTable(CalculationState &state);
+
+// The formula whose conditions hold, else a formula interpolated linearly
+// in P between the formulas of the neighbouring return periods (conditions
+// "P=" + value, in ascending order), extrapolated beyond the ends.
+void InterpolateByReturnPeriod(CalculationState &state);
+
+// Makes the scratch formula the formula for P on the straight line through
+// the lower and upper formula (A in a1, b and n as numbers).
+void InterpolateFormulaPair(CalculationState &state, const TFormulaObject &lower,
+                            const TFormulaObject &upper);
+
+// V1 + (V2 − V1) ÷ (P2 − P1) × (P − P1) with at most five decimals. P1 = P2
+// throws PluvixError.
+QString LinearInterpolate(long double v1, long double v2, long double p, long double p1,
+                          long double p2);

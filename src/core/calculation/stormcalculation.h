@@ -1,0 +1,62 @@
+#pragma once
+
+#include "calculation/calculationinputs.h"
+#include "calculation/talldata.h"
+#include "catalogue/formulatext.h"
+#include "catalogue/tformulaobject.h"
+
+#include <QString>
+#include <functional>
+
+class FormulaDatabase;
+class PipeCatalogue;
+struct CityFormulaList;
+
+// What one calculation produced, for the window to show.
+struct CalculationResult {
+    enum class Status {
+        NotRun,      // nothing computed: loading, no formula selected, or an unknown selection rule
+        InputError,  // an input is not a valid non-zero number: balloon at failedEdit
+        Refused,     // the inputs are refused as a whole: message box
+        NoFormula,   // the automatic selection found no formula for P and t
+        Done,        // intensity and flows computed
+        Failed       // an error ended the calculation: partial report and message box
+    };
+    Status status = Status::NotRun;
+    QString report;            // Memo_Result text (CR LF line ends); empty for input errors and type 4
+    QString message;           // InputError: the balloon text "出错：[label]数值有误，请检查！"; Refused/Failed: the box text ("出错：…")
+    QString failedEdit;        // InputError: the edit's name, e.g. "EditFlowArea"
+    FormulaLabels labels;      // the typeset formula of the formula computed (empty when none)
+    bool tableLookup = false;  // labels hidden, panel caption shows panelCaption
+    QString panelCaption;
+};
+
+// The rainfall calculation of the main window: reads and checks the inputs
+// into the record, chooses the formula (the selected one, or the automatic
+// selection of the city), evaluates intensity and flows and builds the
+// report. Holds the scratch formula that interval and interpolated formulas
+// are written into, so the city's formula objects keep their texts.
+class StormCalculation
+{
+public:
+    StormCalculation(const FormulaDatabase &db, const PipeCatalogue &pipes,
+                     std::function<int(const QString &)> textWidth_px);
+
+    // One calculation from the window's inputs. Fields read before a bad
+    // input hold their new values, later ones keep the old. The selection
+    // may rename the box's last item (插值法公式 P=…, 直接查表, 没有对应的公式)
+    // and changes formulas.selectedItem to the item it used.
+    CalculationResult MyCalcFuncMain(const CalculationInputs &inputs, CityFormulaList &formulas,
+                                     TAllData &data);
+
+private:
+    // Steps up to the formula selection; false when an input stopped it.
+    bool readInputs(const CalculationInputs &inputs, TAllData &data, CalculationResult &result) const;
+    void calculate(const CalculationInputs &inputs, CityFormulaList &formulas, TAllData &data,
+                   CalculationResult &result);
+
+    const FormulaDatabase &m_db;
+    const PipeCatalogue &m_pipes;
+    std::function<int(const QString &)> m_textWidth_px;
+    TFormulaObject m_tmpFormula;  // TmpFormula
+};
