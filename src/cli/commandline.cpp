@@ -1,5 +1,7 @@
 #include "commandline.h"
 
+#include "catalogcommand.h"
+#include "calccommand.h"
 #include "command.h"
 #include "ditchdepthcommand.h"
 #include "ditchflowcommand.h"
@@ -8,6 +10,8 @@
 #include "pinyincommand.h"
 #include "pipeflowcommand.h"
 #include "pipesearchcommand.h"
+
+#include <functional>
 
 CommandLine::CommandLine()
 {
@@ -20,6 +24,12 @@ CommandLine::CommandLine()
     m_commands.push_back(std::make_unique<PipeSearchCommand>(PipeSearchCommand::Search::Diameter));
     m_commands.push_back(std::make_unique<PipeSearchCommand>(PipeSearchCommand::Search::AtDiameter));
     m_commands.push_back(std::make_unique<PipeSearchCommand>(PipeSearchCommand::Search::Slope));
+    m_commands.push_back(std::make_unique<CatalogCommand>(CatalogCommand::Listing::Provinces));
+    m_commands.push_back(std::make_unique<CatalogCommand>(CatalogCommand::Listing::Cities));
+    m_commands.push_back(std::make_unique<CatalogCommand>(CatalogCommand::Listing::Formulas));
+    m_commands.push_back(std::make_unique<CatalogCommand>(CatalogCommand::Listing::SearchProvince));
+    m_commands.push_back(std::make_unique<CatalogCommand>(CatalogCommand::Listing::SearchCity));
+    m_commands.push_back(std::make_unique<CalcCommand>());
 }
 
 CommandLine::~CommandLine() = default;
@@ -35,34 +45,56 @@ Command *CommandLine::find(const QString &name) const
 
 void CommandLine::printUsage(QTextStream &out) const
 {
-    out << "Usage: pluvix-cli [--app-dir DIR] COMMAND [options] [--json]\n\n"
+    out << "Usage: pluvix-cli [--app-dir DIR] [--db FILE [--db-password TEXT]] COMMAND [options] [--json]\n\n"
            "Storm-water drainage calculations of Pluvix (澜禾雨算) without the window.\n"
-           "Global option --app-dir DIR: the program folder whose user files are read\n"
-           "(default: the folder of the executable).\n\nCommands:\n";
+           "Global options:\n"
+           "  --app-dir DIR        the program folder whose user files are read (自定义管道.ini,\n"
+           "                       自定义暴雨强度公式.txt); default: the folder of the executable\n"
+           "  --db FILE            a formula database file (plain or encrypted) instead of the built-in one\n"
+           "  --db-password TEXT   the password of that file\n\nCommands:\n";
     for (const auto &command : m_commands)
         out << "  " << command->name().leftJustified(18) << command->summary().section(QLatin1Char('\n'), 0, 0)
             << '\n';
     out << "\nRun 'pluvix-cli COMMAND --help' for the options of a command.\n";
 }
 
-int CommandLine::run(const QStringList &arguments, QTextStream &out, QTextStream &err, const QString &defaultAppDir)
+bool CommandLine::takeGlobalOptions(const QStringList &arguments, CliContext &context, QStringList &rest)
 {
-    QStringList rest;
-    QString appDir = defaultAppDir;
+    const std::vector<std::pair<QString, std::function<void(const QString &)>>> globals{
+        {QStringLiteral("--app-dir"), [&](const QString &value) { context.appDir = value; }},
+        {QStringLiteral("--db"), [&](const QString &value) { context.dbFile = value; }},
+        {QStringLiteral("--db-password"), [&](const QString &value) { context.dbPassword = value; }},
+    };
     for (int i = 0; i < arguments.size(); ++i) {
         const QString &argument = arguments.at(i);
-        if (argument == QLatin1String("--app-dir")) {
-            if (i + 1 >= arguments.size()) {
-                err << "pluvix-cli: --app-dir needs a folder\n";
-                return ExitUsage;
+        bool taken = false;
+        for (const auto &[name, store] : globals) {
+            if (argument == name) {
+                if (i + 1 >= arguments.size()) {
+                    context.err << "pluvix-cli: " << name << " needs a value\n";
+                    return false;
+                }
+                store(arguments.at(++i));
+                taken = true;
+            } else if (argument.startsWith(name + QLatin1Char('='))) {
+                store(argument.mid(name.size() + 1));
+                taken = true;
             }
-            appDir = arguments.at(++i);
-        } else if (argument.startsWith(QLatin1String("--app-dir="))) {
-            appDir = argument.mid(10);
-        } else {
-            rest << argument;
+            if (taken)
+                break;
         }
+        if (!taken)
+            rest << argument;
     }
+    return true;
+}
+
+int CommandLine::run(const QStringList &arguments, QTextStream &out, QTextStream &err, const QString &defaultAppDir)
+{
+    CliContext context{out, err, defaultAppDir, QString(), std::nullopt};
+    QStringList rest;
+    if (!takeGlobalOptions(arguments, context, rest))
+        return ExitUsage;
 
     if (rest.isEmpty() || rest.first() == QLatin1String("--help") || rest.first() == QLatin1String("-h")
         || rest.first() == QLatin1String("help")) {
@@ -75,6 +107,5 @@ int CommandLine::run(const QStringList &arguments, QTextStream &out, QTextStream
         printUsage(err);
         return ExitUsage;
     }
-    CliContext context{out, err, appDir};
     return command->execute(rest.mid(1), context);
 }

@@ -22,6 +22,8 @@ public:
 
 private:
     void printUsage(QTextStream &out) const;
+    // Takes --app-dir, --db and --db-password wherever they stand.
+    static bool takeGlobalOptions(const QStringList &arguments, CliContext &context, QStringList &rest);
     Command *find(const QString &name) const;
 
     std::vector<std::unique_ptr<Command>> m_commands;

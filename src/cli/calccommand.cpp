@@ -1,0 +1,278 @@
+#include "calccommand.h"
+
+#include "numbertext.h"
+#include "sessionopening.h"
+
+#include "calculation/calculationinputs.h"
+#include "calculation/calculationpanel.h"
+#include "calculation/stormcalculation.h"
+#include "calculation/talldata.h"
+#include "calculation/talldatafields.h"
+#include "catalogue/cityformulalistbuilder.h"
+#include "catalogue/provincecitylists.h"
+#include "frame/pluvixerror.h"
+#include "hydraulics/numberformat.h"
+
+#include <QJsonDocument>
+
+namespace {
+
+// Command-line option -> the edit whose text it gives.
+const std::vector<std::pair<QString, QString>> &editOptions()
+{
+    static const std::vector<std::pair<QString, QString>> options{
+        {QStringLiteral("P"), QStringLiteral("EditRepeatYear")},
+        {QStringLiteral("t"), QStringLiteral("EditStormTime")},
+        {QStringLiteral("F"), QStringLiteral("EditFlowArea")},
+        {QStringLiteral("psi"), QStringLiteral("EditRunoffCoefficient")},
+        {QStringLiteral("n"), QStringLiteral("EditPipeNum")},
+        {QStringLiteral("k"), QStringLiteral("EditFlowK")},
+        {QStringLiteral("slope"), QStringLiteral("EditHengGuanPoDu")},
+        {QStringLiteral("hanging-slope"), QStringLiteral("EditXuanDiaoGuanPoDu")},
+        {QStringLiteral("ditch-width"), QStringLiteral("EditGouKuan")},
+        {QStringLiteral("ditch-n"), QStringLiteral("EditGouCuCaoXiShu")},
+        {QStringLiteral("side-slope"), QStringLiteral("EditBianPoXiShu")},
+    };
+    return options;
+}
+
+// The texts the edits hold before any calculation type is chosen.
+const QMap<QString, QString> &designTexts()
+{
+    static const QMap<QString, QString> texts{
+        {QStringLiteral("EditRepeatYear"), QStringLiteral("5")},
+        {QStringLiteral("EditStormTime"), QStringLiteral("5")},
+        {QStringLiteral("EditFlowK"), QStringLiteral("1")},
+        {QStringLiteral("EditFlowArea"), QStringLiteral("500")},
+        {QStringLiteral("EditRunoffCoefficient"), QStringLiteral("0.65")},
+        {QStringLiteral("EditPipeNum"), QStringLiteral("1")},
+        {QStringLiteral("EditHengGuanPoDu"), QStringLiteral("10")},
+        {QStringLiteral("EditXuanDiaoGuanPoDu"), QStringLiteral("10")},
+        {QStringLiteral("EditGouKuan"), QStringLiteral("0.40")},
+        {QStringLiteral("EditGouCuCaoXiShu"), QStringLiteral("0.013")},
+        {QStringLiteral("EditBianPoXiShu"), QStringLiteral("2.0")},
+    };
+    return texts;
+}
+
+QString *editField(CalculationInputs &inputs, const QString &edit)
+{
+    static const std::vector<std::pair<QString, QString CalculationInputs::*>> fields{
+        {QStringLiteral("EditRepeatYear"), &CalculationInputs::EditRepeatYear},
+        {QStringLiteral("EditStormTime"), &CalculationInputs::EditStormTime},
+        {QStringLiteral("EditFlowK"), &CalculationInputs::EditFlowK},
+        {QStringLiteral("EditFlowArea"), &CalculationInputs::EditFlowArea},
+        {QStringLiteral("EditRunoffCoefficient"), &CalculationInputs::EditRunoffCoefficient},
+        {QStringLiteral("EditPipeNum"), &CalculationInputs::EditPipeNum},
+        {QStringLiteral("EditHengGuanPoDu"), &CalculationInputs::EditHengGuanPoDu},
+        {QStringLiteral("EditXuanDiaoGuanPoDu"), &CalculationInputs::EditXuanDiaoGuanPoDu},
+        {QStringLiteral("EditGouKuan"), &CalculationInputs::EditGouKuan},
+        {QStringLiteral("EditGouCuCaoXiShu"), &CalculationInputs::EditGouCuCaoXiShu},
+        {QStringLiteral("EditBianPoXiShu"), &CalculationInputs::EditBianPoXiShu},
+    };
+    for (const auto &[name, member] : fields) {
+        if (name == edit)
+            return &(inputs.*member);
+    }
+    return nullptr;
+}
+
+QString statusName(CalculationResult::Status status)
+{
+    switch (status) {
+    case CalculationResult::Status::NotRun: return QStringLiteral("not-run");
+    case CalculationResult::Status::InputError: return QStringLiteral("input-error");
+    case CalculationResult::Status::Refused: return QStringLiteral("refused");
+    case CalculationResult::Status::NoFormula: return QStringLiteral("no-formula");
+    case CalculationResult::Status::Done: return QStringLiteral("done");
+    case CalculationResult::Status::Failed: return QStringLiteral("failed");
+    }
+    return {};
+}
+
+int exitStatus(CalculationResult::Status status)
+{
+    switch (status) {
+    case CalculationResult::Status::Done: return ExitOk;
+    case CalculationResult::Status::NotRun:
+    case CalculationResult::Status::NoFormula: return ExitNoSolution;
+    default: return ExitFailed;
+    }
+}
+
+QJsonObject resultJson(const CalculationResult &result, const TAllData &data)
+{
+    QJsonObject object;
+    for (const auto &[name, value] : allDataFields(data))
+        object.insert(name, QJsonValue::fromVariant(value));
+    object.insert(QStringLiteral("report"), result.report);
+    object.insert(QStringLiteral("status"), statusName(result.status));
+    if (!result.message.isEmpty())
+        object.insert(QStringLiteral("message"), result.message);
+    if (!result.failedEdit.isEmpty())
+        object.insert(QStringLiteral("failed_edit"), result.failedEdit);
+    return object;
+}
+
+} // namespace
+
+CalcCommand::CalcCommand()
+    : Command(QStringLiteral("calc"),
+              QStringLiteral("Runs one calculation as the main window does and prints its report.\n"
+                             "Inputs are texts as typed into the window's edits and are checked the same way;\n"
+                             "edits not given hold the defaults of the calculation type. --json prints every\n"
+                             "field of the calculation record, the report, the status and any message."))
+{
+}
+
+void CalcCommand::addOptions(QCommandLineParser &parser)
+{
+    parser.addOptions({
+        {QStringLiteral("province"), QStringLiteral("Province (default: the first listed)."), QStringLiteral("NAME")},
+        {QStringLiteral("city"), QStringLiteral("City (default: the first of the province)."), QStringLiteral("NAME")},
+        {QStringLiteral("formula"), QStringLiteral("Item of the formula box, from 0 (default: 0)."), QStringLiteral("K")},
+        {QStringLiteral("type"), QStringLiteral("1 屋面单斗重力流, 2 屋面多斗重力流, 3 室外估算, 4 室外详算 (default 1)."),
+         QStringLiteral("N")},
+        {QStringLiteral("P"), QStringLiteral("Return period P, years."), QStringLiteral("TEXT")},
+        {QStringLiteral("t"), QStringLiteral("Rainfall duration t, min (type 4: t1)."), QStringLiteral("TEXT")},
+        {QStringLiteral("F"), QStringLiteral("Catchment area F, m²."), QStringLiteral("TEXT")},
+        {QStringLiteral("psi"), QStringLiteral("Runoff coefficient ψ."), QStringLiteral("TEXT")},
+        {QStringLiteral("n"), QStringLiteral("Number of pipes or ditches."), QStringLiteral("TEXT")},
+        {QStringLiteral("k"), QStringLiteral("Flow correction coefficient k (types 1, 2)."), QStringLiteral("TEXT")},
+        {QStringLiteral("slope"), QStringLiteral("Slope of the discharge pipe, pipe or ditch, per mille."),
+         QStringLiteral("TEXT")},
+        {QStringLiteral("hanging-slope"), QStringLiteral("Slope of the hanging pipe, per mille (type 2)."),
+         QStringLiteral("TEXT")},
+        {QStringLiteral("material"), QStringLiteral("Pipe material or ditch kind (default: the type's default)."),
+         QStringLiteral("NAME")},
+        {QStringLiteral("by-inner"), QStringLiteral("Hydraulics with inner diameters (default).")},
+        {QStringLiteral("by-nominal"), QStringLiteral("Hydraulics with nominal diameters.")},
+        {QStringLiteral("ditch-width"), QStringLiteral("Ditch bottom width, m."), QStringLiteral("TEXT")},
+        {QStringLiteral("ditch-n"), QStringLiteral("Ditch roughness n."), QStringLiteral("TEXT")},
+        {QStringLiteral("side-slope"), QStringLiteral("Ditch side slope m."), QStringLiteral("TEXT")},
+        {QStringLiteral("main-only"), QStringLiteral("总公式优先，取消自动选择.")},
+    });
+}
+
+void CalcCommand::takeEditTexts(const QCommandLineParser &parser, CalculationInputs &inputs)
+{
+    QMap<QString, QString> texts = designTexts();
+    const QMap<QString, QString> typeTexts = calculationTypeDefaults(inputs.calcType).editTexts;
+    for (auto it = typeTexts.begin(); it != typeTexts.end(); ++it)
+        texts.insert(it.key(), it.value());
+    for (const auto &[option, edit] : editOptions()) {
+        if (parser.isSet(option))
+            texts.insert(edit, parser.value(option));
+    }
+    for (auto it = texts.begin(); it != texts.end(); ++it) {
+        if (QString *field = editField(inputs, it.key()))
+            *field = it.value();
+    }
+}
+
+bool CalcCommand::chooseMaterial(const QCommandLineParser &parser, const FormulaSession &session,
+                                 CalculationInputs &inputs, CliContext &context) const
+{
+    QStringList materials = session.pipes().LoadPipeMaterials();
+    const int selected = applyTypeMaterials(materials, inputs.calcType);
+    if (parser.isSet(QStringLiteral("material"))) {
+        inputs.material = parser.value(QStringLiteral("material"));
+        if (!materials.contains(inputs.material)) {
+            context.err << "pluvix-cli calc: \"" << inputs.material << "\" is not in the material list: "
+                        << materials.join(QStringLiteral(", ")) << '\n';
+            return false;
+        }
+    } else if (selected >= 0) {
+        inputs.material = materials.at(selected);
+    }
+    const PanelCaptions captions = calculationPanelCaptions(inputs.calcType, inputs.material);
+    inputs.stormTimeCaption = captions.stormTime;
+    inputs.hengGuanPoDuCaption = captions.hengGuanPoDu;
+    return true;
+}
+
+bool CalcCommand::choosePlace(const QCommandLineParser &parser, const FormulaSession &session,
+                              CalculationInputs &inputs, CliContext &context) const
+{
+    const QStringList provinces = buildProvinceList(session.database(), session.userFormulaLines()).names();
+    inputs.province = parser.isSet(QStringLiteral("province")) ? parser.value(QStringLiteral("province"))
+                                                                : provinces.value(0);
+    if (!provinces.contains(inputs.province)) {
+        context.err << "pluvix-cli calc: unknown province \"" << inputs.province << "\"\n";
+        return false;
+    }
+    const QStringList cities =
+        LoadCityList(session.database(), session.userFormulaLines(), inputs.province).names();
+    inputs.city = parser.isSet(QStringLiteral("city")) ? parser.value(QStringLiteral("city")) : cities.value(0);
+    if (!cities.contains(inputs.city)) {
+        context.err << "pluvix-cli calc: unknown city \"" << inputs.city << "\" in " << inputs.province << '\n';
+        return false;
+    }
+    return true;
+}
+
+int CalcCommand::run(const QCommandLineParser &parser, CliContext &context)
+{
+    CalculationInputs inputs;
+    bool ok = true;
+    inputs.calcType = parser.isSet(QStringLiteral("type")) ? parser.value(QStringLiteral("type")).toInt(&ok) : 1;
+    if (!ok || inputs.calcType < 1 || inputs.calcType > 4) {
+        context.err << "pluvix-cli calc: --type must be 1, 2, 3 or 4\n";
+        return ExitUsage;
+    }
+    if (parser.isSet(QStringLiteral("by-inner")) && parser.isSet(QStringLiteral("by-nominal"))) {
+        context.err << "pluvix-cli calc: --by-inner and --by-nominal exclude each other\n";
+        return ExitUsage;
+    }
+    inputs.calcByInner = !parser.isSet(QStringLiteral("by-nominal"));
+    inputs.mainFormulaOnly = parser.isSet(QStringLiteral("main-only"));
+    takeEditTexts(parser, inputs);
+
+    const std::unique_ptr<FormulaSession> session = openSession(context);
+    if (!session)
+        return ExitFailed;
+    TAllData data;
+    CalculationResult result;
+    try {
+        if (!choosePlace(parser, *session, inputs, context) || !chooseMaterial(parser, *session, inputs, context))
+            return ExitUsage;
+        CityFormulaList formulas = buildCityFormulaList(session->database(), session->userFormulaLines(),
+                                                        inputs.province, inputs.city, inputs.mainFormulaOnly);
+        if (!formulas.warning.isEmpty())
+            context.err << "注意：" << QString(formulas.warning).replace(QLatin1Char('\n'), QLatin1Char(' ')) << '\n';
+        inputs.mainFormulaOnly = inputs.mainFormulaOnly && !formulas.mainOnlyCancelled;
+        inputs.selectedFormulaItem = formulas.selectedItem;
+        if (parser.isSet(QStringLiteral("formula"))) {
+            inputs.selectedFormulaItem = parser.value(QStringLiteral("formula")).toInt(&ok);
+            if (!ok || inputs.selectedFormulaItem < 0 || inputs.selectedFormulaItem >= int(formulas.boxItems.size())) {
+                context.err << "pluvix-cli calc: --formula must be an item of the formula box (0 to "
+                            << int(formulas.boxItems.size()) - 1 << ")\n";
+                return ExitUsage;
+            }
+            formulas.selectedItem = inputs.selectedFormulaItem;
+        }
+        StormCalculation calculation(session->database(), session->pipes(), fixedTextWidth);
+        result = calculation.MyCalcFuncMain(inputs, formulas, data);
+    } catch (const PluvixError &error) {
+        context.err << "出错：" << error.message() << '\n';
+        return ExitFailed;
+    }
+
+    if (jsonWanted()) {
+        context.out << QString::fromUtf8(QJsonDocument(resultJson(result, data)).toJson(QJsonDocument::Compact))
+                    << '\n';
+        return exitStatus(result.status);
+    }
+    QString report = result.report;
+    report.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    context.out << report;
+    if (inputs.calcType == 4 && result.status == CalculationResult::Status::Done) {
+        context.out << "q = " << shortestNumberText(data.A_暴雨强度_LSha) << " (L/s.ha)\n"
+                    << "Q = " << shortestNumberText(data.A_总雨水流量_ls) << " (L/s)\n";
+    }
+    if (!result.message.isEmpty())
+        context.err << result.message << '\n';
+    else if (result.status == CalculationResult::Status::NotRun)
+        context.err << "pluvix-cli calc: nothing was computed (no formula selected)\n";
+    return exitStatus(result.status);
+}

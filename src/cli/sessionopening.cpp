@@ -1,0 +1,32 @@
+#include "sessionopening.h"
+
+#include "frame/pluvixerror.h"
+
+std::unique_ptr<FormulaSession> openSession(CliContext &context)
+{
+    DatabaseOpenStatus status = DatabaseOpenStatus::Opened;
+    QString message;
+    std::unique_ptr<FormulaSession> session;
+    try {
+        if (context.dbFile.isEmpty()) {
+            session = FormulaSession::openEmbedded(context.appDir, status, message);
+        } else {
+            session = FormulaSession::openFile(context.dbFile, context.dbPassword.value_or(databasePassword()),
+                                               context.appDir, status, message);
+        }
+    } catch (const PluvixError &error) {
+        context.err << "出错：" << error.message() << '\n';
+        return nullptr;
+    }
+    switch (status) {
+    case DatabaseOpenStatus::Opened:
+        break;
+    case DatabaseOpenStatus::FileMissing:
+        context.err << message << '\n';
+        break;
+    case DatabaseOpenStatus::WrongVersion:
+        context.err << "pluvix-cli: the formula database is not of version 2.24\n";
+        break;
+    }
+    return session;
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "frame/databasepipetable.h"
+#include "frame/embeddeddatabase.h"
+#include "frame/formuladatabase.h"
+#include "hydraulics/pipecatalogue.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+// What every calculation front end opens first: the formula database (the
+// embedded one, written to its temporary file, or a file of the user's), the
+// lines of the user formula file and the pipe catalogue over both the pipe
+// table and the user pipe file of the program folder.
+class FormulaSession
+{
+public:
+    // UserFormulaFile: the user formula file in the program folder.
+    static QString userFormulaFileName(const QString &appDir);
+
+    // Opens the database carried by the program. The result's status says
+    // whether the file was missing or of another version; connection and
+    // user-file errors throw PluvixError.
+    static std::unique_ptr<FormulaSession> openEmbedded(const QString &appDir, DatabaseOpenStatus &status,
+                                                        QString &message);
+    // Opens another database file, plain or encrypted with the password.
+    static std::unique_ptr<FormulaSession> openFile(const QString &dbFileName, const QString &password,
+                                                    const QString &appDir, DatabaseOpenStatus &status,
+                                                    QString &message);
+    ~FormulaSession();
+
+    const FormulaDatabase &database() const { return *m_database; }
+    const PipeCatalogue &pipes() const { return *m_pipes; }
+    // UserFormulaLines: empty when the program folder has no user formula file.
+    const QStringList &userFormulaLines() const { return m_userFormulaLines; }
+    const QString &appDir() const { return m_appDir; }
+    const QString &formulaCount() const { return m_formulaCount; }
+    const QString &dbUpdateDate() const { return m_dbUpdateDate; }
+
+private:
+    FormulaSession() = default;
+    static std::unique_ptr<FormulaSession> open(std::unique_ptr<EmbeddedDatabase> embedded,
+                                                const QString &dbFileName, const QString &password,
+                                                const QString &appDir, DatabaseOpenStatus &status,
+                                                QString &message);
+
+    std::unique_ptr<EmbeddedDatabase> m_embedded;  // declared first: removed last
+    std::unique_ptr<FormulaDatabase> m_database;
+    std::unique_ptr<DatabasePipeTable> m_pipeTable;
+    std::unique_ptr<PipeCatalogue> m_pipes;
+    QStringList m_userFormulaLines;
+    QString m_appDir;
+    QString m_formulaCount;
+    QString m_dbUpdateDate;
+};
