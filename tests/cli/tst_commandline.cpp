@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
+
 namespace {
 
 struct Run
@@ -45,6 +47,13 @@ private slots:
     void errors_data();
     void errors();
     void pipeSearchesReadTheUserPipeFile();
+    void catalogueOfTheShippedDatabase_data();
+    void catalogueOfTheShippedDatabase();
+    void calcChecksInputsAsTheWindowDoes_data();
+    void calcChecksInputsAsTheWindowDoes();
+    void calcJsonHoldsTheRecordAndTheReport();
+    void calcReadsTheUserFormulaFile();
+    void unreadableDatabaseIsReported();
 };
 
 void TestCommandLine::plainOutput_data()
@@ -163,6 +172,112 @@ void TestCommandLine::pipeSearchesReadTheUserPipeFile()
     QCOMPARE(slope.status, 0);
     QVERIFY(json(slope).value("slope").toDouble() >= 2);
     QVERIFY(json(slope).value("Q").toDouble() >= 0.012);
+}
+
+void TestCommandLine::catalogueOfTheShippedDatabase_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("expectedLine");
+
+    QTest::newRow("provinces") << QStringList{"provinces"} << "北京";
+    QTest::newRow("cq finds 重庆") << QStringList{"search-province", "cq"} << "重庆";
+    QTest::newRow("sx finds 陕西") << QStringList{"search-province", "sx"} << "陕西";
+    QTest::newRow("cities of 广东") << QStringList{"cities", "广东"} << "深圳";
+    QTest::newRow("formulas of 北京") << QStringList{"formulas", "北京", "北京"} << "[北京-北京] 共包括";
+}
+
+void TestCommandLine::catalogueOfTheShippedDatabase()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, expectedLine);
+    QTemporaryDir appDir;
+    const Run run = runCli(QStringList{"--app-dir", appDir.path()} + arguments);
+    QCOMPARE(run.status, 0);
+    QVERIFY2(run.out.contains(expectedLine), qPrintable(run.out));
+}
+
+void TestCommandLine::calcChecksInputsAsTheWindowDoes_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("zero area") << QStringList{"-F", "0"} << "出错：[汇水面积F]数值有误，请检查！\n";
+    QTest::newRow("text in P") << QStringList{"-P", "abc"} << "出错：[重现期P]数值有误，请检查！\n";
+    QTest::newRow("type 4 duration label") << QStringList{"--type", "4", "-t", "0"}
+                                           << "出错：[地面集水t1(分钟)]数值有误，请检查！\n";
+    QTest::newRow("ditch width") << QStringList{"--type", "3", "--material", "矩形明沟", "--ditch-width", "0"}
+                                 << "出错：[明沟宽度]数值有误，请检查！\n";
+}
+
+void TestCommandLine::calcChecksInputsAsTheWindowDoes()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    QTemporaryDir appDir;
+    const Run run = runCli(QStringList{"--app-dir", appDir.path(), "calc", "--province", "北京", "--city", "北京"}
+                           + arguments);
+    QCOMPARE(run.status, 1);
+    QCOMPARE(run.err, message);
+    QCOMPARE(run.out, QString());
+}
+
+void TestCommandLine::calcJsonHoldsTheRecordAndTheReport()
+{
+    QTemporaryDir appDir;
+    const Run run = runCli({"--app-dir", appDir.path(), "calc", "--province", "北京", "--city", "北京", "--type",
+                            "3", "-P", "3", "-t", "20", "-F", "10000", "--psi", "0.65", "--json"});
+    QCOMPARE(run.status, 0);
+    const QJsonObject result = json(run);
+    QCOMPARE(result.value("status").toString(), QStringLiteral("done"));
+    QCOMPARE(result.value("A_重现期").toDouble(), 3.0);
+    QCOMPARE(result.value("A_汇水面积").toDouble(), 10000.0);
+    QCOMPARE(result.value("Province").toString(), QStringLiteral("北京"));
+    QVERIFY(result.contains("A_是复算"));
+    // Q = K·ψ·q·F/10000 with K = 1 for the outdoor estimate.
+    const double q = result.value("A_暴雨强度_LSha").toDouble();
+    QVERIFY(q > 100);
+    QCOMPARE(result.value("A_总雨水流量_ls").toDouble(), 0.65 * q);
+    QVERIFY(result.value("report").toString().startsWith(QStringLiteral("计算过程：\r\n")));
+    QVERIFY(result.value("report").toString().contains(QStringLiteral("[管道计算(充满度1.0)]")));
+}
+
+void TestCommandLine::calcReadsTheUserFormulaFile()
+{
+    // A user formula of a province and city of its own, in GBK without a byte-order mark.
+    QTemporaryDir appDir;
+    QFile file(appDir.filePath(QStringLiteral("自定义暴雨强度公式.txt")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QStringEncoder gbk("GBK");
+    file.write(gbk.encode(QStringLiteral("// 测试\r\n50001|测试省|测试市|4369|2011|0.811||8|0.711\r\n")));
+    file.close();
+
+    const Run search = runCli({"--app-dir", appDir.path(), "search-province", "cs"});
+    QVERIFY2(search.out.contains(QStringLiteral("测试省")), qPrintable(search.out));
+
+    const Run run = runCli({"--app-dir", appDir.path(), "calc", "--province", "测试省", "--city", "测试市", "-P",
+                            "5", "-t", "10", "--json"});
+    QCOMPARE(run.status, 0);
+    // 2011(1+0.811 lg5)/(10+8)^0.711
+    const double expected = 2011 * (1 + 0.811 * std::log10(5.0)) / std::pow(18.0, 0.711);
+    QVERIFY(qAbs(json(run).value("A_暴雨强度_LSha").toDouble() - expected) < 1e-9);
+    QVERIFY(json(run).value("report").toString().contains(QStringLiteral("q=2011(1+0.811lgP)/(t+8)^0.711")));
+}
+
+void TestCommandLine::unreadableDatabaseIsReported()
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("broken.db")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(4096, 'x'));
+    file.close();
+    const Run run = runCli({"--db", file.fileName(), "--db-password", "secret-word", "provinces"});
+    QCOMPARE(run.status, 1);
+    QVERIFY(run.err.startsWith(QStringLiteral("出错：")));
+    QVERIFY(!run.err.contains(QStringLiteral("secret-word")));
+
+    const Run missing = runCli({"--db", dir.filePath(QStringLiteral("none.db")), "provinces"});
+    QCOMPARE(missing.status, 1);
+    QCOMPARE(missing.err, QStringLiteral("程序文件损坏，请重新下载新程序文件！\n"));
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

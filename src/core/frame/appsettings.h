@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+// What the main window remembers between runs, as read from and written to
+// "options.ini" (sections "OPTIONS" and "LASTDATA", Chinese keys, UTF-8).
+// A text without a default that is missing (or empty after trimming) is
+// std::nullopt: the control keeps what it shows.
+struct AppSettings
+{
+    // [OPTIONS]
+    bool showAreaPicture = true;              // 显示适用范围图示
+    // Addresses of the maker's pages; empty until set, and an empty address
+    // makes its menu item show a short notice instead of opening anything.
+    QString homePageUrl;                      // 主页地址: the home page (about box)
+    QString discussionGroupUrl;               // 讨论群地址: the discussion group's join page
+
+    // [LASTDATA]
+    int calcType = 1;                         // 计算类型序号 (1..4; other values change nothing)
+    bool mainFormulaOnly = false;             // 只显示总公式
+    bool calcByInner = true;                  // 按内径计算
+    std::optional<QString> repeatYear;        // 重现期
+    std::optional<QString> stormTime;         // 降雨历时
+    std::optional<QString> flowK;             // 流量校正系数
+    std::optional<QString> flowArea;          // 汇水面积
+    std::optional<QString> runoffCoefficient; // 综合径流系数
+    std::optional<QString> hengGuanPoDu;      // 横管坡度
+    std::optional<QString> xuanDiaoGuanPoDu;  // 悬吊管坡度
+    std::optional<QString> pipeNum;           // 管道数量
+    QString gouKuan = QStringLiteral("0.40");            // 明沟宽
+    QString gouCuCaoXiShu = QStringLiteral("0.013");     // 明沟粗糙系数
+    int materialIndex = -1;                   // 管材序号 (-1: keep the selection)
+    std::optional<QString> province;          // 省
+    std::optional<QString> city;              // 市
+    int formulaIndex = 0;                     // 公式编号
+};
