@@ -17,6 +17,13 @@ Q_DECLARE_METATYPE(TAllData)
 
 namespace {
 
+// The reports below are written for a measure of 7 px per half-width and
+// 14 px per full-width character.
+int sevenPixelWidth(const QString &text)
+{
+    return fixedTextWidth(text) / 6 * 7;
+}
+
 // Three materials and the standpipes of two pipe kinds; "钢管" has none.
 // Full-pipe capacities at 10 ‰: UPVC管 dn75 3.46, dn110 9.62, dn160 26.13,
 // dn200 47.38 L/s (inner diameters 22.79 L/s for dn160); 钢管 DN150 16.50 L/s.
@@ -125,7 +132,7 @@ void TestEstimateReport::initTestCase()
 
 ReportContext TestEstimateReport::context(int calcType) const
 {
-    return ReportContext{calcType, m_database.get(), m_catalogue.get(), fixedTextWidth};
+    return ReportContext{calcType, m_database.get(), m_catalogue.get(), sevenPixelWidth};
 }
 
 void TestEstimateReport::reports_data()

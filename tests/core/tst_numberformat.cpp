@@ -164,16 +164,16 @@ void TestNumberFormat::fixedTextWidth_data()
     QTest::addColumn<int>("width_px");
 
     QTest::newRow("empty") << QString() << 0;
-    QTest::newRow("ASCII") << "abc" << 21;
-    QTest::newRow("CJK ideographs") << QStringLiteral("管径") << 28;
-    QTest::newRow("CJK punctuation") << QStringLiteral("，。") << 28;
-    QTest::newRow("ideographic space") << QStringLiteral("\u3000") << 14;
-    QTest::newRow("fullwidth letter") << QStringLiteral("\uFF21") << 14;
-    QTest::newRow("halfwidth katakana") << QStringLiteral("\uFF71") << 7;
-    QTest::newRow("Hangul") << QStringLiteral("\uD55C") << 14;
-    QTest::newRow("ideograph outside the BMP") << QString::fromUcs4(U"\U00020000") << 14;
-    QTest::newRow("unit symbols") << QStringLiteral("m³/s") << 28;
-    QTest::newRow("mixed") << QStringLiteral("Q=10L/s，流速") << 7 * 7 + 3 * 14;
+    QTest::newRow("ASCII") << "abc" << 18;
+    QTest::newRow("CJK ideographs") << QStringLiteral("管径") << 24;
+    QTest::newRow("CJK punctuation") << QStringLiteral("，。") << 24;
+    QTest::newRow("ideographic space") << QStringLiteral("\u3000") << 12;
+    QTest::newRow("fullwidth letter") << QStringLiteral("\uFF21") << 12;
+    QTest::newRow("halfwidth katakana") << QStringLiteral("\uFF71") << 6;
+    QTest::newRow("Hangul") << QStringLiteral("\uD55C") << 12;
+    QTest::newRow("ideograph outside the BMP") << QString::fromUcs4(U"\U00020000") << 12;
+    QTest::newRow("unit symbols") << QStringLiteral("m³/s") << 24;
+    QTest::newRow("mixed") << QStringLiteral("Q=10L/s，流速") << 7 * 6 + 3 * 12;
 }
 
 void TestNumberFormat::fixedTextWidth()
@@ -189,12 +189,12 @@ void TestNumberFormat::padToWidth_data()
     QTest::addColumn<QChar>("fill");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("ASCII to 145") << "abc" << 145 << QChar(' ') << "abc" + QString(18, QChar(' '));
+    QTest::newRow("ASCII to 145") << "abc" << 145 << QChar(' ') << "abc" + QString(22, QChar(' '));
     QTest::newRow("Chinese to 145") << QStringLiteral("管径") << 145 << QChar(' ')
-                                    << QStringLiteral("管径") + QString(17, QChar(' '));
-    QTest::newRow("exactly wide enough") << "abcde" << 35 << QChar(' ') << "abcde";
+                                    << QStringLiteral("管径") + QString(21, QChar(' '));
+    QTest::newRow("exactly wide enough") << "abcde" << 30 << QChar(' ') << "abcde";
     QTest::newRow("already wider") << QString(30, QChar('x')) << 145 << QChar(' ') << QString(30, QChar('x'));
-    QTest::newRow("full-width fill") << "ab" << 40 << QChar(0x3000) << QStringLiteral("ab\u3000\u3000");
+    QTest::newRow("full-width fill") << "ab" << 36 << QChar(0x3000) << QStringLiteral("ab\u3000\u3000");
     QTest::newRow("zero width") << "" << 0 << QChar('.') << "";
 }
 

@@ -114,8 +114,8 @@ bool isWide(char32_t codePoint)
     return after != std::begin(kWideRanges) && codePoint <= std::prev(after)->last;
 }
 
-constexpr int kHalfWidth_px = 7;
-constexpr int kFullWidth_px = 14;
+constexpr int kHalfWidth_px = 6;
+constexpr int kFullWidth_px = 12;
 
 } // namespace
 

@@ -40,8 +40,9 @@ QString PadToWidth(const QString &text, int width_px, QChar fill,
                    const std::function<int(const QString &)> &textWidth_px);
 
 // A width measure for places without a window font (the command line): a
-// fixed-pitch font of 7 px per half-width character and 14 px per full-width
+// fixed-pitch font of 6 px per half-width character and 12 px per full-width
 // one (East Asian Wide and Fullwidth characters: CJK ideographs and
-// punctuation, kana, Hangul, fullwidth forms, wide emoji). The report's
-// 145 px column is then 21 half-width characters.
+// punctuation, kana, Hangul, fullwidth forms, wide emoji), close to the
+// report font's 12 px CJK glyphs. The report's 145 px column is then 25
+// half-width characters.
 int fixedTextWidth(const QString &text);
