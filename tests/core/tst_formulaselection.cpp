@@ -45,7 +45,7 @@ bool createDatabase(const QString &fileName)
 constexpr qint32 kPlainQ = FormulaTypeSymbolQ | (FormulaUnitLitresPerSecondHectare << FormulaTypeUnitShift)
     | FormulaTypeStyleOne | FormulaTypeLogCommon;
 
-struct FormulaSpec
+struct FormulaParams
 {
     QString condition;
     QString a1 = QStringLiteral("2000");
@@ -55,23 +55,23 @@ struct FormulaSpec
 
 // The formula list of an automatic city: the formulas and the extra last
 // box item "临时".
-CityFormulaList automaticList(const QList<FormulaSpec> &specs)
+CityFormulaList automaticList(const QList<FormulaParams> &params)
 {
     CityFormulaList list;
     list.province = kProvince;
     list.city = kTableCity;
-    for (const FormulaSpec &spec : specs) {
+    for (const FormulaParams &param : params) {
         auto formula = std::make_unique<TFormulaObject>();
         formula->Formula_Type = kPlainQ;
-        formula->a1 = spec.a1;
+        formula->a1 = param.a1;
         formula->c = QStringLiteral("0");
-        formula->b = spec.b;
-        formula->n = spec.n;
-        formula->A_condition = spec.condition;
-        formula->A_title = spec.condition;
-        formula->A_source = QStringLiteral("出处") + spec.condition;
-        formula->A_Area = QStringLiteral("地区") + spec.condition;
-        list.boxItems.push_back({spec.condition, formula.get()});
+        formula->b = param.b;
+        formula->n = param.n;
+        formula->A_condition = param.condition;
+        formula->A_title = param.condition;
+        formula->A_source = QStringLiteral("出处") + param.condition;
+        formula->A_Area = QStringLiteral("地区") + param.condition;
+        list.boxItems.push_back({param.condition, formula.get()});
         list.entries.push_back(std::move(formula));
     }
     list.boxItems.push_back({QStringLiteral("临时"), nullptr});
@@ -88,12 +88,12 @@ CityFormulaList returnPeriodFamily()
                           {"P=10", "3000", "15", "0.8"}});
 }
 
-QList<FormulaSpec> conditionSpecs(const QString &conditions)
+QList<FormulaParams> conditionParams(const QString &conditions)
 {
-    QList<FormulaSpec> specs;
+    QList<FormulaParams> params;
     for (const QString &condition : conditions.split(QLatin1Char(';')))
-        specs.append({condition});
-    return specs;
+        params.append({condition});
+    return params;
 }
 
 int sevenPxPerChar(const QString &text)
@@ -201,7 +201,7 @@ void TestFormulaSelection::conditions()
     QFETCH(double, t_min);
     QFETCH(int, chosen);
 
-    CityFormulaList list = automaticList(conditionSpecs(conditions));
+    CityFormulaList list = automaticList(conditionParams(conditions));
     list.selectedItem = 9;
     m_data.A_重现期 = p_years;
     m_data.A_降雨历时 = t_min;
@@ -232,7 +232,7 @@ void TestFormulaSelection::unreadableConditions()
     QFETCH(QString, conditions);
     QFETCH(QString, message);
 
-    CityFormulaList list = automaticList(conditionSpecs(conditions));
+    CityFormulaList list = automaticList(conditionParams(conditions));
     CalculationState s = state(list);
     try {
         MatchFormulaConditions(s);
@@ -329,7 +329,7 @@ void TestFormulaSelection::interpolationWithoutFormula()
     QFETCH(double, p_years);
     QFETCH(QString, message);
 
-    CityFormulaList list = conditions.isEmpty() ? automaticList({}) : automaticList(conditionSpecs(conditions));
+    CityFormulaList list = conditions.isEmpty() ? automaticList({}) : automaticList(conditionParams(conditions));
     m_data.A_重现期 = p_years;
     CalculationState s = state(list);
     try {
@@ -471,7 +471,7 @@ void TestFormulaSelection::tableFallsBackToConditions()
     QFETCH(QString, conditions);
     QFETCH(QString, error);
 
-    CityFormulaList list = automaticList(conditionSpecs(conditions));
+    CityFormulaList list = automaticList(conditionParams(conditions));
     m_data.City = city;
     m_data.A_重现期 = p_years;
     CalculationState s = state(list);

@@ -615,9 +615,9 @@ void TestStormCalculation::failures_data()
 
     const QString head = QStringLiteral("计算过程：\r\n");
     // The evaluator's own messages begin with "出错：" already.
-    QTest::newRow("parameter without coefficient") << "普通市" << 3 << "(LGP)" << "" << "出错：出错：缺少运算数"
+    QTest::newRow("parameter without coefficient") << "普通市" << 3 << "(LGP)" << "" << "出错：缺少运算数"
                                                    << head + "区间变量计算：\r\n      167A = (LGP) = ";
-    QTest::newRow("same in the detailed calculation") << "普通市" << 4 << "(LGP)" << "" << "出错：出错：缺少运算数"
+    QTest::newRow("same in the detailed calculation") << "普通市" << 4 << "(LGP)" << "" << "出错：缺少运算数"
                                                       << head + "区间变量计算：\r\n      167A = (LGP) = ";
     QTest::newRow("nothing to interpolate") << "自1" << 3 << "2000" << "P=5" << "出错：没有可用于插值的公式"
                                             << head + "公式重现期没有符合要求的，用插值法确定公式\r\n";

@@ -16,6 +16,15 @@
 
 namespace {
 
+// The error box says "出错：" before the message; the evaluator's messages
+// carry that prefix already and are not given it twice.
+QString errorBoxText(const QString &message)
+{
+    const QString prefix = QStringLiteral("出错：");
+    return message.startsWith(prefix) ? message : prefix + message;
+}
+
+
 const QString kRepeatYearLabel = QStringLiteral("[重现期P]");
 
 // The checks of one input number; on failure the result carries the balloon.
@@ -229,10 +238,10 @@ void StormCalculation::calculate(const CalculationInputs &inputs, CityFormulaLis
         }
     } catch (const PluvixError &error) {
         result.status = CalculationResult::Status::Failed;
-        result.message = QStringLiteral("出错：") + error.message();
+        result.message = errorBoxText(error.message());
     } catch (const std::exception &error) {
         result.status = CalculationResult::Status::Failed;
-        result.message = QStringLiteral("出错：") + QString::fromLocal8Bit(error.what());
+        result.message = errorBoxText(QString::fromLocal8Bit(error.what()));
     }
     takeFormulaPanel(state, result);
     if (result.status == CalculationResult::Status::Failed) {
