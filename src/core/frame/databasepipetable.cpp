@@ -2,17 +2,6 @@
 
 #include "frame/formuladatabase.h"
 
-namespace {
-
-QStringList splitList(const QString &value)
-{
-    if (value.isEmpty())
-        return {};
-    return value.split(QLatin1Char('|'));
-}
-
-} // namespace
-
 DatabasePipeTable::DatabasePipeTable(const FormulaDatabase &database)
     : m_database(database)
 {
@@ -30,8 +19,8 @@ std::optional<PipeMaterialRecord> DatabasePipeTable::pipeRecord(const QString &n
         return std::nullopt;
     PipeMaterialRecord record;
     record.Name = name;
-    record.NominalDiameters = splitList(row->diameters);
-    record.InnerDiameters = splitList(row->innerDiameters);
+    record.NominalDiameters = splitDiameterList(row->diameters);
+    record.InnerDiameters = splitDiameterList(row->innerDiameters);
     record.Prefix = row->prefix;
     record.Roughness = row->roughness;
     record.PipeType = row->pipeType;

@@ -20,6 +20,11 @@ struct PipeMaterialRecord
     QString PipeType;        // "塑料管", "铸铁管", "钢管"
 };
 
+// A diameter list as stored ("110|160|200"): split on "|" only, no entry
+// dropped and quotes kept, so only plain numeric entries are usable later.
+// An empty text is an empty list.
+QStringList splitDiameterList(const QString &text);
+
 // The shipped pipe table (table pipe of the formula database). The catalogue
 // reads it through this interface so that it can be tested without a database.
 class PipeTableSource

@@ -4,19 +4,6 @@
 
 #include <QDir>
 
-namespace {
-
-// Lists are split on "|" only: no entry is dropped and quotes stay, so only
-// plain numeric entries are usable later. An empty value is an empty list.
-QStringList splitList(const QString &value)
-{
-    if (value.isEmpty())
-        return {};
-    return value.split(QLatin1Char('|'));
-}
-
-} // namespace
-
 UserPipeFile::UserPipeFile(const QString &appDir)
     : m_ini(IniFile::load(filePath(appDir)))
 {
@@ -48,8 +35,8 @@ std::optional<PipeMaterialRecord> UserPipeFile::record(const QString &name) cons
 
     PipeMaterialRecord record;
     record.Name = name;
-    record.NominalDiameters = splitList(m_ini->valueAt(index, QStringLiteral("Diamter")));
-    record.InnerDiameters = splitList(m_ini->valueAt(index, QStringLiteral("InnerDiamter")));
+    record.NominalDiameters = splitDiameterList(m_ini->valueAt(index, QStringLiteral("Diamter")));
+    record.InnerDiameters = splitDiameterList(m_ini->valueAt(index, QStringLiteral("InnerDiamter")));
     record.Prefix = m_ini->valueAt(index, QStringLiteral("Prefix"));
     record.Roughness = parseDecimal(m_ini->valueAt(index, QStringLiteral("CrudeRadio"))).value_or(0);
     record.PipeType = m_ini->valueAt(index, QStringLiteral("PipeType"));
