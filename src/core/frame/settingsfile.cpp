@@ -1,0 +1,180 @@
+#include "frame/settingsfile.h"
+
+#include "frame/textfilelines.h"
+#include "hydraulics/inifile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+
+namespace {
+
+const QString optionsSection = QStringLiteral("OPTIONS");
+const QString lastDataSection = QStringLiteral("LASTDATA");
+
+// The file is UTF-8 whether or not it starts with the mark; another mark
+// (UTF-16, from an editor) is honoured.
+IniFile iniFromBytes(const QByteArray &bytes)
+{
+    if (detectTextFileEncoding(bytes) == TextFileEncoding::Gbk)
+        return IniFile::fromText(QString::fromUtf8(bytes));
+    return IniFile::fromBytes(bytes);
+}
+
+std::optional<IniFile> readIni(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return iniFromBytes(file.readAll());
+}
+
+int readInteger(const IniFile &ini, const QString &section, const QString &key, int defaultValue)
+{
+    bool ok = false;
+    const int value = ini.value(section, key).toInt(&ok, 10);
+    return ok ? value : defaultValue;
+}
+
+bool readYesNo(const IniFile &ini, const QString &section, const QString &key, bool defaultValue)
+{
+    bool ok = false;
+    const int value = ini.value(section, key).toInt(&ok, 10);
+    return ok ? value != 0 : defaultValue;
+}
+
+std::optional<QString> readOptionalText(const IniFile &ini, const QString &key)
+{
+    const QString value = ini.value(lastDataSection, key);
+    if (value.trimmed().isEmpty())
+        return std::nullopt;
+    return value;
+}
+
+// Collects the keys by section: a section is placed where its first key is
+// written and later keys are appended to it, as the profile functions of the
+// original platform do for a new file.
+class IniWriter
+{
+public:
+    void write(const QString &section, const QString &key, const QString &value)
+    {
+        // A line break inside a value would end the line early and turn the
+        // rest into a key of its own.
+        QString oneLine = value;
+        oneLine.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        sectionLines(section).append(key + QLatin1Char('=') + oneLine);
+    }
+    void writeYesNo(const QString &section, const QString &key, bool value)
+    {
+        write(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+    }
+    void writeInteger(const QString &section, const QString &key, int value)
+    {
+        write(section, key, QString::number(value));
+    }
+    QStringList lines() const
+    {
+        QStringList result;
+        for (const Section &section : m_sections) {
+            if (!result.isEmpty())
+                result.append(QString());
+            result.append(QLatin1Char('[') + section.name + QLatin1Char(']'));
+            result.append(section.lines);
+        }
+        return result;
+    }
+
+private:
+    struct Section
+    {
+        QString name;
+        QStringList lines;
+    };
+
+    QStringList &sectionLines(const QString &name)
+    {
+        for (Section &section : m_sections) {
+            if (section.name == name)
+                return section.lines;
+        }
+        m_sections.append(Section{name, {}});
+        return m_sections.last().lines;
+    }
+
+    QList<Section> m_sections;
+};
+
+} // namespace
+
+QString optionsIniFileName()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+                           + QStringLiteral("/raincove/Pluvix");
+    QDir().mkpath(folder);
+    return folder + QStringLiteral("/options.ini");
+}
+
+AppSettings loadSettings(const QString &fileName)
+{
+    AppSettings settings;
+    const std::optional<IniFile> read = readIni(fileName);
+    if (!read)
+        return settings;
+    const IniFile &ini = *read;
+
+    settings.showAreaPicture = readYesNo(ini, optionsSection, QStringLiteral("显示适用范围图示"), settings.showAreaPicture);
+    settings.homePageUrl = ini.value(optionsSection, QStringLiteral("主页地址"));
+    settings.discussionGroupUrl = ini.value(optionsSection, QStringLiteral("讨论群地址"));
+
+    settings.calcType = readInteger(ini, lastDataSection, QStringLiteral("计算类型序号"), settings.calcType);
+    settings.mainFormulaOnly = readYesNo(ini, lastDataSection, QStringLiteral("只显示总公式"), settings.mainFormulaOnly);
+    settings.calcByInner = readYesNo(ini, lastDataSection, QStringLiteral("按内径计算"), settings.calcByInner);
+    settings.repeatYear = readOptionalText(ini, QStringLiteral("重现期"));
+    settings.stormTime = readOptionalText(ini, QStringLiteral("降雨历时"));
+    settings.flowK = readOptionalText(ini, QStringLiteral("流量校正系数"));
+    settings.flowArea = readOptionalText(ini, QStringLiteral("汇水面积"));
+    settings.runoffCoefficient = readOptionalText(ini, QStringLiteral("综合径流系数"));
+    settings.hengGuanPoDu = readOptionalText(ini, QStringLiteral("横管坡度"));
+    settings.xuanDiaoGuanPoDu = readOptionalText(ini, QStringLiteral("悬吊管坡度"));
+    settings.pipeNum = readOptionalText(ini, QStringLiteral("管道数量"));
+    // Texts with a default: only a missing key takes it; a key written empty
+    // stays empty, as the profile functions read it.
+    settings.gouKuan = ini.value(lastDataSection, QStringLiteral("明沟宽"), settings.gouKuan);
+    settings.gouCuCaoXiShu = ini.value(lastDataSection, QStringLiteral("明沟粗糙系数"), settings.gouCuCaoXiShu);
+    settings.materialIndex = readInteger(ini, lastDataSection, QStringLiteral("管材序号"), settings.materialIndex);
+    settings.province = readOptionalText(ini, QStringLiteral("省"));
+    settings.city = readOptionalText(ini, QStringLiteral("市"));
+    settings.formulaIndex = readInteger(ini, lastDataSection, QStringLiteral("公式编号"), settings.formulaIndex);
+    return settings;
+}
+
+void saveSettings(const QString &fileName, const AppSettings &settings)
+{
+    const auto text = [](const std::optional<QString> &value) { return value.value_or(QString()); };
+
+    IniWriter ini;
+    ini.writeYesNo(lastDataSection, QStringLiteral("只显示总公式"), settings.mainFormulaOnly);
+    ini.writeYesNo(lastDataSection, QStringLiteral("按内径计算"), settings.calcByInner);
+    ini.write(lastDataSection, QStringLiteral("省"), text(settings.province));
+    ini.write(lastDataSection, QStringLiteral("市"), text(settings.city));
+    ini.writeInteger(lastDataSection, QStringLiteral("公式编号"), settings.formulaIndex);
+    ini.write(lastDataSection, QStringLiteral("重现期"), text(settings.repeatYear));
+    ini.write(lastDataSection, QStringLiteral("降雨历时"), text(settings.stormTime));
+    ini.write(lastDataSection, QStringLiteral("流量校正系数"), text(settings.flowK));
+    ini.write(lastDataSection, QStringLiteral("汇水面积"), text(settings.flowArea));
+    ini.write(lastDataSection, QStringLiteral("综合径流系数"), text(settings.runoffCoefficient));
+    ini.writeYesNo(optionsSection, QStringLiteral("显示适用范围图示"), settings.showAreaPicture);
+    ini.write(optionsSection, QStringLiteral("主页地址"), settings.homePageUrl);
+    ini.write(optionsSection, QStringLiteral("讨论群地址"), settings.discussionGroupUrl);
+    ini.write(lastDataSection, QStringLiteral("横管坡度"), text(settings.hengGuanPoDu));
+    ini.write(lastDataSection, QStringLiteral("悬吊管坡度"), text(settings.xuanDiaoGuanPoDu));
+    ini.write(lastDataSection, QStringLiteral("管道数量"), text(settings.pipeNum));
+    ini.writeInteger(lastDataSection, QStringLiteral("管材序号"), settings.materialIndex);
+    ini.write(lastDataSection, QStringLiteral("明沟宽"), settings.gouKuan);
+    ini.write(lastDataSection, QStringLiteral("明沟粗糙系数"), settings.gouCuCaoXiShu);
+    if (settings.calcType >= 1 && settings.calcType <= 4)
+        ini.writeInteger(lastDataSection, QStringLiteral("计算类型序号"), settings.calcType);
+
+    writeTextFileLines(fileName, TextFileLines{ini.lines(), TextFileEncoding::Utf8});
+}

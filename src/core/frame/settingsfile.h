@@ -1,0 +1,26 @@
+#pragma once
+
+#include "frame/appsettings.h"
+
+#include <QString>
+
+// The settings file "options.ini": sections "OPTIONS" and "LASTDATA" with
+// Chinese keys, stored in UTF-8. It is written with a UTF-8 byte-order mark;
+// a file without one (edited by hand) is read as UTF-8 as well.
+
+// $XDG_CONFIG_HOME/raincove/Pluvix/options.ini (~/.config when the variable is
+// not set). The folder is created with all missing parents; when that fails
+// the name is still returned and a later save reports the error.
+QString optionsIniFileName();
+
+// The settings in the file. A missing or unreadable file, section or key, and
+// a number that is not a decimal whole number, take the defaults of
+// AppSettings; a text without default that is missing or empty after trimming
+// is std::nullopt.
+AppSettings loadSettings(const QString &fileName);
+
+// Replaces the file as a whole, atomically. Yes/no values are written "1" or
+// "0"; "计算类型序号" only when it is 1 to 4; a text that is std::nullopt is
+// written empty. Throws PluvixError with the system's message when the file
+// cannot be written.
+void saveSettings(const QString &fileName, const AppSettings &settings);

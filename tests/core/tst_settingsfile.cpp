@@ -1,0 +1,298 @@
+#include "frame/pluvixerror.h"
+#include "frame/settingsfile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestSettingsFile final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void defaultsWithoutSettings_data();
+    void defaultsWithoutSettings();
+    void roundTripOfEveryKey();
+    void fileLayout();
+    void calcTypeOutsideRangeIsNotWritten();
+    void numbers_data();
+    void numbers();
+    void texts_data();
+    void texts();
+    void utf8WithoutMarkIsRead();
+    void unwritableFileThrows();
+    void locationFollowsXdgConfigHome();
+
+private:
+    QString writeFile(const QString &name, const QByteArray &bytes);
+
+    QTemporaryDir m_dir;
+};
+
+namespace {
+
+const QByteArray utf8Bom = QByteArray::fromHex("efbbbf");
+
+QByteArray lastData(const QString &lines)
+{
+    return utf8Bom + (QStringLiteral("[LASTDATA]\r\n") + lines).toUtf8();
+}
+
+// Every field that differs from the defaults, with Chinese and spaced texts.
+AppSettings everyKeySet()
+{
+    AppSettings settings;
+    settings.showAreaPicture = false;
+    settings.homePageUrl = QStringLiteral("https://example.org/澜禾");
+    settings.discussionGroupUrl = QStringLiteral("https://example.org/群?id=7");
+    settings.calcType = 4;
+    settings.mainFormulaOnly = true;
+    settings.calcByInner = false;
+    settings.repeatYear = QStringLiteral("5");
+    settings.stormTime = QStringLiteral("10.5");
+    settings.flowK = QStringLiteral("1.5");
+    settings.flowArea = QStringLiteral("1200");
+    settings.runoffCoefficient = QStringLiteral("0.9");
+    settings.hengGuanPoDu = QStringLiteral("3");
+    settings.xuanDiaoGuanPoDu = QStringLiteral("5");
+    settings.pipeNum = QStringLiteral("2");
+    settings.gouKuan = QStringLiteral("0.60");
+    settings.gouCuCaoXiShu = QStringLiteral("0.025");
+    settings.materialIndex = 3;
+    settings.province = QStringLiteral("内蒙古自治区");
+    settings.city = QStringLiteral("呼和浩特 市区");
+    settings.formulaIndex = 2;
+    return settings;
+}
+
+void compareSettings(const AppSettings &actual, const AppSettings &expected)
+{
+    QCOMPARE(actual.showAreaPicture, expected.showAreaPicture);
+    QCOMPARE(actual.homePageUrl, expected.homePageUrl);
+    QCOMPARE(actual.discussionGroupUrl, expected.discussionGroupUrl);
+    QCOMPARE(actual.calcType, expected.calcType);
+    QCOMPARE(actual.mainFormulaOnly, expected.mainFormulaOnly);
+    QCOMPARE(actual.calcByInner, expected.calcByInner);
+    QCOMPARE(actual.repeatYear, expected.repeatYear);
+    QCOMPARE(actual.stormTime, expected.stormTime);
+    QCOMPARE(actual.flowK, expected.flowK);
+    QCOMPARE(actual.flowArea, expected.flowArea);
+    QCOMPARE(actual.runoffCoefficient, expected.runoffCoefficient);
+    QCOMPARE(actual.hengGuanPoDu, expected.hengGuanPoDu);
+    QCOMPARE(actual.xuanDiaoGuanPoDu, expected.xuanDiaoGuanPoDu);
+    QCOMPARE(actual.pipeNum, expected.pipeNum);
+    QCOMPARE(actual.gouKuan, expected.gouKuan);
+    QCOMPARE(actual.gouCuCaoXiShu, expected.gouCuCaoXiShu);
+    QCOMPARE(actual.materialIndex, expected.materialIndex);
+    QCOMPARE(actual.province, expected.province);
+    QCOMPARE(actual.city, expected.city);
+    QCOMPARE(actual.formulaIndex, expected.formulaIndex);
+}
+
+} // namespace
+
+QString TestSettingsFile::writeFile(const QString &name, const QByteArray &bytes)
+{
+    const QString fileName = m_dir.filePath(name);
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return {};
+    return fileName;
+}
+
+void TestSettingsFile::defaultsWithoutSettings_data()
+{
+    QTest::addColumn<QByteArray>("bytes");  // empty: no file at all
+    QTest::newRow("no file") << QByteArray();
+    QTest::newRow("empty file") << utf8Bom;
+    QTest::newRow("other section only") << utf8Bom + QByteArray("[OTHER]\r\n计算类型序号=3\r\n");
+    QTest::newRow("sections without keys") << utf8Bom + QByteArray("[OPTIONS]\r\n[LASTDATA]\r\n");
+}
+
+void TestSettingsFile::defaultsWithoutSettings()
+{
+    QFETCH(QByteArray, bytes);
+    const QString fileName = bytes.isEmpty() ? m_dir.filePath(QStringLiteral("missing.ini"))
+                                             : writeFile(QStringLiteral("defaults.ini"), bytes);
+    QVERIFY(!fileName.isEmpty());
+
+    const AppSettings settings = loadSettings(fileName);
+    compareSettings(settings, AppSettings());
+    QVERIFY(settings.showAreaPicture);
+    QCOMPARE(settings.calcType, 1);
+    QVERIFY(!settings.mainFormulaOnly);
+    QVERIFY(settings.calcByInner);
+    QCOMPARE(settings.gouKuan, QStringLiteral("0.40"));
+    QCOMPARE(settings.gouCuCaoXiShu, QStringLiteral("0.013"));
+    QCOMPARE(settings.materialIndex, -1);
+    QCOMPARE(settings.formulaIndex, 0);
+    QVERIFY(!settings.province && !settings.city && !settings.repeatYear);
+}
+
+void TestSettingsFile::roundTripOfEveryKey()
+{
+    const QString fileName = m_dir.filePath(QStringLiteral("roundtrip.ini"));
+    saveSettings(fileName, everyKeySet());
+    compareSettings(loadSettings(fileName), everyKeySet());
+
+    // Saved again over the old file, the defaults come back as defaults.
+    saveSettings(fileName, AppSettings());
+    compareSettings(loadSettings(fileName), AppSettings());
+}
+
+void TestSettingsFile::fileLayout()
+{
+    const QString fileName = m_dir.filePath(QStringLiteral("layout.ini"));
+    AppSettings settings = everyKeySet();
+    settings.stormTime.reset();
+    saveSettings(fileName, settings);
+
+    QFile file(fileName);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QVERIFY(bytes.startsWith(utf8Bom));
+    const QString expected = QStringLiteral(
+        "[LASTDATA]\r\n"
+        "只显示总公式=1\r\n"
+        "按内径计算=0\r\n"
+        "省=内蒙古自治区\r\n"
+        "市=呼和浩特 市区\r\n"
+        "公式编号=2\r\n"
+        "重现期=5\r\n"
+        "降雨历时=\r\n"
+        "流量校正系数=1.5\r\n"
+        "汇水面积=1200\r\n"
+        "综合径流系数=0.9\r\n"
+        "横管坡度=3\r\n"
+        "悬吊管坡度=5\r\n"
+        "管道数量=2\r\n"
+        "管材序号=3\r\n"
+        "明沟宽=0.60\r\n"
+        "明沟粗糙系数=0.025\r\n"
+        "计算类型序号=4\r\n"
+        "\r\n"
+        "[OPTIONS]\r\n"
+        "显示适用范围图示=0\r\n"
+        "主页地址=https://example.org/澜禾\r\n"
+        "讨论群地址=https://example.org/群?id=7\r\n");
+    QCOMPARE(QString::fromUtf8(bytes.mid(utf8Bom.size())), expected);
+}
+
+void TestSettingsFile::calcTypeOutsideRangeIsNotWritten()
+{
+    const QString fileName = m_dir.filePath(QStringLiteral("calctype.ini"));
+    AppSettings settings;
+    settings.calcType = 0;
+    saveSettings(fileName, settings);
+
+    QFile file(fileName);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(!QString::fromUtf8(file.readAll()).contains(QStringLiteral("计算类型序号")));
+    QCOMPARE(loadSettings(fileName).calcType, 1);
+}
+
+void TestSettingsFile::numbers_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("calcType");       // default 1
+    QTest::addColumn<int>("materialIndex");  // default -1
+    QTest::addColumn<int>("formulaIndex");   // default 0
+    QTest::addColumn<bool>("calcByInner");   // default yes
+    QTest::addColumn<bool>("mainFormulaOnly");  // default no
+
+    QTest::newRow("zero") << "0" << 0 << 0 << 0 << false << false;
+    QTest::newRow("whole number") << "3" << 3 << 3 << 3 << true << true;
+    QTest::newRow("negative") << "-1" << -1 << -1 << -1 << true << true;
+    QTest::newRow("spaces around") << "  2 " << 2 << 2 << 2 << true << true;
+    QTest::newRow("letters") << "abc" << 1 << -1 << 0 << true << false;
+    QTest::newRow("decimal fraction") << "1.5" << 1 << -1 << 0 << true << false;
+    QTest::newRow("trailing letters") << "2a" << 1 << -1 << 0 << true << false;
+    QTest::newRow("hexadecimal") << "0x10" << 1 << -1 << 0 << true << false;
+    QTest::newRow("empty") << "" << 1 << -1 << 0 << true << false;
+    QTest::newRow("beyond int") << "99999999999" << 1 << -1 << 0 << true << false;
+}
+
+void TestSettingsFile::numbers()
+{
+    QFETCH(QString, value);
+    QFETCH(int, calcType);
+    QFETCH(int, materialIndex);
+    QFETCH(int, formulaIndex);
+    QFETCH(bool, calcByInner);
+    QFETCH(bool, mainFormulaOnly);
+
+    const QString lines = QStringLiteral("计算类型序号=%1\r\n管材序号=%1\r\n按内径计算=%1\r\n只显示总公式=%1\r\n"
+                                         "公式编号=%1\r\n")
+                              .arg(value);
+    const AppSettings settings = loadSettings(writeFile(QStringLiteral("numbers.ini"), lastData(lines)));
+    QCOMPARE(settings.calcType, calcType);
+    QCOMPARE(settings.materialIndex, materialIndex);
+    QCOMPARE(settings.formulaIndex, formulaIndex);
+    QCOMPARE(settings.calcByInner, calcByInner);
+    QCOMPARE(settings.mainFormulaOnly, mainFormulaOnly);
+}
+
+void TestSettingsFile::texts_data()
+{
+    QTest::addColumn<QString>("lines");
+    QTest::addColumn<std::optional<QString>>("province");
+    QTest::addColumn<QString>("gouKuan");
+
+    QTest::newRow("missing keys") << QString() << std::optional<QString>() << QStringLiteral("0.40");
+    QTest::newRow("empty values") << QStringLiteral("省=\r\n明沟宽=\r\n") << std::optional<QString>()
+                                  << QString();
+    QTest::newRow("blank values") << QStringLiteral("省=   \r\n明沟宽=  \r\n") << std::optional<QString>()
+                                  << QString();
+    QTest::newRow("spaces trimmed") << QStringLiteral("省= 广东省 \r\n明沟宽= 0.5\r\n")
+                                    << std::optional<QString>(QStringLiteral("广东省")) << QStringLiteral("0.5");
+    QTest::newRow("equals sign in value") << QStringLiteral("省=a=b\r\n明沟宽=1\r\n")
+                                              << std::optional<QString>(QStringLiteral("a=b")) << QStringLiteral("1");
+}
+
+void TestSettingsFile::texts()
+{
+    QFETCH(QString, lines);
+    QFETCH(std::optional<QString>, province);
+    QFETCH(QString, gouKuan);
+
+    const AppSettings settings = loadSettings(writeFile(QStringLiteral("texts.ini"), lastData(lines)));
+    QCOMPARE(settings.province, province);
+    QCOMPARE(settings.gouKuan, gouKuan);
+    QCOMPARE(settings.gouCuCaoXiShu, QStringLiteral("0.013"));
+}
+
+void TestSettingsFile::utf8WithoutMarkIsRead()
+{
+    const QByteArray bytes = QStringLiteral("[LASTDATA]\n省=广东省\n市=广州市\n[OPTIONS]\n显示适用范围图示=0\n").toUtf8();
+    const AppSettings settings = loadSettings(writeFile(QStringLiteral("nomark.ini"), bytes));
+    QCOMPARE(settings.province, std::optional<QString>(QStringLiteral("广东省")));
+    QCOMPARE(settings.city, std::optional<QString>(QStringLiteral("广州市")));
+    QVERIFY(!settings.showAreaPicture);
+}
+
+void TestSettingsFile::unwritableFileThrows()
+{
+    const QString fileName = m_dir.filePath(QStringLiteral("no such folder/options.ini"));
+    QVERIFY_THROWS_EXCEPTION(PluvixError, saveSettings(fileName, AppSettings()));
+    QVERIFY(!QFileInfo::exists(fileName));
+}
+
+void TestSettingsFile::locationFollowsXdgConfigHome()
+{
+    const QString configHome = m_dir.filePath(QStringLiteral("xdg/config"));
+    const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(configHome));
+    const QString fileName = optionsIniFileName();
+    qputenv("XDG_CONFIG_HOME", saved);
+
+    QCOMPARE(fileName, configHome + QStringLiteral("/raincove/Pluvix/options.ini"));
+    QVERIFY(QFileInfo(configHome + QStringLiteral("/raincove/Pluvix")).isDir());
+    QVERIFY(!QFileInfo::exists(fileName));
+    saveSettings(fileName, everyKeySet());
+    compareSettings(loadSettings(fileName), everyKeySet());
+}
+
+QTEST_APPLESS_MAIN(TestSettingsFile)
+
+#include "tst_settingsfile.moc"
