@@ -1,0 +1,68 @@
+#include "update/helpactions.h"
+
+#include "frame/formuladatabase.h"
+#include "frame/pluvixerror.h"
+#include "update/citylistpage.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QMessageBox>
+#include <QSaveFile>
+
+namespace {
+
+void showError(QWidget *parent, const QString &message)
+{
+    QMessageBox::critical(parent, QStringLiteral("错误"), QStringLiteral("出错：") + message);
+}
+
+} // namespace
+
+bool openWith(const UrlOpener &opener, const QUrl &url)
+{
+    return opener ? opener(url) : QDesktopServices::openUrl(url);
+}
+
+void openManual(QWidget *parent, const QString &appDir, const UrlOpener &opener)
+{
+    Q_UNUSED(parent)
+    const QDir dir(appDir);
+    const QStringList manuals = dir.entryList({QStringLiteral("软件说明书*.*")}, QDir::Files, QDir::Name);
+    if (manuals.isEmpty())
+        return;
+    openWith(opener, QUrl::fromLocalFile(dir.filePath(manuals.first())));
+}
+
+QString cityListFileName()
+{
+    return QDir(QDir::tempPath()).filePath(QStringLiteral("pluvix-citylist.html"));
+}
+
+void openCityList(QWidget *parent, const FormulaDatabase &database, const QStringList &userLines,
+                  const UrlOpener &opener)
+{
+    QString page;
+    try {
+        page = cityListHtml(database, userLines);
+    } catch (const PluvixError &error) {
+        showError(parent, error.message());
+        return;
+    }
+    const QString fileName = cityListFileName();
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(page.toUtf8()) < 0 || !file.commit()) {
+        showError(parent, QStringLiteral("无法写入文件“%1”：%2").arg(QDir::toNativeSeparators(fileName),
+                                                                       file.errorString()));
+        return;
+    }
+    openWith(opener, QUrl::fromLocalFile(fileName));
+}
+
+void openDiscussionGroup(QWidget *parent, const QString &url, const UrlOpener &opener)
+{
+    if (url.trimmed().isEmpty()) {
+        QMessageBox::information(parent, QStringLiteral("提示"), QStringLiteral("讨论群地址尚未设置。"));
+        return;
+    }
+    openWith(opener, QUrl::fromUserInput(url.trimmed()));
+}
