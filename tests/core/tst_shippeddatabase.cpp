@@ -1,0 +1,681 @@
+// Guards the content of the formula database the program carries (the
+// embedded, encrypted one that users get): every formula evaluates to a
+// plausible intensity inside its own conditions, the families of one zone
+// agree, every city can be calculated with the panel's defaults, and the
+// tables hold what the readers rely on.
+#include "calculation/calculationinputs.h"
+#include "calculation/calculationpanel.h"
+#include "calculation/decimaltext.h"
+#include "calculation/formulaselection.h"
+#include "calculation/intensityevaluation.h"
+#include "calculation/stormcalculation.h"
+#include "calculation/talldata.h"
+#include "catalogue/cityformulalist.h"
+#include "catalogue/cityformulalistbuilder.h"
+#include "catalogue/provincecitylists.h"
+#include "catalogue/tformulaobject.h"
+#include "frame/formuladatabase.h"
+#include "frame/formulasession.h"
+#include "frame/pluvixerror.h"
+#include "hydraulics/numberformat.h"
+
+#include <QObject>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sqlcipher/sqlite3.h>
+
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace {
+
+using Status = CalculationResult::Status;
+
+const QList<double> kReturnPeriods_years{2, 3, 5, 10, 20, 50, 100};
+const QList<double> kDurations_min{5, 10, 30, 60, 120};
+// Formulas of long durations only (conditions such as T>180) are not reached
+// by the durations above; they are probed here instead, still short enough
+// for the band below to hold.
+const QList<double> kLongDurations_min{240, 360};
+
+// A formula of a single return period (condition part "P=30") is also
+// evaluated at its own P when the return periods above miss it.
+QList<double> returnPeriodsFor(const TFormulaObject &formula)
+{
+    QList<double> periods = kReturnPeriods_years;
+    for (const QString &part : formula.A_condition.split(QLatin1Char('|'))) {
+        const std::optional<double> p = part.toUpper().startsWith(QLatin1String("P="))
+                ? parseDecimal(part.mid(2))
+                : std::nullopt;
+        if (p && !periods.contains(*p))
+            periods << *p;
+    }
+    return periods;
+}
+
+// Plausible storm intensity for 5 min ≤ t ≤ 360 min. 1500 L/s·ha (540 mm/h
+// over the duration) is well above the largest design value of any Chinese
+// formula (about 1200 at P = 100 a, t = 5 min in the wettest south); 20
+// L/s·ha (7.2 mm/h) is below the two-hour design rain of every humid region.
+// Dry regions fall below it at long durations: see kLowIntensityExceptions.
+constexpr double kMinIntensity_lsha = 20;
+constexpr double kMaxIntensity_lsha = 1500;
+
+// Interval formulas against the formulas of single return periods of the
+// same zone: the published forms differ by up to 7.4 % (深圳西部 at P = 10 a).
+constexpr double kFamilyTolerance = 0.10;
+
+// Durations from which a dry region's design intensity may lie below the
+// band, and the lower bound it keeps there.
+struct LowIntensityException
+{
+    const char *place;  // "province-city"
+    double fromDuration_min;
+    double minIntensity_lsha;
+    const char *reason;
+};
+
+const LowIntensityException kLowIntensityExceptions[] = {
+    {"新疆-乌鲁木齐", 120, 12, "arid climate: 15.0 L/s·ha at P = 2 a, t = 120 min (database notes, plausibility)"},
+};
+
+// Formulas that are defined only on part of the return periods their
+// conditions admit: evaluating them below pMax_years fails.
+struct UndefinedRangeException
+{
+    const char *place;
+    double pMax_years;
+    const char *reason;
+};
+
+const UndefinedRangeException kUndefinedRangeExceptions[] = {
+    {"广东-茂名", 5.08,
+     "interval formula II, n = 0.549 − 0.002 ln(P − 5.080): defined only for P > 5.08 a, while its condition is "
+     "empty (database notes, checks run)"},
+};
+
+// Cities that the default inputs of a calculation type do not give a result
+// for, with the status they end in.
+struct DefaultsException
+{
+    const char *place;
+    int calcType;
+    Status status;
+    const char *reason;
+};
+
+const DefaultsException kDefaultsExceptions[] = {
+    {"广东-茂名", 1, Status::Failed, "its only formula is defined for P > 5.08 a; the default P is 5 a"},
+    {"广东-茂名", 3, Status::Failed, "its only formula is defined for P > 5.08 a; the default P is 3 a"},
+};
+
+QString statusName(Status status)
+{
+    switch (status) {
+    case Status::NotRun: return QStringLiteral("NotRun");
+    case Status::InputError: return QStringLiteral("InputError");
+    case Status::Refused: return QStringLiteral("Refused");
+    case Status::NoFormula: return QStringLiteral("NoFormula");
+    case Status::Done: return QStringLiteral("Done");
+    case Status::Failed: return QStringLiteral("Failed");
+    }
+    return {};
+}
+
+QString placeName(const QString &province, const QString &city)
+{
+    return province + QLatin1Char('-') + city;
+}
+
+// Edits that no calculation type sets: the texts the window starts with.
+const QString kFlowArea_m2 = QStringLiteral("500");
+const QString kSideSlope = QStringLiteral("2.0");
+
+// The inputs of a calculation type as the panel sets them, for a city.
+CalculationInputs defaultInputs(int calcType, const PipeCatalogue &pipes, const QString &province,
+                                const QString &city)
+{
+    CalculationInputs in;
+    in.calcType = calcType;
+    in.EditFlowArea = kFlowArea_m2;
+    in.EditBianPoXiShu = kSideSlope;
+    const QMap<QString, QString> texts = calculationTypeDefaults(calcType).editTexts;
+    const std::pair<const char *, QString CalculationInputs::*> edits[] = {
+        {"EditRepeatYear", &CalculationInputs::EditRepeatYear},
+        {"EditStormTime", &CalculationInputs::EditStormTime},
+        {"EditFlowK", &CalculationInputs::EditFlowK},
+        {"EditRunoffCoefficient", &CalculationInputs::EditRunoffCoefficient},
+        {"EditPipeNum", &CalculationInputs::EditPipeNum},
+        {"EditHengGuanPoDu", &CalculationInputs::EditHengGuanPoDu},
+        {"EditXuanDiaoGuanPoDu", &CalculationInputs::EditXuanDiaoGuanPoDu},
+        {"EditGouKuan", &CalculationInputs::EditGouKuan},
+        {"EditGouCuCaoXiShu", &CalculationInputs::EditGouCuCaoXiShu},
+    };
+    // An edit the type does not set is not read by that type either; it
+    // only has to hold some number.
+    for (const auto &[name, member] : edits)
+        in.*member = texts.value(QLatin1String(name), QStringLiteral("1"));
+
+    QStringList materials = pipes.LoadPipeMaterials();
+    const int selected = applyTypeMaterials(materials, calcType);
+    in.material = materials.value(selected);
+    const PanelCaptions captions = calculationPanelCaptions(calcType, in.material);
+    in.stormTimeCaption = captions.stormTime;
+    in.hengGuanPoDuCaption = captions.hengGuanPoDu;
+    in.calcByInner = true;
+    in.province = province;
+    in.city = city;
+    return in;
+}
+
+// One formula at P and t, through the program's own steps: its conditions
+// checked by the condition matcher (which also reduces interval parameters),
+// the texts built, the intensity evaluated. Type 4 stops after the flows, so
+// no pipe is sized.
+struct FormulaEvaluation
+{
+    bool applies = false;
+    double q_lsha = 0;
+    QString error;  // not empty when the evaluation failed
+};
+
+FormulaEvaluation evaluateFormula(const TFormulaObject &formula, double p_years, double t_min,
+                                  const FormulaSession &session)
+{
+    CityFormulaList one;
+    one.entries.push_back(std::make_unique<TFormulaObject>(formula));
+    one.boxItems.push_back({formula.A_title, one.entries.back().get()});
+    TAllData data;
+    data.A_重现期 = p_years;
+    data.A_降雨历时 = t_min;
+    data.A_流量校正系数 = 1;
+    data.A_汇水面积 = 10000;
+    data.A_综合径流系数 = 1;
+    data.A_管道数量 = 1;
+    TFormulaObject scratch;
+    CalculationState state(data, scratch, ReportContext{4, &session.database(), &session.pipes(), fixedTextWidth},
+                           &one);
+    FormulaEvaluation result;
+    try {
+        MatchFormulaConditions(state);
+        if (state.curFormula == nullptr)
+            return result;
+        result.applies = true;
+        BuildAndEvaluateFormula(state);
+        result.q_lsha = data.A_暴雨强度_LSha;
+    } catch (const PluvixError &error) {
+        result.applies = true;
+        result.error = error.message();
+    }
+    return result;
+}
+
+double minIntensityAt(const QString &place, double t_min)
+{
+    for (const LowIntensityException &exception : kLowIntensityExceptions) {
+        if (place == QString::fromUtf8(exception.place) && t_min >= exception.fromDuration_min)
+            return exception.minIntensity_lsha;
+    }
+    return kMinIntensity_lsha;
+}
+
+bool undefinedAt(const QString &place, double p_years)
+{
+    for (const UndefinedRangeException &exception : kUndefinedRangeExceptions) {
+        if (place == QString::fromUtf8(exception.place) && p_years <= exception.pMax_years)
+            return true;
+    }
+    return false;
+}
+
+bool hasEvaluationException(const QString &place)
+{
+    for (const LowIntensityException &exception : kLowIntensityExceptions) {
+        if (place == QString::fromUtf8(exception.place))
+            return true;
+    }
+    for (const UndefinedRangeException &exception : kUndefinedRangeExceptions) {
+        if (place == QString::fromUtf8(exception.place))
+            return true;
+    }
+    return false;
+}
+
+// The whole-table reads that the program's keyed queries do not offer (every
+// autocity row, every standpipe kind) run on the connection the program
+// itself opened, so that the key derivation of the embedded database stays in
+// one place: SQLite hands every connection it opens to this auto-extension,
+// and the last one opened while the session opens is the session's.
+sqlite3 *g_lastOpenedConnection = nullptr;
+
+int rememberConnection(sqlite3 *connection, char **, const sqlite3_api_routines *)
+{
+    g_lastOpenedConnection = connection;
+    return SQLITE_OK;
+}
+
+using EntryPoint = void (*)();
+
+// Every row of a query, each column as text; nothing when the query fails.
+std::optional<std::vector<QStringList>> selectRows(sqlite3 *connection, const char *sql)
+{
+    std::vector<QStringList> rows;
+    sqlite3_stmt *statement = nullptr;
+    if (sqlite3_prepare_v2(connection, sql, -1, &statement, nullptr) != SQLITE_OK) {
+        qWarning("%s: %s", sql, sqlite3_errmsg(connection));
+        return std::nullopt;
+    }
+    int stepped = SQLITE_ROW;
+    while ((stepped = sqlite3_step(statement)) == SQLITE_ROW) {
+        QStringList row;
+        for (int column = 0; column < sqlite3_column_count(statement); ++column) {
+            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
+            row << QString::fromUtf8(text, sqlite3_column_bytes(statement, column));
+        }
+        rows.push_back(row);
+    }
+    sqlite3_finalize(statement);
+    if (stepped != SQLITE_DONE)
+        return std::nullopt;
+    return rows;
+}
+
+const char kAutoCityRows[] =
+    "SELECT province, city, calc_type FROM autocity WHERE deleted IS NULL OR deleted = ''";
+
+// Return period of a formula of a one-formula-per-return-period family.
+std::optional<double> returnPeriodOf(const TFormulaObject &formula)
+{
+    if (!formula.A_condition.startsWith(QLatin1String("P=")))
+        return std::nullopt;
+    return parseDecimal(formula.A_condition.mid(2));
+}
+
+} // namespace
+
+class TestShippedDatabase final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void everyProvinceListsCities();
+    void formulasEvaluateInBand_data();
+    void formulasEvaluateInBand();
+    void familiesAgree_data();
+    void familiesAgree();
+    void everyCityCalculates_data();
+    void everyCityCalculates();
+
+    void databaseIdentification();
+    void automaticCities_data();
+    void automaticCities();
+    void everySelectionRuleShipped();
+    void defaultMaterialsExist();
+    void pipeMaterials_data();
+    void pipeMaterials();
+    void standpipeKinds();
+
+private:
+    void addCityRows() const;
+    double calculatedIntensity(const QString &province, const QString &city, double p_years, double t_min,
+                               Status &status);
+
+    QTemporaryDir m_appDir;  // an empty program folder: no user formulas, no user pipes
+    std::unique_ptr<FormulaSession> m_session;
+    sqlite3 *m_connection = nullptr;
+    std::vector<std::pair<QString, QString>> m_places;  // (province, city)
+};
+
+void TestShippedDatabase::initTestCase()
+{
+    QVERIFY(m_appDir.isValid());
+    DatabaseOpenStatus status = DatabaseOpenStatus::FileMissing;
+    QString message;
+    g_lastOpenedConnection = nullptr;
+    QCOMPARE(sqlite3_auto_extension(reinterpret_cast<EntryPoint>(&rememberConnection)), SQLITE_OK);
+    m_session = FormulaSession::openEmbedded(m_appDir.path(), status, message);
+    sqlite3_cancel_auto_extension(reinterpret_cast<EntryPoint>(&rememberConnection));
+    QVERIFY2(status == DatabaseOpenStatus::Opened, qPrintable(message));
+    QVERIFY(m_session);
+    m_connection = g_lastOpenedConnection;
+    QVERIFY(m_connection);
+
+    const FormulaDatabase &db = m_session->database();
+    for (const QString &province : buildProvinceList(db, {}).names()) {
+        for (const QString &city : LoadCityList(db, {}, province).names())
+            m_places.emplace_back(province, city);
+    }
+    QVERIFY(!m_places.empty());
+}
+
+void TestShippedDatabase::addCityRows() const
+{
+    QTest::addColumn<QString>("province");
+    QTest::addColumn<QString>("city");
+    for (const auto &[province, city] : m_places)
+        QTest::newRow(qPrintable(placeName(province, city))) << province << city;
+}
+
+void TestShippedDatabase::everyProvinceListsCities()
+{
+    const FormulaDatabase &db = m_session->database();
+    const QStringList provinces = buildProvinceList(db, {}).names();
+    QStringList empty;
+    for (const QString &province : provinces) {
+        if (LoadCityList(db, {}, province).size() == 0)
+            empty << province;
+    }
+    QVERIFY2(empty.isEmpty(), qPrintable(QStringLiteral("provinces without cities: ") + empty.join(u' ')));
+}
+
+void TestShippedDatabase::formulasEvaluateInBand_data()
+{
+    addCityRows();
+}
+
+// Every formula of the city, at every sample P and t its conditions admit.
+void TestShippedDatabase::formulasEvaluateInBand()
+{
+    QFETCH(QString, province);
+    QFETCH(QString, city);
+    const QString place = placeName(province, city);
+    const CityFormulaList list = buildCityFormulaList(m_session->database(), {}, province, city, false);
+    QVERIFY(!list.entries.empty());
+
+    QStringList failures;
+    bool exceptionUsed = false;
+    for (const auto &formula : list.entries) {
+        const QString name = QStringLiteral("id %1 (%2)").arg(formula->id, formula->A_title);
+        const auto check = [&](double p, double t) {
+            const FormulaEvaluation e = evaluateFormula(*formula, p, t, *m_session);
+            if (!e.applies)
+                return false;
+            const QString at = QStringLiteral("%1 at P=%2, t=%3: ").arg(name, formatG(p), formatG(t));
+            if (!e.error.isEmpty()) {
+                if (undefinedAt(place, p))
+                    exceptionUsed = true;
+                else
+                    failures << at + e.error;
+            } else if (!(e.q_lsha >= minIntensityAt(place, t) && e.q_lsha <= kMaxIntensity_lsha)) {
+                failures << at + QStringLiteral("q = %1 L/s·ha outside the band").arg(e.q_lsha, 0, 'f', 1);
+            } else if (e.q_lsha < kMinIntensity_lsha) {
+                exceptionUsed = true;
+            }
+            return true;
+        };
+        const QList<double> periods = returnPeriodsFor(*formula);
+        int reached = 0;
+        for (double p : periods) {
+            for (double t : kDurations_min)
+                reached += check(p, t) ? 1 : 0;
+        }
+        if (reached == 0) {
+            for (double p : periods) {
+                for (double t : kLongDurations_min)
+                    reached += check(p, t) ? 1 : 0;
+            }
+        }
+        if (reached == 0)
+            failures << name + QStringLiteral(": its conditions \"") + formula->A_condition
+                    + QStringLiteral("\" admit no sample P and t");
+    }
+    // A documented exception that no longer applies is to be removed.
+    if (hasEvaluationException(place) && !exceptionUsed)
+        failures << place + QStringLiteral(": listed as an exception but every value is inside the band");
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));
+}
+
+double TestShippedDatabase::calculatedIntensity(const QString &province, const QString &city, double p_years,
+                                                double t_min, Status &status)
+{
+    CalculationInputs in = defaultInputs(3, m_session->pipes(), province, city);
+    in.EditRepeatYear = formatG(p_years);
+    in.EditStormTime = formatG(t_min);
+    CityFormulaList list = buildCityFormulaList(m_session->database(), {}, province, city, false);
+    in.selectedFormulaItem = list.selectedItem;
+    StormCalculation calculation(m_session->database(), m_session->pipes(), fixedTextWidth);
+    TAllData data;
+    status = calculation.MyCalcFuncMain(in, list, data).status;
+    return data.A_暴雨强度_LSha;
+}
+
+// A family of one formula per return period, named "<zone>(分重现期)",
+// against the interval or main formula family of the zone "<zone>".
+void TestShippedDatabase::familiesAgree_data()
+{
+    QTest::addColumn<QString>("province");
+    QTest::addColumn<QString>("perPeriodCity");
+    QTest::addColumn<QString>("zoneCity");
+    const FormulaDatabase &db = m_session->database();
+    for (const auto &[province, city] : m_places) {
+        const std::optional<AutoCityRow> row = db.autoCity(city, province);
+        if (!row || (row->calcType != 1 && row->calcType != 4))
+            continue;
+        QString zone = city;
+        zone.remove(QStringLiteral("(分重现期)"));
+        QTest::newRow(qPrintable(placeName(province, city))) << province << city << zone;
+    }
+}
+
+void TestShippedDatabase::familiesAgree()
+{
+    QFETCH(QString, province);
+    QFETCH(QString, perPeriodCity);
+    QFETCH(QString, zoneCity);
+    if (zoneCity == perPeriodCity || !LoadCityList(m_session->database(), {}, province).contains(zoneCity))
+        QSKIP("no interval or main formula family of the same zone");
+
+    QStringList failures;
+    int compared = 0;
+    for (double p : {2.0, 5.0, 10.0, 20.0, 50.0}) {
+        for (double t : {10.0, 30.0, 60.0}) {
+            Status perPeriodStatus = Status::NotRun;
+            Status zoneStatus = Status::NotRun;
+            const double perPeriod = calculatedIntensity(province, perPeriodCity, p, t, perPeriodStatus);
+            const double zone = calculatedIntensity(province, zoneCity, p, t, zoneStatus);
+            if (perPeriodStatus != Status::Done || zoneStatus != Status::Done)
+                continue;  // outside one family's conditions
+            ++compared;
+            const double difference = std::abs(perPeriod - zone) / zone;
+            if (!(difference <= kFamilyTolerance)) {
+                failures << QStringLiteral("P=%1, t=%2: %3 vs %4 L/s·ha (%5 %)")
+                                    .arg(formatG(p), formatG(t))
+                                    .arg(perPeriod, 0, 'f', 1)
+                                    .arg(zone, 0, 'f', 1)
+                                    .arg(difference * 100, 0, 'f', 1);
+            }
+        }
+    }
+    QVERIFY2(compared > 0, "the two families share no P and t");
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));
+}
+
+void TestShippedDatabase::everyCityCalculates_data()
+{
+    QTest::addColumn<int>("calcType");
+    QTest::newRow("屋面单斗重力流") << 1;
+    QTest::newRow("室外估算") << 3;
+}
+
+// Every city with the default inputs of the type, as the window calculates
+// right after the city is chosen.
+void TestShippedDatabase::everyCityCalculates()
+{
+    QFETCH(int, calcType);
+    StormCalculation calculation(m_session->database(), m_session->pipes(), fixedTextWidth);
+    QStringList failures;
+    for (const auto &[province, city] : m_places) {
+        const QString place = placeName(province, city);
+        const CalculationInputs defaults = defaultInputs(calcType, m_session->pipes(), province, city);
+        CityFormulaList list = buildCityFormulaList(m_session->database(), {}, province, city, false);
+        CalculationInputs in = defaults;
+        in.selectedFormulaItem = list.selectedItem;
+        TAllData data;
+        const CalculationResult result = calculation.MyCalcFuncMain(in, list, data);
+
+        Status expected = Status::Done;
+        for (const DefaultsException &exception : kDefaultsExceptions) {
+            if (place == QString::fromUtf8(exception.place) && calcType == exception.calcType)
+                expected = exception.status;
+        }
+        if (result.status != expected) {
+            failures << QStringLiteral("%1: %2, expected %3 %4")
+                                .arg(place, statusName(result.status), statusName(expected), result.message);
+        } else if (expected == Status::Done
+                   && !(data.A_暴雨强度_LSha >= kMinIntensity_lsha && data.A_暴雨强度_LSha <= kMaxIntensity_lsha)) {
+            failures << QStringLiteral("%1: q = %2 L/s·ha outside the band").arg(place).arg(data.A_暴雨强度_LSha);
+        }
+    }
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));
+}
+
+void TestShippedDatabase::databaseIdentification()
+{
+    const QStringList options = m_session->database().options();
+    QCOMPARE(options.value(0), QStringLiteral("2.24"));
+    QVERIFY2(!options.value(1).trimmed().isEmpty(), "the second options row holds the update date");
+    // User formulas take the ids from 50001 up and replace database formulas
+    // by id: every database id must lie below.
+    const auto ids = selectRows(m_connection, "SELECT max(id), count(*) FROM storm");
+    QVERIFY(ids && !ids->empty());
+    QVERIFY2(ids->front().value(0).toInt() < 50000, qPrintable(ids->front().value(0)));
+    QCOMPARE(m_session->formulaCount(), ids->front().value(1));
+}
+
+void TestShippedDatabase::automaticCities_data()
+{
+    QTest::addColumn<QString>("province");
+    QTest::addColumn<QString>("city");
+    QTest::addColumn<int>("calcType");
+    const auto rows = selectRows(m_connection, kAutoCityRows);
+    QVERIFY(rows);
+    for (const QStringList &row : *rows)
+        QTest::newRow(qPrintable(placeName(row.value(0), row.value(1)))) << row.value(0) << row.value(1)
+                                                                         << row.value(2).toInt();
+}
+
+// An automatic city is reached only through the city list; query 6 reads its
+// first row only; interpolation and the return-period list read the formulas
+// of a per-return-period family in ascending order of P.
+void TestShippedDatabase::automaticCities()
+{
+    QFETCH(QString, province);
+    QFETCH(QString, city);
+    QFETCH(int, calcType);
+    const FormulaDatabase &db = m_session->database();
+    QVERIFY2(calcType >= 1 && calcType <= 5, qPrintable(QString::number(calcType)));
+    QVERIFY2(LoadCityList(db, {}, province).contains(city), "the city has no visible formula");
+    const std::optional<AutoCityRow> row = db.autoCity(city, province);
+    QVERIFY(row);
+    QCOMPARE(row->calcType, calcType);
+
+    const CityFormulaList list = buildCityFormulaList(db, {}, province, city, false);
+    QVERIFY(!list.entries.empty());
+    if (calcType != 1 && calcType != 4)
+        return;
+    QVERIFY2(list.entries.size() >= 2, "interpolation needs two return periods");
+    double previous = -1;
+    for (const auto &formula : list.entries) {
+        const std::optional<double> p = returnPeriodOf(*formula);
+        QVERIFY2(p, qPrintable(QStringLiteral("id %1: condition \"%2\" is not P=<years>")
+                                       .arg(formula->id, formula->A_condition)));
+        QVERIFY2(*p > previous, qPrintable(QStringLiteral("id %1: P=%2 follows P=%3")
+                                               .arg(formula->id, formatG(*p), formatG(previous))));
+        previous = *p;
+    }
+}
+
+void TestShippedDatabase::everySelectionRuleShipped()
+{
+    const auto rows = selectRows(m_connection, kAutoCityRows);
+    QVERIFY(rows);
+    QSet<int> rules;
+    QSet<QString> places;
+    QStringList duplicates;
+    for (const QStringList &row : *rows) {
+        rules << row.value(2).toInt();
+        const QString place = placeName(row.value(0), row.value(1));
+        if (places.contains(place))
+            duplicates << place;  // query 6 would read only the first row
+        places << place;
+    }
+    for (int rule = 1; rule <= 5; ++rule)
+        QVERIFY2(rules.contains(rule), qPrintable(QStringLiteral("no city with calc_type %1").arg(rule)));
+    QVERIFY2(duplicates.isEmpty(), qPrintable(duplicates.join(u' ')));
+}
+
+// The calculation types select materials by position: roof drainage item 3,
+// the outdoor types item 7.
+void TestShippedDatabase::defaultMaterialsExist()
+{
+    const QStringList names = m_session->database().pipeNames();
+    for (int calcType : {1, 2, 3, 4}) {
+        QStringList materials = names;
+        const int selected = applyTypeMaterials(materials, calcType);
+        QVERIFY2(selected >= 0 && selected < names.size(),
+                 qPrintable(QStringLiteral("type %1 selects no shipped material").arg(calcType)));
+    }
+}
+
+void TestShippedDatabase::pipeMaterials_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const QString &name : m_session->database().pipeNames())
+        QTest::newRow(qPrintable(name)) << name;
+}
+
+void TestShippedDatabase::pipeMaterials()
+{
+    QFETCH(QString, name);
+    const std::optional<PipeRow> row = m_session->database().pipe(name);
+    QVERIFY(row);
+    QVERIFY(!row->pipeType.trimmed().isEmpty());
+    QVERIFY2(row->roughness > 0.005 && row->roughness < 0.05, qPrintable(QString::number(row->roughness)));
+    const QStringList nominal = splitDiameterList(row->diameters);
+    const QStringList inner = splitDiameterList(row->innerDiameters);
+    QVERIFY(!nominal.isEmpty());
+    QCOMPARE(inner.size(), nominal.size());
+    double previous = 0;
+    for (qsizetype i = 0; i < nominal.size(); ++i) {
+        const std::optional<double> dn_mm = parseDecimal(nominal.at(i));
+        const std::optional<double> inner_mm = parseDecimal(inner.at(i));
+        QVERIFY2(dn_mm && inner_mm && *inner_mm > 0,
+                 qPrintable(QStringLiteral("entry %1: \"%2\" / \"%3\"").arg(i).arg(nominal.at(i), inner.at(i))));
+        // The pipe search takes the first diameter that carries the flow.
+        QVERIFY2(*dn_mm > previous, qPrintable(QStringLiteral("%1 not ascending").arg(nominal.at(i))));
+        previous = *dn_mm;
+    }
+}
+
+// Query 10 looks standpipes up by the material's pipe kind.
+void TestShippedDatabase::standpipeKinds()
+{
+    const FormulaDatabase &db = m_session->database();
+    QSet<QString> pipeTypes;
+    for (const QString &name : db.pipeNames())
+        pipeTypes << db.pipe(name)->pipeType;
+    const auto kinds = selectRows(m_connection, "SELECT DISTINCT pipename FROM Table_G");
+    QVERIFY(kinds && !kinds->empty());
+    for (const QStringList &kind : *kinds) {
+        QVERIFY2(pipeTypes.contains(kind.value(0)),
+                 qPrintable(QStringLiteral("Table_G kind \"%1\" is no pipe type").arg(kind.value(0))));
+    }
+    const auto badFlows = selectRows(m_connection, "SELECT pipename, diameter FROM Table_G WHERE NOT (flow > 0)");
+    QVERIFY(badFlows);
+    QVERIFY2(badFlows->empty(), qPrintable(badFlows->empty() ? QString() : badFlows->front().join(u' ')));
+
+    // The roof default material finds a standpipe for a small flow.
+    QStringList materials = db.pipeNames();
+    const int roof = applyTypeMaterials(materials, 1);
+    QVERIFY(roof >= 0);
+    QVERIFY(db.standpipe(db.pipe(materials.at(roof))->pipeType, 1.0));
+}
+
+QTEST_APPLESS_MAIN(TestShippedDatabase)
+#include "tst_shippeddatabase.moc"
