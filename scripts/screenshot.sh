@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Screenshots of the main window: every calculation type, a province and a
+# city search, the return-period list, an input error balloon, the about box
+# and an exported formula picture, as PNG files in the folder given (default
+# build/screenshots). Runs the window under a virtual X server with a fresh
+# settings folder, so the views are those of a first start.
+#   scripts/screenshot.sh [output-folder] [build-folder]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+out="$(realpath -m "${1:-build/screenshots}")"
+build="${2:-build}"
+
+if [ ! -x "$build/tests/shoot_mainwindow" ]; then
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build "$build" --target shoot_mainwindow --parallel "$(nproc)"
+fi
+
+config="$(mktemp -d)"
+trap 'rm -rf "$config"' EXIT
+mkdir -p "$out"
+XDG_CONFIG_HOME="$config" xvfb-run -a -s "-screen 0 1280x1024x24" \
+  "$build/tests/shoot_mainwindow" "$out"

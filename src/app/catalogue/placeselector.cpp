@@ -1,0 +1,135 @@
+#include "catalogue/placeselector.h"
+
+#include <QAbstractItemView>
+#include <QScrollBar>
+#include <QCompleter>
+#include <QLineEdit>
+#include <QSignalBlocker>
+
+#include <algorithm>
+
+PlaceSelector::PlaceSelector(QWidget *parent) : QComboBox(parent)
+{
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
+    setMaxVisibleItems(16);
+    // The box's own inline completer would complete names by their first
+    // characters; the search goes by initials instead.
+    setCompleter(nullptr);
+    lineEdit()->setPlaceholderText(QStringLiteral("输入首字母搜索"));
+    lineEdit()->setInputMethodHints(Qt::ImhLatinOnly | Qt::ImhNoPredictiveText);
+    setToolTip(QStringLiteral("输入首字母搜索"));
+
+    // A completer pop-up shows the found names and hands every key it does not
+    // use back to the edit, so the user can type on while the list is open.
+    m_completer = new QCompleter(this);
+    m_completer->setModel(model());
+    m_completer->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
+    m_completer->setWidget(lineEdit());
+    m_completer->popup()->setFont(font());
+
+    connect(lineEdit(), &QLineEdit::textEdited, this, &PlaceSelector::takeTyping);
+    connect(m_completer, qOverload<const QModelIndex &>(&QCompleter::activated), this,
+            &PlaceSelector::takeCompletion);
+    connect(this, qOverload<int>(&QComboBox::activated), this, &PlaceSelector::takeActivated);
+}
+
+void PlaceSelector::setNames(const QStringList &names)
+{
+    const QString selected = selectedName();
+    const QSignalBlocker blocker(this);
+    clear();
+    addItems(names);
+    setCurrentIndex(selected.isEmpty() ? -1 : findText(selected, Qt::MatchExactly | Qt::MatchCaseSensitive));
+}
+
+void PlaceSelector::showSearchResult(const QStringList &names, const QString &typed)
+{
+    {
+        const QSignalBlocker blocker(this);
+        clear();
+        addItems(names);
+        setCurrentIndex(-1);
+        setEditText(typed);
+    }
+    lineEdit()->deselect();
+    lineEdit()->setCursorPosition(typed.size());
+    openList();
+}
+
+void PlaceSelector::openList()
+{
+    if (!isVisible())
+        return;
+    // As wide as the box, or wider when a name needs it.
+    QAbstractItemView *popup = m_completer->popup();
+    popup->setCurrentIndex(QModelIndex());
+    const int namesWidth = popup->sizeHintForColumn(0) + popup->verticalScrollBar()->sizeHint().width()
+                           + 2 * popup->frameWidth() + 4;
+    const QRect below(lineEdit()->mapFrom(this, QPoint(0, 0)), QSize(std::max(width(), namesWidth), height()));
+    m_completer->complete(below);
+}
+
+QString PlaceSelector::selectedName() const
+{
+    return currentIndex() >= 0 ? itemText(currentIndex()) : QString();
+}
+
+bool PlaceSelector::selectName(const QString &name)
+{
+    const QSignalBlocker blocker(this);
+    setCurrentIndex(findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    return currentIndex() >= 0;
+}
+
+void PlaceSelector::selectFirst()
+{
+    const QSignalBlocker blocker(this);
+    setCurrentIndex(count() > 0 ? 0 : -1);
+}
+
+void PlaceSelector::showPopup()
+{
+    closeList();
+    emit aboutToDropDown();
+    QComboBox::showPopup();
+}
+
+// Typing leaves no item selected, whatever the text is.
+void PlaceSelector::takeTyping(const QString &text)
+{
+    if (currentIndex() >= 0) {
+        const int caret = lineEdit()->cursorPosition();
+        {
+            const QSignalBlocker blocker(this);
+            setCurrentIndex(-1);
+            setEditText(text);
+        }
+        lineEdit()->setCursorPosition(caret);
+    }
+    emit searchEdited(text);
+}
+
+void PlaceSelector::closeList()
+{
+    m_completer->popup()->hide();
+}
+
+void PlaceSelector::takeCompletion(const QModelIndex &index)
+{
+    closeList();
+    if (!index.isValid())
+        return;
+    {
+        const QSignalBlocker blocker(this);
+        setCurrentIndex(index.row());
+    }
+    emit chosen(selectedName());
+}
+
+void PlaceSelector::takeActivated(int index)
+{
+    closeList();
+    if (index >= 0)
+        emit chosen(itemText(index));
+}

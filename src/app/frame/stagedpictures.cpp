@@ -1,0 +1,29 @@
+#include "frame/stagedpictures.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+void takeOverStagedPictures(const QString &appDir)
+{
+    const QDir program(appDir);
+    const QString staged = program.filePath(QStringLiteral("update/res"));
+    if (!QFileInfo(staged).isDir())
+        return;
+    const QDir target(program.filePath(QStringLiteral("res")));
+    if (!QDir().mkpath(target.path()))
+        return;
+
+    const QDir source(staged);
+    QDirIterator it(staged, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString destination = target.filePath(source.relativeFilePath(file));
+        QDir().mkpath(QFileInfo(destination).path());
+        if (QFileInfo::exists(destination))
+            QFile::remove(destination);
+        QFile::copy(file, destination);  // a file that fails is skipped
+    }
+    QDir(program.filePath(QStringLiteral("update"))).removeRecursively();
+}

@@ -1,0 +1,137 @@
+#pragma once
+
+#include "calculation/calculationinputs.h"
+#include "calculation/stormcalculation.h"
+#include "calculation/talldata.h"
+#include "catalogue/cityformulalist.h"
+#include "catalogue/formulatext.h"
+#include "catalogue/initialsnamelist.h"
+#include "frame/appsettings.h"
+#include "frame/formulasession.h"
+
+#include <QMainWindow>
+#include <QPoint>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class AreaPictureController;
+class BalloonHint;
+class CalculationTypePanel;
+class FormulaGroupBox;
+class QAction;
+class QMenu;
+
+// The main window: the province, city and formula selection above, the
+// calculation type panel and the report below, the menus, and the program's
+// start-up and end. Every rule it applies comes from the core; the window
+// maps its controls onto the core's inputs and shows the results.
+class TFormStormCalc final : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    // appDir: the program folder (AppPath); empty for the executable's folder.
+    explicit TFormStormCalc(const QString &appDir = QString(), QWidget *parent = nullptr);
+    ~TFormStormCalc() override;
+
+    // The report shown in Memo_Result, lines ended by CR LF.
+    QString memoText() const;
+    // True once the one-time start-up has run (database opened, settings restored).
+    bool isStarted() const { return m_started; }
+
+signals:
+    // The start-up has finished and the first result is shown.
+    void started();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // The program's version text, "2.24" (the database must carry the same).
+    static QString programVersion();
+
+    // Start and end (tformstormcalc.cpp).
+    void FormCreate(const QString &appDir);
+    void buildWindow();
+    void placeWindow();
+    void AppStartup();
+    bool openSession();
+    void OpenFormulaDatabase();
+    void endProgram();
+    // Runs a handler; a PluvixError it raises is shown as "出错：" + message.
+    void guarded(const std::function<void()> &handler);
+
+    // Settings (mainsettings.cpp).
+    void SettingsLoad();
+    void SettingsSave();
+
+    // Province, city and formula selection (mainselection.cpp).
+    void connectSelection();
+    void cbb_ProvinceChange();
+    void provinceChosen();
+    void LoadCityList(const QString &province);
+    void cbb_CityChange();
+    void citySearch();
+    void cityChosen();
+    void rebuildCityFormulaList();
+    void fillFormulaBox();
+    void ComboBoxFormulaInCityChange();
+    void chk_ShowMainFOnlyClick();
+
+    // Calculation (maincalculation.cpp).
+    void connectCalculation();
+    void MyCalcFuncMain();
+    CalculationInputs collectInputs() const;
+    void showResult(const CalculationResult &result);
+    void syncFormulaBoxAfterCalculation();
+    void RadioButton1Click(int calcType);
+    void cbb_PipeChange();
+    void ComboBoxRepeatYearChange();
+
+    // Menus and the commands of other windows (mainmenus.cpp).
+    void createMenus();
+    QAction *addMenuAction(QMenu *menu, const QString &name, const QString &text, int tag = 0);
+    void BMP1Click(int tag);
+    void showFormulaContextMenu(const QPoint &globalPos);
+    void menu_ShowAreaDefineClick();
+    void showAreaPicture();
+    void btn_RepeatYearClick(int tag, const QString &caption);
+    void Menu_help1Click();
+    void menuVisitCityClick();
+    void Menu_AddQQClick();
+    void Menu_AboutClick();
+    void showLaterVersionNotice();
+    void setModifyEnabled(bool enabled);
+
+    // Folders and files (Part of the start-up).
+    QString AppPath;          // program folder, with a trailing "/"
+    QString OptionsIniFile;   // options.ini in the user's configuration folder
+    QString UserFormulaFile;  // 自定义暴雨强度公式.txt in the program folder
+
+    bool IsLoading = true;    // while building and restoring: nothing is calculated
+    bool m_started = false;
+
+    std::unique_ptr<FormulaSession> m_session;  // database, user formulas, pipe catalogue
+    std::unique_ptr<StormCalculation> m_calculation;
+    InitialsNameList ProvinceList;
+    InitialsNameList CityList;
+    QString CurProvince;
+    QString CurCity;
+    CityFormulaList m_cityFormulas;  // CityFormulaList
+    TAllData AllData;
+    FormulaLabels m_formulaLabels;   // the typeset formula last shown
+    AppSettings m_settings;          // as read at start; addresses are kept on saving
+
+    FormulaGroupBox *m_upper = nullptr;
+    CalculationTypePanel *m_lower = nullptr;
+    BalloonHint *m_balloon = nullptr;
+    std::unique_ptr<AreaPictureController> m_areaPicture;
+    QAction *m_showAreaAction = nullptr;
+    QAction *m_modifyFormulaAction = nullptr;
+    QAction *m_deleteFormulaAction = nullptr;
+    QList<QAction *> m_pictureActions;
+    QMenu *m_formulaMenu = nullptr;
+};

@@ -1,0 +1,172 @@
+// Screenshot driver of the main window: starts the window as the program
+// does, drives it through the calculation types, a search, an input error,
+// the about box and a formula picture, and writes one PNG file per view into
+// the folder given as the first argument. Run by scripts/screenshot.sh under
+// a virtual X server; not a test.
+#include "catalogue/formulapicture.h"
+#include "frame/tformstormcalc.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTest>
+#include <QTextStream>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+class Shooter
+{
+public:
+    Shooter(TFormStormCalc &window, const QString &folder) : m_window(window), m_folder(folder) {}
+
+    // The window with every visible pop-up of the program (lists, balloon).
+    void shoot(const QString &name)
+    {
+        QTest::qWait(300);
+        QRect area = m_window.frameGeometry();
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (top->isVisible() && top != &m_window)
+                area = area.united(top->frameGeometry());
+        }
+        const QPixmap shot = m_window.screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+        const QString file = QDir(m_folder).filePath(name + QStringLiteral(".png"));
+        shot.save(file);
+        QTextStream(stdout) << file << '\n';
+    }
+
+    template <typename T>
+    T *child(const char *name)
+    {
+        T *widget = m_window.findChild<T *>(QString::fromLatin1(name));
+        if (!widget) {
+            std::fprintf(stderr, "shoot_mainwindow: no control %s\n", name);
+            std::exit(2);
+        }
+        return widget;
+    }
+
+    void typeInto(QLineEdit *edit, const QString &text)
+    {
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+    }
+
+    void chooseType(int calcType)
+    {
+        QTest::mouseClick(child<QRadioButton>(QStringLiteral("RadioButton%1").arg(calcType).toLatin1().constData()),
+                          Qt::LeftButton);
+    }
+
+    // Picks a name of a place box as the user does from its list.
+    void choose(QComboBox *box, const QString &name)
+    {
+        // Emptying the search text lists every name again.
+        box->lineEdit()->setFocus();
+        box->lineEdit()->selectAll();
+        QTest::keyClick(box->lineEdit(), Qt::Key_Backspace);
+        QTest::qWait(100);
+        const int index = box->findText(name);
+        box->setCurrentIndex(index);
+        emit box->activated(index);
+    }
+
+    void chooseMaterial(const QString &material)
+    {
+        auto *pipe = child<QComboBox>("cbb_Pipe");
+        const int index = pipe->findText(material);
+        pipe->setCurrentIndex(index);
+        emit pipe->activated(index);
+    }
+
+    FormulaLabels shownLabels()
+    {
+        return {child<QLabel>("LabelFormulaLeft")->text(), child<QLabel>("LabelFormulaTop")->text(),
+                child<QLabel>("LabelFormulaBottom1")->text(), child<QLabel>("LabelFormulaBottom2")->text(),
+                child<QLabel>("LabelFormulaRight")->text()};
+    }
+
+private:
+    TFormStormCalc &m_window;
+    QString m_folder;
+};
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("raincove"));
+    QCoreApplication::setApplicationName(QStringLiteral("Pluvix"));
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
+    const QString appDir = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    QDir().mkpath(folder);
+
+    TFormStormCalc window(appDir);
+    window.show();
+    if (!QTest::qWaitFor([&] { return window.isStarted(); }, 10000)) {
+        std::fprintf(stderr, "shoot_mainwindow: the window did not start\n");
+        return 1;
+    }
+    Shooter shooter(window, folder);
+    // A message box nobody expected would stop the run: report and close it.
+    QTimer watchdog;
+    QObject::connect(&watchdog, &QTimer::timeout, [] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            std::fprintf(stderr, "shoot_mainwindow: unexpected message: %s\n", qPrintable(box->text()));
+            box->reject();
+        }
+    });
+    watchdog.start(500);
+    shooter.shoot(QStringLiteral("01-type1-roof-single"));
+    shooter.chooseType(2);
+    shooter.shoot(QStringLiteral("02-type2-roof-multi"));
+    shooter.chooseType(3);
+    shooter.shoot(QStringLiteral("03-type3-outdoor-pipe"));
+    shooter.chooseMaterial(QStringLiteral("梯形明沟"));
+    shooter.shoot(QStringLiteral("04-type3-trapezoid-ditch"));
+    shooter.chooseType(4);
+    shooter.shoot(QStringLiteral("05-type4-detailed"));
+    shooter.chooseMaterial(QStringLiteral("矩形明沟"));
+    shooter.shoot(QStringLiteral("06-type4-rectangular-ditch"));
+    shooter.chooseType(1);
+
+    auto *province = shooter.child<QComboBox>("cbb_Province");
+    shooter.typeInto(province->lineEdit(), QStringLiteral("sx"));
+    shooter.shoot(QStringLiteral("07-province-search"));
+    shooter.choose(province, QStringLiteral("广东"));
+
+    auto *city = shooter.child<QComboBox>("cbb_City");
+    shooter.typeInto(city->lineEdit(), QStringLiteral("gz"));
+    shooter.shoot(QStringLiteral("08-city-search"));
+    shooter.choose(city, QStringLiteral("深圳中部(分重现期)"));
+    shooter.shoot(QStringLiteral("09-return-period-list"));
+    shooter.choose(city, QStringLiteral("广州中心城区"));
+
+    shooter.typeInto(shooter.child<QLineEdit>("EditFlowArea"), QStringLiteral("0"));
+    shooter.shoot(QStringLiteral("10-input-error-balloon"));
+    shooter.typeInto(shooter.child<QLineEdit>("EditFlowArea"), QStringLiteral("500"));
+
+    // The about box is modal: shot and closed from inside its own loop.
+    QTimer::singleShot(500, [&shooter] {
+        shooter.shoot(QStringLiteral("11-about-box"));
+        if (QWidget *box = QApplication::activeModalWidget())
+            box->close();
+    });
+    shooter.child<QAction>("Menu_About")->trigger();
+
+    const QString picture = QDir(folder).filePath(QStringLiteral("12-formula-picture.png"));
+    if (SaveFormulaPicture(picture, shooter.shownLabels()))
+        QTextStream(stdout) << picture << '\n';
+    return 0;
+}

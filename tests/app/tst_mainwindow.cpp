@@ -1,0 +1,388 @@
+#include "calculation/balloonhint.h"
+#include "calculation/calculationinputs.h"
+#include "calculation/stormcalculation.h"
+#include "catalogue/cityformulalistbuilder.h"
+#include "frame/formulasession.h"
+#include "frame/tformstormcalc.h"
+#include "hydraulics/ditchkinds.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+class TestMainWindow final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void firstStart();
+    void typingRecalculates_data();
+    void typingRecalculates();
+    void badInputShowsBalloon_data();
+    void badInputShowsBalloon();
+    void placeSearch_data();
+    void placeSearch();
+    void typeSwitch_data();
+    void typeSwitch();
+    void returnPeriodList();
+    void settingsSurviveRestart();
+    void stagedPicturesTakenOver();
+
+private:
+    std::unique_ptr<TFormStormCalc> startWindow(const QString &appDir = QString()) const;
+
+    QTemporaryDir m_configDir;  // XDG_CONFIG_HOME: the settings folder
+    QTemporaryDir m_appDir;     // the program folder, without user files
+};
+
+namespace {
+
+template <typename T>
+T *control(const TFormStormCalc &window, const QString &name)
+{
+    T *widget = window.findChild<T *>(name);
+    if (!widget)
+        qFatal("no control %s", qPrintable(name));
+    return widget;
+}
+
+QLineEdit *edit(const TFormStormCalc &window, const QString &name)
+{
+    return control<QLineEdit>(window, name);
+}
+
+// Replaces an edit's text by typing, as a user does.
+void retype(QLineEdit *field, const QString &text)
+{
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Delete);
+    QTest::keyClicks(field, text);
+}
+
+// Picks an item of a box as the user does.
+void choose(QComboBox *box, const QString &text)
+{
+    const int index = box->findText(text);
+    QVERIFY2(index >= 0, qPrintable(text));
+    box->setCurrentIndex(index);
+    emit box->activated(index);
+}
+
+QStringList itemsOf(const QComboBox *box)
+{
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i)
+        items.append(box->itemText(i));
+    return items;
+}
+
+// What the window shows as inputs, as the calculation reads them.
+CalculationInputs inputsShown(const TFormStormCalc &window)
+{
+    CalculationInputs inputs;
+    for (int type = 1; type <= 4; ++type) {
+        if (control<QRadioButton>(window, QStringLiteral("RadioButton%1").arg(type))->isChecked())
+            inputs.calcType = type;
+    }
+    inputs.EditRepeatYear = edit(window, QStringLiteral("EditRepeatYear"))->text();
+    inputs.EditStormTime = edit(window, QStringLiteral("EditStormTime"))->text();
+    inputs.EditFlowK = edit(window, QStringLiteral("EditFlowK"))->text();
+    inputs.EditFlowArea = edit(window, QStringLiteral("EditFlowArea"))->text();
+    inputs.EditRunoffCoefficient = edit(window, QStringLiteral("EditRunoffCoefficient"))->text();
+    inputs.EditPipeNum = edit(window, QStringLiteral("EditPipeNum"))->text();
+    inputs.EditHengGuanPoDu = edit(window, QStringLiteral("EditHengGuanPoDu"))->text();
+    inputs.EditXuanDiaoGuanPoDu = edit(window, QStringLiteral("EditXuanDiaoGuanPoDu"))->text();
+    inputs.EditGouKuan = edit(window, QStringLiteral("EditGouKuan"))->text();
+    inputs.EditGouCuCaoXiShu = edit(window, QStringLiteral("EditGouCuCaoXiShu"))->text();
+    inputs.EditBianPoXiShu = edit(window, QStringLiteral("EditBianPoXiShu"))->text();
+    inputs.material = control<QComboBox>(window, QStringLiteral("cbb_Pipe"))->currentText();
+    inputs.calcByInner = control<QCheckBox>(window, QStringLiteral("chk_CalcByInner"))->isChecked();
+    inputs.mainFormulaOnly = control<QCheckBox>(window, QStringLiteral("chk_ShowMainFOnly"))->isChecked();
+    inputs.province = control<QComboBox>(window, QStringLiteral("cbb_Province"))->currentText();
+    inputs.city = control<QComboBox>(window, QStringLiteral("cbb_City"))->currentText();
+    inputs.stormTimeCaption = control<QPushButton>(window, QStringLiteral("btn_StormTime"))->text();
+    inputs.hengGuanPoDuCaption = control<QPushButton>(window, QStringLiteral("btn_HengGuanPoDu"))->text();
+    return inputs;
+}
+
+// The report the core writes for those inputs, measured in the memo's font.
+QString coreReport(const TFormStormCalc &window, const QString &appDir)
+{
+    DatabaseOpenStatus status = DatabaseOpenStatus::Opened;
+    QString message;
+    const std::unique_ptr<FormulaSession> session = FormulaSession::openEmbedded(appDir, status, message);
+    CalculationInputs inputs = inputsShown(window);
+    CityFormulaList formulas = buildCityFormulaList(session->database(), session->userFormulaLines(),
+                                                    inputs.province, inputs.city, inputs.mainFormulaOnly);
+    inputs.selectedFormulaItem = control<QComboBox>(window, QStringLiteral("ComboBoxFormulaInCity"))->currentIndex();
+    const QFontMetrics metrics(control<QPlainTextEdit>(window, QStringLiteral("Memo_Result"))->font());
+    StormCalculation calculation(session->database(), session->pipes(),
+                                 [&metrics](const QString &text) { return metrics.horizontalAdvance(text); });
+    TAllData data;
+    return calculation.MyCalcFuncMain(inputs, formulas, data).report;
+}
+
+} // namespace
+
+void TestMainWindow::initTestCase()
+{
+    QVERIFY(m_configDir.isValid());
+    QVERIFY(m_appDir.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_configDir.path()));
+}
+
+void TestMainWindow::init()
+{
+    // Every case but the restart starts as a first run.
+    QDir(m_configDir.path()).removeRecursively();
+}
+
+std::unique_ptr<TFormStormCalc> TestMainWindow::startWindow(const QString &appDir) const
+{
+    auto window = std::make_unique<TFormStormCalc>(appDir.isEmpty() ? m_appDir.path() : appDir);
+    window->show();
+    if (!QTest::qWaitFor([&] { return window->isStarted(); }, 10000))
+        qFatal("the main window did not start");
+    return window;
+}
+
+void TestMainWindow::firstStart()
+{
+    const auto window = startWindow();
+    QVERIFY(QFileInfo(m_configDir.filePath(QStringLiteral("raincove/Pluvix"))).isDir());
+    QCOMPARE(window->windowTitle(), QStringLiteral("澜禾雨算Ver2.24"));
+    QVERIFY(control<QRadioButton>(*window, QStringLiteral("RadioButton1"))->isChecked());
+    QCOMPARE(edit(*window, QStringLiteral("EditRepeatYear"))->text(), QStringLiteral("5"));
+    QCOMPARE(edit(*window, QStringLiteral("EditRunoffCoefficient"))->text(), QStringLiteral("1.00"));
+    QCOMPARE(edit(*window, QStringLiteral("EditGouKuan"))->text(), QStringLiteral("0.40"));
+    QCOMPARE(edit(*window, QStringLiteral("EditGouCuCaoXiShu"))->text(), QStringLiteral("0.013"));
+    QVERIFY(control<QCheckBox>(*window, QStringLiteral("chk_CalcByInner"))->isChecked());
+    QVERIFY(!control<QCheckBox>(*window, QStringLiteral("chk_ShowMainFOnly"))->isChecked());
+    QCOMPARE(control<QComboBox>(*window, QStringLiteral("cbb_Pipe"))->currentIndex(), 3);
+
+    const auto *province = control<QComboBox>(*window, QStringLiteral("cbb_Province"));
+    const auto *city = control<QComboBox>(*window, QStringLiteral("cbb_City"));
+    QVERIFY(province->isEnabled() && city->isEnabled());
+    QCOMPARE(province->currentIndex(), 0);
+    QCOMPARE(city->currentIndex(), 0);
+    QCOMPARE(control<QComboBox>(*window, QStringLiteral("ComboBoxFormulaInCity"))->currentIndex(), 0);
+    QVERIFY(control<QLabel>(*window, QStringLiteral("Label_Notice"))->text().contains(city->currentText()));
+    QVERIFY(!window->memoText().isEmpty());
+    QCOMPARE(window->memoText(), coreReport(*window, m_appDir.path()));
+}
+
+void TestMainWindow::typingRecalculates_data()
+{
+    QTest::addColumn<QString>("editName");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("return period") << "EditRepeatYear" << "3";
+    QTest::newRow("area") << "EditFlowArea" << "1250";
+    QTest::newRow("duration") << "EditStormTime" << "15";
+    QTest::newRow("runoff coefficient") << "EditRunoffCoefficient" << "0.9";
+}
+
+void TestMainWindow::typingRecalculates()
+{
+    QFETCH(QString, editName);
+    QFETCH(QString, text);
+    const auto window = startWindow();
+    const QString before = window->memoText();
+    retype(edit(*window, editName), text);
+    QCOMPARE(edit(*window, editName)->text(), text);
+    QVERIFY(window->memoText() != before);
+    QCOMPARE(window->memoText(), coreReport(*window, m_appDir.path()));
+
+    // Letters and signs never reach a numeric edit.
+    QTest::keyClicks(edit(*window, editName), QStringLiteral("a-e"));
+    QCOMPARE(edit(*window, editName)->text(), text);
+}
+
+void TestMainWindow::badInputShowsBalloon_data()
+{
+    QTest::addColumn<QString>("editName");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("balloon");
+    QTest::newRow("zero area") << "EditFlowArea" << "0" << "出错：[汇水面积F]数值有误，请检查！";
+    QTest::newRow("zero return period") << "EditRepeatYear" << "0" << "出错：[重现期P]数值有误，请检查！";
+    QTest::newRow("lone point as duration") << "EditStormTime" << "." << "出错：[降雨历时t(分钟)]数值有误，请检查！";
+}
+
+void TestMainWindow::badInputShowsBalloon()
+{
+    QFETCH(QString, editName);
+    QFETCH(QString, text);
+    QFETCH(QString, balloon);
+    const auto window = startWindow();
+    retype(edit(*window, editName), text);
+    auto *hint = window->findChild<BalloonHint *>(QStringLiteral("BalloonHint"));
+    QVERIFY(hint && hint->isVisible());
+    QCOMPARE(hint->text(), balloon);
+    QVERIFY(window->memoText().isEmpty());
+    QCOMPARE(QApplication::focusWidget(), edit(*window, editName));
+
+    // A click into an edit hides it.
+    QTest::mouseClick(edit(*window, QStringLiteral("EditPipeNum")), Qt::LeftButton);
+    QVERIFY(!hint->isVisible());
+}
+
+void TestMainWindow::placeSearch_data()
+{
+    QTest::addColumn<QString>("boxName");
+    QTest::addColumn<QString>("province");  // chosen before the city search
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("listed");
+    QTest::newRow("province cq") << "cbb_Province" << "" << "cq" << QStringList{QStringLiteral("重庆")};
+    QTest::newRow("province sx") << "cbb_Province" << "" << "sx"
+                                 << QStringList{QStringLiteral("山西"), QStringLiteral("陕西")};
+    QTest::newRow("city sz") << "cbb_City" << "广东" << "szdb"
+                             << QStringList{QStringLiteral("深圳东部(分重现期)"), QStringLiteral("深圳东部")};
+}
+
+void TestMainWindow::placeSearch()
+{
+    QFETCH(QString, boxName);
+    QFETCH(QString, province);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, listed);
+    const auto window = startWindow();
+    if (!province.isEmpty())
+        choose(control<QComboBox>(*window, QStringLiteral("cbb_Province")), province);
+    auto *box = control<QComboBox>(*window, boxName);
+    retype(box->lineEdit(), typed);
+    QCOMPARE(itemsOf(box), listed);
+    QCOMPARE(box->currentIndex(), -1);
+    QCOMPARE(box->currentText(), typed);
+    QCOMPARE(box->lineEdit()->cursorPosition(), typed.size());
+
+    // Emptying the text lists every name again.
+    retype(box->lineEdit(), QString());
+    QVERIFY(box->count() > listed.size());
+}
+
+void TestMainWindow::typeSwitch_data()
+{
+    QTest::addColumn<int>("calcType");
+    QTest::addColumn<QString>("repeatYear");
+    QTest::addColumn<QString>("stormTime");
+    QTest::addColumn<QString>("slope");
+    QTest::addColumn<bool>("ditchKinds");
+    QTest::addColumn<bool>("memoShown");
+    QTest::newRow("outdoor estimate") << 3 << "3" << "20" << "5.0" << true << true;
+    QTest::newRow("detailed") << 4 << "3" << "10" << "3.0" << true << false;
+    QTest::newRow("roof multi") << 2 << "5" << "5" << "10.0" << false << true;
+}
+
+void TestMainWindow::typeSwitch()
+{
+    QFETCH(int, calcType);
+    QFETCH(QString, repeatYear);
+    QFETCH(QString, stormTime);
+    QFETCH(QString, slope);
+    QFETCH(bool, ditchKinds);
+    QFETCH(bool, memoShown);
+    const auto window = startWindow();
+    auto *pipe = control<QComboBox>(*window, QStringLiteral("cbb_Pipe"));
+    const int materials = pipe->count();
+    retype(edit(*window, QStringLiteral("EditRepeatYear")), QStringLiteral("7"));
+
+    QTest::mouseClick(control<QRadioButton>(*window, QStringLiteral("RadioButton%1").arg(calcType)), Qt::LeftButton);
+    QCOMPARE(edit(*window, QStringLiteral("EditRepeatYear"))->text(), repeatYear);
+    QCOMPARE(edit(*window, QStringLiteral("EditStormTime"))->text(), stormTime);
+    QCOMPARE(edit(*window, QStringLiteral("EditHengGuanPoDu"))->text(), slope);
+    QCOMPARE(pipe->count(), ditchKinds ? materials + 4 : materials);
+    QCOMPARE(IsDitchKind(pipe->itemText(pipe->count() - 1)), ditchKinds);
+    QCOMPARE(control<QPlainTextEdit>(*window, QStringLiteral("Memo_Result"))->isVisible(), memoShown);
+    QCOMPARE(window->findChild<QWidget *>(QStringLiteral("Panel_CalcDetail"))->isVisible(), !memoShown);
+    if (memoShown)
+        QCOMPARE(window->memoText(), coreReport(*window, m_appDir.path()));
+
+    // Back to type 1 with a ditch kind selected: item 3 and no ditch kinds.
+    if (ditchKinds) {
+        pipe->setCurrentIndex(pipe->count() - 1);
+        emit pipe->activated(pipe->count() - 1);
+    }
+    QTest::mouseClick(control<QRadioButton>(*window, QStringLiteral("RadioButton1")), Qt::LeftButton);
+    QCOMPARE(pipe->count(), materials);
+    QCOMPARE(pipe->currentIndex(), 3);
+    QCOMPARE(edit(*window, QStringLiteral("EditFlowK"))->isVisible(), true);
+}
+
+void TestMainWindow::returnPeriodList()
+{
+    const auto window = startWindow();
+    choose(control<QComboBox>(*window, QStringLiteral("cbb_Province")), QStringLiteral("广东"));
+    choose(control<QComboBox>(*window, QStringLiteral("cbb_City")), QStringLiteral("深圳中部(分重现期)"));
+    auto *periods = control<QComboBox>(*window, QStringLiteral("ComboBoxRepeatYear"));
+    QVERIFY(periods->isVisible());
+    QVERIFY(!edit(*window, QStringLiteral("EditRepeatYear"))->isVisible());
+    QVERIFY(periods->count() > 1);
+    QCOMPARE(edit(*window, QStringLiteral("EditRepeatYear"))->text(), periods->itemText(0));
+
+    choose(periods, periods->itemText(1));
+    QCOMPARE(edit(*window, QStringLiteral("EditRepeatYear"))->text(), periods->itemText(1));
+    QCOMPARE(window->memoText(), coreReport(*window, m_appDir.path()));
+
+    // A city without one formula per return period shows the edit again.
+    choose(control<QComboBox>(*window, QStringLiteral("cbb_City")), QStringLiteral("广州中心城区"));
+    QVERIFY(!periods->isVisible());
+    QVERIFY(edit(*window, QStringLiteral("EditRepeatYear"))->isVisible());
+}
+
+void TestMainWindow::settingsSurviveRestart()
+{
+    QString province;
+    {
+        const auto window = startWindow();
+        QTest::mouseClick(control<QRadioButton>(*window, QStringLiteral("RadioButton3")), Qt::LeftButton);
+        retype(edit(*window, QStringLiteral("EditRepeatYear")), QStringLiteral("10"));
+        auto *provinces = control<QComboBox>(*window, QStringLiteral("cbb_Province"));
+        provinces->setCurrentIndex(provinces->count() - 1);
+        emit provinces->activated(provinces->count() - 1);
+        province = provinces->currentText();
+    }
+    QVERIFY(QFileInfo::exists(m_configDir.filePath(QStringLiteral("raincove/Pluvix/options.ini"))));
+
+    const auto window = startWindow();
+    QVERIFY(control<QRadioButton>(*window, QStringLiteral("RadioButton3"))->isChecked());
+    QCOMPARE(edit(*window, QStringLiteral("EditRepeatYear"))->text(), QStringLiteral("10"));
+    QCOMPARE(edit(*window, QStringLiteral("EditStormTime"))->text(), QStringLiteral("20"));
+    QCOMPARE(control<QComboBox>(*window, QStringLiteral("cbb_Province"))->currentText(), province);
+    QVERIFY(control<QPushButton>(*window, QStringLiteral("btn_FlowK"))->isHidden());
+    QCOMPARE(window->memoText(), coreReport(*window, m_appDir.path()));
+}
+
+void TestMainWindow::stagedPicturesTakenOver()
+{
+    QTemporaryDir appDir;
+    const QDir program(appDir.path());
+    const auto write = [&program](const QString &file, const QByteArray &content) {
+        QVERIFY(program.mkpath(QFileInfo(program.filePath(file)).path()));
+        QFile out(program.filePath(file));
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(content);
+    };
+    write(QStringLiteral("res/广东.jpg"), "old");
+    write(QStringLiteral("update/res/广东.jpg"), "new");
+    write(QStringLiteral("update/res/more/重庆.png"), "png");
+
+    const auto window = startWindow(appDir.path());
+    QVERIFY(!program.exists(QStringLiteral("update")));
+    QFile taken(program.filePath(QStringLiteral("res/广东.jpg")));
+    QVERIFY(taken.open(QIODevice::ReadOnly));
+    QCOMPARE(taken.readAll(), QByteArray("new"));
+    QVERIFY(program.exists(QStringLiteral("res/more/重庆.png")));
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
