@@ -26,3 +26,7 @@ run ditch-flow --b 0.4 --h 0.5 --n 0.013 --s 0.005 --m 0
 run ditch-depth --flow 297 --b 0.4 --n 0.013 --s 0.005 --m 0
 run find-diameter --material PVC-U排水管 --flow 0.012 --fill 1 --slope 10 --json
 run find-slope --material PVC-U排水管 --d 110 --flow 0.012 --fill 0.8
+run search-province gd
+run formulas 广东 深圳西部
+run calc --province 广东 --city 深圳西部 --type 3 -P 3 -t 20 -F 20000 --psi 0.65
+run calc --province 北京 --city 北京 --type 1 -P 10 -t 5 -F 800
