@@ -98,10 +98,13 @@ void writeFixture(const QString &fileName, const QStringList &options, const QBy
     insert(c.db, storm, {15, "2006", "全市", "出处戊", "总公式", "", kQuotedProvince, "引号市", kNull, 1.0});
     insert(c.db, storm, {16, "2007", "全市", "出处己", "总公式", "", "河北", "保定", " ", 3.0});
 
+    // Stored before the rows of 河北, which sorts first.
     const char *autocity = "INSERT INTO autocity VALUES (?, ?, ?, ?, ?)";
+    insert(c.db, autocity, {6, "郑州", "河南", kNull, 1});
     insert(c.db, autocity, {7, "保定", "河北", "", 2});
     insert(c.db, autocity, {8, "保定", "河北", kNull, 3});
     insert(c.db, autocity, {9, "石家庄", "河北", "1", 4});
+    insert(c.db, autocity, {10, "引号市", kQuotedProvince, " ", 5});
 
     const char *substorm = "INSERT INTO substorm VALUES (?, ?, ?, ?, ?)";
     insert(c.db, substorm, {7, 2, 5, 16, 250.5});
@@ -149,6 +152,12 @@ private slots:
     void standpipe();
     void pipeTable_data();
     void pipeTable();
+    void pipeTableRepeatedLookUps();
+
+    void autoCityRowsInStoredOrder();
+    void standpipeKindsEachOnce();
+    void queriesRunAgain();
+    void closingReleasesTheFile();
 
     void openEncrypted();
     void openFailures_data();
@@ -406,6 +415,93 @@ void TestFormulaDatabase::pipeTable()
         QCOMPARE(record->Roughness, m_db->pipe(name)->roughness);
         QCOMPARE(record->PipeType, m_db->pipe(name)->pipeType);
     }
+}
+
+// The table keeps its last look-up: a repeated name, a new one and an
+// unknown one must each give what the database holds.
+void TestFormulaDatabase::pipeTableRepeatedLookUps()
+{
+    const DatabasePipeTable table(*m_db);
+    for (const QString &name : {QStringLiteral("PVC-U管"), QStringLiteral("PVC-U管"), kQuotedPipe,
+                                QStringLiteral("钢管"), QStringLiteral("钢管"), QStringLiteral("PVC-U管")}) {
+        const std::optional<PipeMaterialRecord> record = table.pipeRecord(name);
+        const std::optional<PipeRow> row = m_db->pipe(name);
+        QCOMPARE(record.has_value(), row.has_value());
+        if (record) {
+            QCOMPARE(record->Name, name);
+            QCOMPARE(record->NominalDiameters, splitDiameterList(row->diameters));
+            QCOMPARE(record->InnerDiameters, splitDiameterList(row->innerDiameters));
+            QCOMPARE(record->Prefix, row->prefix);
+            QCOMPARE(record->Roughness, row->roughness);
+            QCOMPARE(record->PipeType, row->pipeType);
+        }
+    }
+}
+
+void TestFormulaDatabase::autoCityRowsInStoredOrder()
+{
+    QStringList rows;  // "province city calc_type autocityid"
+    for (const AutoCityListRow &row : m_db->autoCityRows())
+        rows << QStringLiteral("%1 %2 %3 %4").arg(row.province, row.city).arg(row.calcType).arg(row.autoCityId);
+    // Rows whose deleted is set, even to a blank, are left out.
+    const QStringList expected{"河南 郑州 1 6", "河北 保定 2 7", "河北 保定 3 8"};
+    QCOMPARE(rows, expected);
+}
+
+void TestFormulaDatabase::standpipeKindsEachOnce()
+{
+    QStringList kinds = m_db->standpipeKinds();
+    kinds.sort();
+    QCOMPARE(kinds, QStringList({"塑料管", "铸铁管"}));
+}
+
+namespace {
+
+// Every query once, its results as texts. Several runs stop at their first
+// row (options, autoCity, pipe, standpipe).
+QStringList runEveryQuery(const FormulaDatabase &db)
+{
+    QStringList results = db.options();
+    results << db.formulaCount() << db.provinces() << db.pipeNames() << db.standpipeKinds();
+    for (const auto &[id, city] : db.cityIds(QStringLiteral("河北")))
+        results << id + city;
+    for (const StormRow &row : db.cityFormulas(QStringLiteral("保定"), QStringLiteral("河北")))
+        results << row.id;
+    for (const AutoCityListRow &row : db.autoCityRows())
+        results << row.city;
+    if (const std::optional<AutoCityRow> row = db.autoCity(QStringLiteral("保定"), QStringLiteral("河北")))
+        results << QString::number(row->autoCityId);
+    if (const std::optional<SubStormRow> row = db.subStorm(7, 2, 5))
+        results << QString::number(row->storm);
+    if (const std::optional<PipeRow> row = db.pipe(QStringLiteral("PVC-U管")))
+        results << row->pipeType;
+    if (const std::optional<StandpipeRow> row = db.standpipe(QStringLiteral("塑料管"), 1.0))
+        results << row->diameter;
+    return results;
+}
+
+} // namespace
+
+// The statements are kept between runs: a second run starts afresh, also
+// after a run that did not read its result to the end.
+void TestFormulaDatabase::queriesRunAgain()
+{
+    const QStringList first = runEveryQuery(*m_db);
+    QCOMPARE(first.size(), 23);  // every query found its rows
+    QCOMPARE(runEveryQuery(*m_db), first);
+}
+
+// The kept statements are finished when the database closes; otherwise the
+// connection stays open and keeps its lock on the file.
+void TestFormulaDatabase::closingReleasesTheFile()
+{
+    const QString fileName = m_dir.filePath(QStringLiteral("closing.db"));
+    writeFixture(fileName, kGoodOptions);
+    QVERIFY(!runEveryQuery(*FormulaDatabase::open(fileName, QString())).isEmpty());
+
+    Connection writer;
+    QCOMPARE(sqlite3_open(fileName.toUtf8().constData(), &writer.db), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(writer.db, "DELETE FROM pipe", nullptr, nullptr, nullptr), SQLITE_OK);
 }
 
 void TestFormulaDatabase::openEncrypted()

@@ -24,9 +24,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <sqlcipher/sqlite3.h>
-
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -83,21 +82,6 @@ const LowIntensityException kLowIntensityExceptions[] = {
     {"新疆-乌鲁木齐", 120, 12, "arid climate: 15.0 L/s·ha at P = 2 a, t = 120 min (database notes, plausibility)"},
 };
 
-// Formulas that are defined only on part of the return periods their
-// conditions admit: evaluating them below pMax_years fails.
-struct UndefinedRangeException
-{
-    const char *place;
-    double pMax_years;
-    const char *reason;
-};
-
-const UndefinedRangeException kUndefinedRangeExceptions[] = {
-    {"广东-茂名", 5.08,
-     "interval formula II, n = 0.549 − 0.002 ln(P − 5.080): defined only for P > 5.08 a, while its condition is "
-     "empty (database notes, checks run)"},
-};
-
 // Cities that the default inputs of a calculation type do not give a result
 // for, with the status they end in.
 struct DefaultsException
@@ -108,6 +92,8 @@ struct DefaultsException
     const char *reason;
 };
 
+// 茂名 has no automatic selection, so its one formula is computed whatever
+// its condition "P>5.08" says, and the logarithm of P − 5.080 fails.
 const DefaultsException kDefaultsExceptions[] = {
     {"广东-茂名", 1, Status::Failed, "its only formula is defined for P > 5.08 a; the default P is 5 a"},
     {"广东-茂名", 3, Status::Failed, "its only formula is defined for P > 5.08 a; the default P is 3 a"},
@@ -223,69 +209,14 @@ double minIntensityAt(const QString &place, double t_min)
     return kMinIntensity_lsha;
 }
 
-bool undefinedAt(const QString &place, double p_years)
-{
-    for (const UndefinedRangeException &exception : kUndefinedRangeExceptions) {
-        if (place == QString::fromUtf8(exception.place) && p_years <= exception.pMax_years)
-            return true;
-    }
-    return false;
-}
-
 bool hasEvaluationException(const QString &place)
 {
     for (const LowIntensityException &exception : kLowIntensityExceptions) {
         if (place == QString::fromUtf8(exception.place))
             return true;
     }
-    for (const UndefinedRangeException &exception : kUndefinedRangeExceptions) {
-        if (place == QString::fromUtf8(exception.place))
-            return true;
-    }
     return false;
 }
-
-// The whole-table reads that the program's keyed queries do not offer (every
-// autocity row, every standpipe kind) run on the connection the program
-// itself opened, so that the key derivation of the embedded database stays in
-// one place: SQLite hands every connection it opens to this auto-extension,
-// and the last one opened while the session opens is the session's.
-sqlite3 *g_lastOpenedConnection = nullptr;
-
-int rememberConnection(sqlite3 *connection, char **, const sqlite3_api_routines *)
-{
-    g_lastOpenedConnection = connection;
-    return SQLITE_OK;
-}
-
-using EntryPoint = void (*)();
-
-// Every row of a query, each column as text; nothing when the query fails.
-std::optional<std::vector<QStringList>> selectRows(sqlite3 *connection, const char *sql)
-{
-    std::vector<QStringList> rows;
-    sqlite3_stmt *statement = nullptr;
-    if (sqlite3_prepare_v2(connection, sql, -1, &statement, nullptr) != SQLITE_OK) {
-        qWarning("%s: %s", sql, sqlite3_errmsg(connection));
-        return std::nullopt;
-    }
-    int stepped = SQLITE_ROW;
-    while ((stepped = sqlite3_step(statement)) == SQLITE_ROW) {
-        QStringList row;
-        for (int column = 0; column < sqlite3_column_count(statement); ++column) {
-            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
-            row << QString::fromUtf8(text, sqlite3_column_bytes(statement, column));
-        }
-        rows.push_back(row);
-    }
-    sqlite3_finalize(statement);
-    if (stepped != SQLITE_DONE)
-        return std::nullopt;
-    return rows;
-}
-
-const char kAutoCityRows[] =
-    "SELECT province, city, calc_type FROM autocity WHERE deleted IS NULL OR deleted = ''";
 
 // Return period of a formula of a one-formula-per-return-period family.
 std::optional<double> returnPeriodOf(const TFormulaObject &formula)
@@ -328,7 +259,6 @@ private:
 
     QTemporaryDir m_appDir;  // an empty program folder: no user formulas, no user pipes
     std::unique_ptr<FormulaSession> m_session;
-    sqlite3 *m_connection = nullptr;
     std::vector<std::pair<QString, QString>> m_places;  // (province, city)
 };
 
@@ -337,14 +267,9 @@ void TestShippedDatabase::initTestCase()
     QVERIFY(m_appDir.isValid());
     DatabaseOpenStatus status = DatabaseOpenStatus::FileMissing;
     QString message;
-    g_lastOpenedConnection = nullptr;
-    QCOMPARE(sqlite3_auto_extension(reinterpret_cast<EntryPoint>(&rememberConnection)), SQLITE_OK);
     m_session = FormulaSession::openEmbedded(m_appDir.path(), status, message);
-    sqlite3_cancel_auto_extension(reinterpret_cast<EntryPoint>(&rememberConnection));
     QVERIFY2(status == DatabaseOpenStatus::Opened, qPrintable(message));
     QVERIFY(m_session);
-    m_connection = g_lastOpenedConnection;
-    QVERIFY(m_connection);
 
     const FormulaDatabase &db = m_session->database();
     for (const QString &province : buildProvinceList(db, {}).names()) {
@@ -398,10 +323,7 @@ void TestShippedDatabase::formulasEvaluateInBand()
                 return false;
             const QString at = QStringLiteral("%1 at P=%2, t=%3: ").arg(name, formatG(p), formatG(t));
             if (!e.error.isEmpty()) {
-                if (undefinedAt(place, p))
-                    exceptionUsed = true;
-                else
-                    failures << at + e.error;
+                failures << at + e.error;
             } else if (!(e.q_lsha >= minIntensityAt(place, t) && e.q_lsha <= kMaxIntensity_lsha)) {
                 failures << at + QStringLiteral("q = %1 L/s·ha outside the band").arg(e.q_lsha, 0, 'f', 1);
             } else if (e.q_lsha < kMinIntensity_lsha) {
@@ -537,15 +459,24 @@ void TestShippedDatabase::everyCityCalculates()
 
 void TestShippedDatabase::databaseIdentification()
 {
-    const QStringList options = m_session->database().options();
+    const FormulaDatabase &db = m_session->database();
+    const QStringList options = db.options();
     QCOMPARE(options.value(0), QStringLiteral("2.24"));
     QVERIFY2(!options.value(1).trimmed().isEmpty(), "the second options row holds the update date");
     // User formulas take the ids from 50001 up and replace database formulas
     // by id: every database id must lie below.
-    const auto ids = selectRows(m_connection, "SELECT max(id), count(*) FROM storm");
-    QVERIFY(ids && !ids->empty());
-    QVERIFY2(ids->front().value(0).toInt() < 50000, qPrintable(ids->front().value(0)));
-    QCOMPARE(m_session->formulaCount(), ids->front().value(1));
+    QSet<QString> ids;
+    for (const QString &province : db.provinces()) {
+        for (const auto &[id, city] : db.cityIds(province)) {
+            bool isNumber = false;
+            const int value = id.toInt(&isNumber);
+            QVERIFY2(isNumber && value > 0 && value < 50000, qPrintable(placeName(province, city) + u' ' + id));
+            ids << id;
+        }
+    }
+    QVERIFY(!ids.isEmpty());
+    // The count includes hidden formulas.
+    QVERIFY2(m_session->formulaCount().toInt() >= ids.size(), qPrintable(m_session->formulaCount()));
 }
 
 void TestShippedDatabase::automaticCities_data()
@@ -553,11 +484,8 @@ void TestShippedDatabase::automaticCities_data()
     QTest::addColumn<QString>("province");
     QTest::addColumn<QString>("city");
     QTest::addColumn<int>("calcType");
-    const auto rows = selectRows(m_connection, kAutoCityRows);
-    QVERIFY(rows);
-    for (const QStringList &row : *rows)
-        QTest::newRow(qPrintable(placeName(row.value(0), row.value(1)))) << row.value(0) << row.value(1)
-                                                                         << row.value(2).toInt();
+    for (const AutoCityListRow &row : m_session->database().autoCityRows())
+        QTest::newRow(qPrintable(placeName(row.province, row.city))) << row.province << row.city << row.calcType;
 }
 
 // An automatic city is reached only through the city list; query 6 reads its
@@ -593,14 +521,12 @@ void TestShippedDatabase::automaticCities()
 
 void TestShippedDatabase::everySelectionRuleShipped()
 {
-    const auto rows = selectRows(m_connection, kAutoCityRows);
-    QVERIFY(rows);
     QSet<int> rules;
     QSet<QString> places;
     QStringList duplicates;
-    for (const QStringList &row : *rows) {
-        rules << row.value(2).toInt();
-        const QString place = placeName(row.value(0), row.value(1));
+    for (const AutoCityListRow &row : m_session->database().autoCityRows()) {
+        rules << row.calcType;
+        const QString place = placeName(row.province, row.city);
         if (places.contains(place))
             duplicates << place;  // query 6 would read only the first row
         places << place;
@@ -660,15 +586,20 @@ void TestShippedDatabase::standpipeKinds()
     QSet<QString> pipeTypes;
     for (const QString &name : db.pipeNames())
         pipeTypes << db.pipe(name)->pipeType;
-    const auto kinds = selectRows(m_connection, "SELECT DISTINCT pipename FROM Table_G");
-    QVERIFY(kinds && !kinds->empty());
-    for (const QStringList &kind : *kinds) {
-        QVERIFY2(pipeTypes.contains(kind.value(0)),
-                 qPrintable(QStringLiteral("Table_G kind \"%1\" is no pipe type").arg(kind.value(0))));
+    const QStringList kinds = db.standpipeKinds();
+    QVERIFY(!kinds.isEmpty());
+    for (const QString &kind : kinds) {
+        QVERIFY2(pipeTypes.contains(kind),
+                 qPrintable(QStringLiteral("Table_G kind \"%1\" is no pipe type").arg(kind)));
+        // Every capacity a positive number: the smallest one is above zero,
+        // and no row lies above every number, as a text or an infinite
+        // value would, ordered after all finite ones.
+        const std::optional<StandpipeRow> smallest = db.standpipe(kind, std::numeric_limits<double>::lowest());
+        QVERIFY(smallest);
+        QVERIFY2(smallest->flow_ls > 0, qPrintable(kind + u' ' + smallest->diameter));
+        const std::optional<StandpipeRow> beyond = db.standpipe(kind, std::numeric_limits<double>::max());
+        QVERIFY2(!beyond, qPrintable(beyond ? kind + u' ' + beyond->diameter : QString()));
     }
-    const auto badFlows = selectRows(m_connection, "SELECT pipename, diameter FROM Table_G WHERE NOT (flow > 0)");
-    QVERIFY(badFlows);
-    QVERIFY2(badFlows->empty(), qPrintable(badFlows->empty() ? QString() : badFlows->front().join(u' ')));
 
     // The roof default material finds a standpipe for a small flow.
     QStringList materials = db.pipeNames();

@@ -1,65 +1,75 @@
 #include "calculation/decimaltext.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
+#include <cstring>
 #include <string>
+#include <system_error>
 
 namespace {
 
 constexpr int kSignificantDigits = 15;
 
-// |x| = 0.d1d2...dn x 10^pointPos with no trailing zeros in the digits; an
-// empty digit string is zero.
+// |x| = 0.d1d2...dn x 10^pointPos with no trailing zeros in the digits; no
+// digits is zero.
 struct DecimalValue
 {
     bool negative = false;
-    std::string digits;
+    char digits[kSignificantDigits + 1];  // one more for a carry into a new digit
+    int count = 0;
     int pointPos = 0;
 };
 
-void stripTrailingZeros(std::string &digits)
+void stripTrailingZeros(DecimalValue &value)
 {
-    const std::size_t last = digits.find_last_not_of('0');
-    digits.erase(last == std::string::npos ? 0 : last + 1);
+    while (value.count > 0 && value.digits[value.count - 1] == '0')
+        --value.count;
 }
 
 // x to 15 significant digits, then, when maxDecimals >= 0, rounded half away
 // from zero to at most that many decimals.
 DecimalValue decimalValue(double x, int maxDecimals = -1)
 {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*e", kSignificantDigits - 1, std::fabs(x));
-    // buffer: "d.dddddddddddddde+XX"
-    const std::string text(buffer);
-    const std::size_t e = text.find('e');
+    // Correctly rounded like printf's "%.14e": "d.dddddddddddddde+XX".
+    char buffer[32];
+    const std::to_chars_result written = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(x),
+                                                       std::chars_format::scientific, kSignificantDigits - 1);
+    Q_ASSERT(written.ec == std::errc());
     DecimalValue value;
     value.negative = std::signbit(x);
-    value.digits = text.substr(0, 1) + text.substr(2, e - 2);
-    value.pointPos = std::atoi(text.c_str() + e + 1) + 1;
+    value.digits[0] = buffer[0];
+    std::memcpy(value.digits + 1, buffer + 2, kSignificantDigits - 1);
+    value.count = kSignificantDigits;
+    const char *exponent = buffer + kSignificantDigits + 2;  // after "e"
+    int magnitude = 0;
+    std::from_chars(exponent + 1, written.ptr, magnitude);
+    value.pointPos = (*exponent == '-' ? -magnitude : magnitude) + 1;
 
-    if (maxDecimals >= 0 && value.pointPos + maxDecimals < int(value.digits.size())) {
+    if (maxDecimals >= 0 && value.pointPos + maxDecimals < value.count) {
         const int kept = value.pointPos + maxDecimals;
         if (kept < 0) {
-            value.digits.clear();
+            value.count = 0;
         } else {
-            const bool roundUp = value.digits[std::size_t(kept)] >= '5';
-            value.digits.erase(std::size_t(kept));
+            const bool roundUp = value.digits[kept] >= '5';
+            value.count = kept;
             if (roundUp) {
                 int i = kept - 1;
-                for (; i >= 0 && value.digits[std::size_t(i)] == '9'; --i)
-                    value.digits[std::size_t(i)] = '0';
+                for (; i >= 0 && value.digits[i] == '9'; --i)
+                    value.digits[i] = '0';
                 if (i >= 0) {
-                    ++value.digits[std::size_t(i)];
+                    ++value.digits[i];
                 } else {
-                    value.digits.insert(value.digits.begin(), '1');
+                    std::memmove(value.digits + 1, value.digits, std::size_t(value.count));
+                    value.digits[0] = '1';
+                    ++value.count;
                     ++value.pointPos;
                 }
             }
         }
     }
-    stripTrailingZeros(value.digits);
-    if (value.digits.empty())
+    stripTrailingZeros(value);
+    if (value.count == 0)
         value.negative = false;
     return value;
 }
@@ -71,29 +81,47 @@ QString nonFiniteText(double x)
     return x < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
 }
 
+QString latin1(const std::string &text)
+{
+    return QString::fromLatin1(text.data(), qsizetype(text.size()));
+}
+
 std::string fixedText(const DecimalValue &value)
 {
-    if (value.digits.empty())
+    if (value.count == 0)
         return "0";
     std::string text;
+    text.reserve(std::size_t(std::max(value.pointPos, 0) + std::max(-value.pointPos, 0) + value.count + 3));
+    if (value.negative)
+        text.push_back('-');
     if (value.pointPos <= 0) {
-        text = "0." + std::string(std::size_t(-value.pointPos), '0') + value.digits;
-    } else if (value.pointPos >= int(value.digits.size())) {
-        text = value.digits + std::string(std::size_t(value.pointPos) - value.digits.size(), '0');
+        text.append("0.");
+        text.append(std::size_t(-value.pointPos), '0');
+        text.append(value.digits, std::size_t(value.count));
+    } else if (value.pointPos >= value.count) {
+        text.append(value.digits, std::size_t(value.count));
+        text.append(std::size_t(value.pointPos - value.count), '0');
     } else {
-        text = value.digits.substr(0, std::size_t(value.pointPos)) + '.'
-            + value.digits.substr(std::size_t(value.pointPos));
+        text.append(value.digits, std::size_t(value.pointPos));
+        text.push_back('.');
+        text.append(value.digits + value.pointPos, std::size_t(value.count - value.pointPos));
     }
-    return value.negative ? '-' + text : text;
+    return text;
 }
 
 std::string exponentText(const DecimalValue &value)
 {
-    std::string text = value.digits.substr(0, 1);
-    if (value.digits.size() > 1)
-        text += '.' + value.digits.substr(1);
-    text += 'E' + std::to_string(value.pointPos - 1);
-    return value.negative ? '-' + text : text;
+    std::string text;
+    if (value.negative)
+        text.push_back('-');
+    text.push_back(value.digits[0]);
+    if (value.count > 1) {
+        text.push_back('.');
+        text.append(value.digits + 1, std::size_t(value.count - 1));
+    }
+    text.push_back('E');
+    text.append(std::to_string(value.pointPos - 1));
+    return text;
 }
 
 QString generalText(double x)
@@ -102,9 +130,8 @@ QString generalText(double x)
         return nonFiniteText(x);
     const DecimalValue value = decimalValue(x);
     // 0.00001 is 0.1 x 10^-4: fixed down to pointPos -4, up to 15 integer digits.
-    const bool fixed = value.digits.empty()
-        || (value.pointPos >= -4 && value.pointPos <= kSignificantDigits);
-    return QString::fromStdString(fixed ? fixedText(value) : exponentText(value));
+    const bool fixed = value.count == 0 || (value.pointPos >= -4 && value.pointPos <= kSignificantDigits);
+    return latin1(fixed ? fixedText(value) : exponentText(value));
 }
 
 } // namespace
@@ -118,7 +145,7 @@ QString formatPattern5(double x)
 {
     if (!std::isfinite(x))
         return nonFiniteText(x);
-    return QString::fromStdString(fixedText(decimalValue(x, 5)));
+    return latin1(fixedText(decimalValue(x, 5)));
 }
 
 QString formatG(double x)

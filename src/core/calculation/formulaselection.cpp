@@ -30,20 +30,97 @@ double conditionValue(const QString &condition)
     return readDecimal(condition.mid(2));
 }
 
-bool comparisonHolds(const QString &part, QChar variable, double x, double v)
+// The comparisons a condition part makes of one variable: the operators
+// that directly follow the variable's letter somewhere in the part.
+struct Comparisons
 {
-    const auto has = [&](QChar op) { return part.contains(QString(variable) + op); };
-    if (has(u'='))
-        return x == v;
-    if (has(u'>'))
-        return x > v;
-    if (has(u'≥'))
-        return x >= v;
-    if (has(u'<'))
-        return x < v;
-    if (has(u'≤'))
-        return x <= v;
-    return false;
+    bool equal = false;
+    bool greater = false;
+    bool greaterOrEqual = false;
+    bool less = false;
+    bool lessOrEqual = false;
+
+    void add(QChar op)
+    {
+        switch (op.unicode()) {
+        case u'=': equal = true; break;
+        case u'>': greater = true; break;
+        case u'≥': greaterOrEqual = true; break;
+        case u'<': less = true; break;
+        case u'≤': lessOrEqual = true; break;
+        default: break;
+        }
+    }
+
+    // The first operator found in the order =, >, ≥, <, ≤ decides.
+    bool hold(double x, double v) const
+    {
+        if (equal)
+            return x == v;
+        if (greater)
+            return x > v;
+        if (greaterOrEqual)
+            return x >= v;
+        if (less)
+            return x < v;
+        if (lessOrEqual)
+            return x <= v;
+        return false;
+    }
+};
+
+// A part whose upper-case form has its letters at the same places: ASCII and
+// the two comparison signs. Other characters may change length when
+// upper-cased, which moves the number's start.
+bool hasSimpleCase(QStringView part)
+{
+    for (const QChar c : part) {
+        if (c.unicode() >= 0x80 && c != u'≥' && c != u'≤')
+            return false;
+    }
+    return true;
+}
+
+QChar upperAscii(QChar c)
+{
+    return (c >= u'a' && c <= u'z') ? QChar(c.unicode() - u'a' + u'A') : c;
+}
+
+// Counts the variables that hold in one part, read upper-cased: the number
+// is everything after the two-character operator and must be readable even
+// when the part names neither P nor T.
+int holdingInPart(QStringView part, double p_years, double t_min)
+{
+    if (!hasSimpleCase(part)) {
+        const QString upper = part.toString().toUpper();
+        const double v = conditionValue(upper);
+        Comparisons p;
+        Comparisons t;
+        for (qsizetype i = 0; i + 1 < upper.size(); ++i) {
+            if (upper.at(i) == u'P')
+                p.add(upper.at(i + 1));
+            else if (upper.at(i) == u'T')
+                t.add(upper.at(i + 1));
+        }
+        return int(p.hold(p_years, v)) + int(t.hold(t_min, v));
+    }
+
+    // The number's text, shared with the condition rather than copied; the
+    // C locale reads letters in either case alike.
+    const QString number = part.size() > 2 ? QString::fromRawData(part.data() + 2, part.size() - 2) : QString();
+    const std::optional<double> v = parseDecimal(number);
+    if (!v)
+        throw PluvixError(invalidNumberMessage(number.toUpper()));
+    Comparisons p;
+    Comparisons t;
+    for (qsizetype i = 0; i + 1 < part.size(); ++i) {
+        const QChar letter = upperAscii(part[i]);
+        if (letter == u'P')
+            p.add(part[i + 1]);
+        else if (letter == u'T')
+            t.add(part[i + 1]);
+    }
+    return int(p.hold(p_years, *v)) + int(t.hold(t_min, *v));
 }
 
 // Every part must hold; a part that names neither P nor T never holds, and
@@ -52,17 +129,19 @@ bool conditionsHold(const QString &condition, double p_years, double t_min)
 {
     if (condition.isEmpty())
         return true;
-    const QStringList parts = condition.split(QLatin1Char('|'));
+    int parts = 0;
     int holding = 0;
-    for (const QString &part : parts) {
-        const QString upper = part.toUpper();
-        const double v = conditionValue(upper);
-        if (comparisonHolds(upper, u'P', p_years, v))
-            ++holding;
-        if (comparisonHolds(upper, u'T', t_min, v))
-            ++holding;
+    qsizetype start = 0;
+    for (;;) {
+        const qsizetype bar = condition.indexOf(QLatin1Char('|'), start);
+        const qsizetype end = bar < 0 ? condition.size() : bar;
+        holding += holdingInPart(QStringView(condition).sliced(start, end - start), p_years, t_min);
+        ++parts;
+        if (bar < 0)
+            break;
+        start = bar + 1;
     }
-    return holding == parts.size();
+    return holding == parts;
 }
 
 // The box's last item ("临时" for an automatic city) shows what the

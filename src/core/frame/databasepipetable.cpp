@@ -14,6 +14,16 @@ QStringList DatabasePipeTable::pipeNames() const
 
 std::optional<PipeMaterialRecord> DatabasePipeTable::pipeRecord(const QString &name) const
 {
+    if (m_hasLastLookUp && name == m_lastName)
+        return m_lastRecord;
+    m_lastRecord = readRecord(name);
+    m_lastName = name;
+    m_hasLastLookUp = true;
+    return m_lastRecord;
+}
+
+std::optional<PipeMaterialRecord> DatabasePipeTable::readRecord(const QString &name) const
+{
     const std::optional<PipeRow> row = m_database.pipe(name);
     if (!row)
         return std::nullopt;

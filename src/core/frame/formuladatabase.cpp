@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QFile>
 
+#include <iterator>
 #include <utility>
 
 // The Debian package declares sqlite3_key() only for builds with the codec.
@@ -13,24 +14,24 @@
 
 namespace {
 
-// The query texts. Values from the user's selections are bound by name.
-const char kQueryOptions[] = "SELECT * FROM options";
-const char kQueryFormulaCount[] = "SELECT count(*) FROM storm";
-const char kQueryProvinces[] = "SELECT distinct province FROM storm WHERE (hide IS NULL OR hide='')";
-const char kQueryCityIds[] =
-    "SELECT distinct city, id FROM storm WHERE province = :province AND (hide IS NULL OR hide = '')";
-const char kQueryCityFormulas[] =
+// The query texts, in the order of FormulaDatabase::Query. Values from the
+// user's selections are bound by name.
+const char *const kQueryTexts[] = {
+    "SELECT * FROM options",
+    "SELECT count(*) FROM storm",
+    "SELECT distinct province FROM storm WHERE (hide IS NULL OR hide='')",
+    "SELECT distinct city, id FROM storm WHERE province = :province AND (hide IS NULL OR hide = '')",
     "SELECT * FROM storm WHERE city = :city AND province = :province AND (hide IS NULL OR hide = '') "
-    "ORDER BY prior";
-const char kQueryAutoCity[] =
-    "SELECT * FROM autocity WHERE city = :city AND province = :province AND (deleted IS NULL OR deleted = '')";
-const char kQuerySubStorm[] =
+    "ORDER BY prior",
+    "SELECT * FROM autocity WHERE city = :city AND province = :province AND (deleted IS NULL OR deleted = '')",
     "SELECT * FROM substorm WHERE autocityid = :autocityid AND repeatyear = :repeatyear "
-    "AND stormtime = :stormtime";
-const char kQueryPipeNames[] = "SELECT * FROM pipe";
-const char kQueryPipe[] = "SELECT * FROM pipe WHERE PipeName = :name";
-const char kQueryStandpipe[] =
-    "SELECT * FROM Table_G WHERE pipename = :pipename AND flow >= :flow ORDER BY flow";
+    "AND stormtime = :stormtime",
+    "SELECT * FROM pipe",
+    "SELECT * FROM pipe WHERE PipeName = :name",
+    "SELECT * FROM Table_G WHERE pipename = :pipename AND flow >= :flow ORDER BY flow",
+    "SELECT province, city, calc_type, autocityid FROM autocity WHERE (deleted IS NULL OR deleted = '')",
+    "SELECT DISTINCT pipename FROM Table_G",
+};
 
 // A plain SQLite file begins with this text; an encrypted one with its salt.
 const char kPlainHeader[] = "SQLite format 3";  // and its terminating NUL
@@ -98,18 +99,23 @@ sqlite3 *openConnection(const QString &fileName, const QByteArray &key, int kdfI
     return guard.release();
 }
 
-// One prepared statement: bind by parameter name, step, read columns by name
-// without regard to case.
+// One run of a prepared statement: bind by parameter name, step, read
+// columns by name without regard to case. The statement belongs to the
+// database; it is reset and its bindings cleared when the run ends, so that
+// it holds no read transaction and no value between runs.
 class Statement
 {
 public:
-    Statement(sqlite3 *connection, const char *sql)
+    Statement(sqlite3 *connection, sqlite3_stmt *statement)
         : m_connection(connection)
+        , m_statement(statement)
     {
-        if (sqlite3_prepare_v2(connection, sql, -1, &m_statement, nullptr) != SQLITE_OK)
-            throw PluvixError(engineMessage(connection));
     }
-    ~Statement() { sqlite3_finalize(m_statement); }
+    ~Statement()
+    {
+        sqlite3_reset(m_statement);
+        sqlite3_clear_bindings(m_statement);
+    }
 
     Statement(const Statement &) = delete;
     Statement &operator=(const Statement &) = delete;
@@ -198,12 +204,24 @@ FormulaDatabase::FormulaDatabase(sqlite3 *connection)
 
 FormulaDatabase::~FormulaDatabase()
 {
+    for (sqlite3_stmt *statement : m_statements)
+        sqlite3_finalize(statement);
     sqlite3_close(m_connection);
+}
+
+sqlite3_stmt *FormulaDatabase::statement(Query query) const
+{
+    static_assert(std::size(kQueryTexts) == std::size_t(Query::Count), "one text per query");
+    sqlite3_stmt *&statement = m_statements[std::size_t(query)];
+    if (statement == nullptr
+        && sqlite3_prepare_v2(m_connection, kQueryTexts[std::size_t(query)], -1, &statement, nullptr) != SQLITE_OK)
+        throw PluvixError(engineMessage(m_connection));
+    return statement;
 }
 
 QStringList FormulaDatabase::options() const
 {
-    Statement query(m_connection, kQueryOptions);
+    Statement query(m_connection, statement(Query::Options));
     QStringList values;
     while (values.size() < 2 && query.next())
         values.append(query.text("value"));
@@ -212,13 +230,13 @@ QStringList FormulaDatabase::options() const
 
 QString FormulaDatabase::formulaCount() const
 {
-    Statement query(m_connection, kQueryFormulaCount);
+    Statement query(m_connection, statement(Query::FormulaCount));
     return query.next() ? query.text(0) : QString();
 }
 
 QStringList FormulaDatabase::provinces() const
 {
-    Statement query(m_connection, kQueryProvinces);
+    Statement query(m_connection, statement(Query::Provinces));
     QStringList provinces;
     while (query.next())
         provinces.append(query.text("province"));
@@ -227,7 +245,7 @@ QStringList FormulaDatabase::provinces() const
 
 std::vector<std::pair<QString, QString>> FormulaDatabase::cityIds(const QString &province) const
 {
-    Statement query(m_connection, kQueryCityIds);
+    Statement query(m_connection, statement(Query::CityIds));
     query.bind(":province", province);
     std::vector<std::pair<QString, QString>> pairs;
     while (query.next())
@@ -237,7 +255,7 @@ std::vector<std::pair<QString, QString>> FormulaDatabase::cityIds(const QString 
 
 std::vector<StormRow> FormulaDatabase::cityFormulas(const QString &city, const QString &province) const
 {
-    Statement query(m_connection, kQueryCityFormulas);
+    Statement query(m_connection, statement(Query::CityFormulas));
     query.bind(":city", city);
     query.bind(":province", province);
     std::vector<StormRow> rows;
@@ -261,7 +279,7 @@ std::vector<StormRow> FormulaDatabase::cityFormulas(const QString &city, const Q
 
 std::optional<AutoCityRow> FormulaDatabase::autoCity(const QString &city, const QString &province) const
 {
-    Statement query(m_connection, kQueryAutoCity);
+    Statement query(m_connection, statement(Query::AutoCity));
     query.bind(":city", city);
     query.bind(":province", province);
     if (!query.next())
@@ -274,7 +292,7 @@ std::optional<AutoCityRow> FormulaDatabase::autoCity(const QString &city, const 
 
 std::optional<SubStormRow> FormulaDatabase::subStorm(int autoCityId, int repeatYear, int stormTime_min) const
 {
-    Statement query(m_connection, kQuerySubStorm);
+    Statement query(m_connection, statement(Query::SubStorm));
     query.bind(":autocityid", autoCityId);
     query.bind(":repeatyear", repeatYear);
     query.bind(":stormtime", stormTime_min);
@@ -288,7 +306,7 @@ std::optional<SubStormRow> FormulaDatabase::subStorm(int autoCityId, int repeatY
 
 QStringList FormulaDatabase::pipeNames() const
 {
-    Statement query(m_connection, kQueryPipeNames);
+    Statement query(m_connection, statement(Query::PipeNames));
     QStringList names;
     while (query.next())
         names.append(query.text("PipeName"));
@@ -297,7 +315,7 @@ QStringList FormulaDatabase::pipeNames() const
 
 std::optional<PipeRow> FormulaDatabase::pipe(const QString &name) const
 {
-    Statement query(m_connection, kQueryPipe);
+    Statement query(m_connection, statement(Query::Pipe));
     query.bind(":name", name);
     if (!query.next())
         return std::nullopt;
@@ -313,7 +331,7 @@ std::optional<PipeRow> FormulaDatabase::pipe(const QString &name) const
 
 std::optional<StandpipeRow> FormulaDatabase::standpipe(const QString &pipeType, double flow_ls) const
 {
-    Statement query(m_connection, kQueryStandpipe);
+    Statement query(m_connection, statement(Query::Standpipe));
     query.bind(":pipename", pipeType);
     query.bind(":flow", flow_ls);
     if (!query.next())
@@ -323,4 +341,28 @@ std::optional<StandpipeRow> FormulaDatabase::standpipe(const QString &pipeType, 
     row.pre = query.text("pre");
     row.flow_ls = query.real("flow");
     return row;
+}
+
+std::vector<AutoCityListRow> FormulaDatabase::autoCityRows() const
+{
+    Statement query(m_connection, statement(Query::AutoCityRows));
+    std::vector<AutoCityListRow> rows;
+    while (query.next()) {
+        AutoCityListRow row;
+        row.province = query.text("province");
+        row.city = query.text("city");
+        row.calcType = query.integer("calc_type");
+        row.autoCityId = query.integer("autocityid");
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+QStringList FormulaDatabase::standpipeKinds() const
+{
+    Statement query(m_connection, statement(Query::StandpipeKinds));
+    QStringList kinds;
+    while (query.next())
+        kinds.append(query.text("pipename"));
+    return kinds;
 }

@@ -2,11 +2,13 @@
 
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <memory>
 #include <optional>
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 // One row of table storm as the city formula list reads it (texts as stored).
 struct StormRow
@@ -20,6 +22,15 @@ struct StormRow
 // The autocity row of a city whose formula is chosen from P and t.
 struct AutoCityRow
 {
+    int calcType = 0;
+    int autoCityId = 0;
+};
+
+// An applying autocity row with its place, as the whole-table listing reads it.
+struct AutoCityListRow
+{
+    QString province;
+    QString city;
     int calcType = 0;
     int autoCityId = 0;
 };
@@ -53,8 +64,9 @@ struct PipeRow
 
 // The read-only formula database: one connection, the queries the program
 // runs, every value from a user's selection or file passed as a bound value.
-// Failures throw PluvixError with the engine's message; the password never
-// appears in a message.
+// Each query is prepared once, on its first use, and kept for the life of the
+// connection. Failures throw PluvixError with the engine's message; the
+// password never appears in a message.
 class FormulaDatabase
 {
 public:
@@ -90,8 +102,36 @@ public:
     // Query 10: the smallest standpipe of a pipe kind that carries the flow.
     std::optional<StandpipeRow> standpipe(const QString &pipeType, double flow_ls) const;
 
+    // Whole-table listings for checks of a database's content; the program's
+    // own steps use the keyed queries above.
+    // Every applying autocity row (deleted NULL or empty) in stored order.
+    std::vector<AutoCityListRow> autoCityRows() const;
+    // The pipe kinds of Table_G, each once, in no particular order.
+    QStringList standpipeKinds() const;
+
 private:
+    // The statements, in the order of the query texts.
+    enum class Query {
+        Options,
+        FormulaCount,
+        Provinces,
+        CityIds,
+        CityFormulas,
+        AutoCity,
+        SubStorm,
+        PipeNames,
+        Pipe,
+        Standpipe,
+        AutoCityRows,
+        StandpipeKinds,
+        Count
+    };
+
     explicit FormulaDatabase(sqlite3 *connection);
 
+    // The prepared statement of a query, prepared on first use.
+    sqlite3_stmt *statement(Query query) const;
+
     sqlite3 *m_connection = nullptr;
+    mutable std::array<sqlite3_stmt *, std::size_t(Query::Count)> m_statements{};
 };

@@ -5,86 +5,137 @@
 #include <QLocale>
 #include <QStringView>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <string>
+#include <system_error>
 
 namespace {
+
+constexpr int kSignificantDigits = 15;
 
 // |x| as 15 significant decimal digits and the place of the decimal point:
 // |x| = 0.d1d2...d15 x 10^pointPos. This is the digit string of x's shortest
 // text of at most 15 significant digits (trailing zeros aside), the value the
-// rounding works on.
+// rounding works on. Zero is fifteen zeros with pointPos 1.
 struct DecimalDigits
 {
-    std::string digits;
+    char digits[kSignificantDigits];
     int pointPos = 0;
+
+    // The digit of the place 10^exponent; 0 outside the fifteen digits.
+    char digitAt(int exponent) const
+    {
+        const int index = pointPos - 1 - exponent;
+        return (index >= 0 && index < kSignificantDigits) ? digits[index] : '0';
+    }
 };
 
 DecimalDigits decimalDigits(double x)
 {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.14e", std::fabs(x));
-    // buffer: "d.dddddddddddddde+XX"
-    const std::string text(buffer);
-    const std::size_t e = text.find('e');
+    // Correctly rounded like printf's "%.14e": "d.dddddddddddddde+XX".
+    char buffer[32];
+    const std::to_chars_result written = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(x),
+                                                       std::chars_format::scientific, kSignificantDigits - 1);
+    Q_ASSERT(written.ec == std::errc());
     DecimalDigits result;
-    result.digits = text.substr(0, 1) + text.substr(2, e - 2);
-    result.pointPos = std::atoi(text.c_str() + e + 1) + 1;
+    result.digits[0] = buffer[0];
+    std::memcpy(result.digits + 1, buffer + 2, kSignificantDigits - 1);
+    const char *exponent = buffer + kSignificantDigits + 2;  // after "e"
+    const bool negativeExponent = *exponent == '-';
+    int magnitude = 0;
+    std::from_chars(exponent + 1, written.ptr, magnitude);
+    result.pointPos = (negativeExponent ? -magnitude : magnitude) + 1;
     return result;
 }
 
-// Rounds the digits of |x| half away from zero to the given decimals and
-// writes them with exactly that many decimals; the sign is added by the
-// caller. Sets isZero when every written digit is 0.
+// Rounds the digits of |x| half away from zero to the given decimals (0 and
+// up) and writes them with exactly that many decimals; the sign is added by
+// the caller. Sets isZero when every written digit is 0.
 std::string roundedMagnitudeText(double x, int decimals, bool &isZero)
 {
-    DecimalDigits d = decimalDigits(x);
-    if (d.pointPos < 0) {
-        d.digits.insert(0, std::size_t(-d.pointPos), '0');
-        d.pointPos = 0;
-    }
-    if (d.pointPos > int(d.digits.size()))
-        d.digits.append(std::size_t(d.pointPos) - d.digits.size(), '0');
-    const std::size_t wanted = std::size_t(d.pointPos) + std::size_t(decimals) + 1;
-    if (d.digits.size() < wanted)
-        d.digits.append(wanted - d.digits.size(), '0');
-
-    std::string kept = d.digits.substr(0, wanted - 1);
-    if (d.digits[wanted - 1] >= '5') {
-        auto digit = kept.rbegin();
-        for (; digit != kept.rend() && *digit == '9'; ++digit)
-            *digit = '0';
-        if (digit == kept.rend())
-            kept.insert(kept.begin(), '1');
-        else
-            ++*digit;
+    const DecimalDigits d = decimalDigits(x);
+    const int topExponent = std::max(d.pointPos - 1, 0);
+    std::string text;
+    text.reserve(std::size_t(topExponent) + std::size_t(decimals) + 3);
+    text.push_back('0');  // room for a carry out of the top digit
+    for (int exponent = topExponent; exponent >= -decimals; --exponent) {
+        if (exponent == -1)
+            text.push_back('.');
+        text.push_back(d.digitAt(exponent));
     }
 
-    isZero = std::all_of(kept.begin(), kept.end(), [](char c) { return c == '0'; });
-    const std::size_t integerLength = kept.size() - std::size_t(decimals);
-    std::string integerPart = kept.substr(0, integerLength);
-    integerPart.erase(0, std::min(integerPart.find_first_not_of('0'), integerPart.size()));
-    if (integerPart.empty())
-        integerPart = "0";
-    if (decimals == 0)
-        return integerPart;
-    return integerPart + '.' + kept.substr(integerLength);
+    if (d.digitAt(-decimals - 1) >= '5') {
+        auto digit = text.rbegin();
+        for (; *digit == '9' || *digit == '.'; ++digit) {
+            if (*digit == '9')
+                *digit = '0';
+        }
+        ++*digit;
+    }
+    // Leading zeros come only from the carry room and from a magnitude below
+    // one, whose integer part is the single digit 0.
+    if (text[0] == '0')
+        text.erase(0, 1);
+    isZero = text.find_first_not_of("0.") == std::string::npos;
+    return text;
 }
 
-QString roundedText(double x, int decimals)
+// x rounded to the decimals as text: the digits and the sign; isZero as above.
+std::string roundedText(double x, int decimals, bool &isZero)
 {
-    bool isZero = false;
-    const std::string magnitude = roundedMagnitudeText(x, std::max(decimals, 0), isZero);
-    const QString text = QString::fromLatin1(magnitude.data(), qsizetype(magnitude.size()));
-    return (x < 0 && !isZero) ? QLatin1Char('-') + text : text;
+    std::string text = roundedMagnitudeText(x, std::max(decimals, 0), isZero);
+    if (x < 0 && !isZero)
+        text.insert(text.begin(), '-');
+    return text;
 }
 
 bool isAsciiDigit(QChar c)
 {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+// The short plain numbers that diameters, inputs and formula parameters are
+// written in: an optional sign, digits and at most one point, at least one
+// digit, at most kPlainLength characters, so that the value can neither
+// overflow nor underflow. The C locale reads them to the same correctly
+// rounded double; this path only avoids its conversions. Nothing for any
+// other text.
+constexpr qsizetype kPlainLength = 24;
+
+std::optional<double> plainDecimal(QStringView text)
+{
+    if (text.isEmpty() || text.size() > kPlainLength)
+        return std::nullopt;
+    char buffer[kPlainLength];
+    qsizetype length = 0;
+    qsizetype i = 0;
+    if (text.front() == QLatin1Char('+'))
+        ++i;  // the sign the C locale accepts and from_chars does not
+    else if (text.front() == QLatin1Char('-'))
+        buffer[length++] = text.at(i++).toLatin1();
+    bool digit = false;
+    bool point = false;
+    for (; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (isAsciiDigit(c)) {
+            digit = true;
+        } else if (c == QLatin1Char('.') && !point) {
+            point = true;
+        } else {
+            return std::nullopt;
+        }
+        buffer[length++] = c.toLatin1();
+    }
+    if (!digit)
+        return std::nullopt;
+    double value = 0;
+    const std::from_chars_result read = std::from_chars(buffer, buffer + length, value);
+    if (read.ec != std::errc() || read.ptr != buffer + length)
+        return std::nullopt;
+    return value;
 }
 
 bool isNumberRunChar(QChar c)
@@ -123,7 +174,16 @@ double RoundToDecimals(double x, int decimals)
 {
     if (!std::isfinite(x))
         return x;
-    return roundedText(x, decimals).toDouble();
+    bool isZero = false;
+    const std::string text = roundedText(x, decimals, isZero);
+    if (isZero)
+        return 0.0;
+    // The nearest double to the rounded decimal value; beyond the largest
+    // double (DBL_MAX rounded up at 15 digits) the conversion's infinity.
+    double rounded = 0;
+    if (std::from_chars(text.data(), text.data() + text.size(), rounded).ec == std::errc::result_out_of_range)
+        return QString::fromLatin1(text.data(), qsizetype(text.size())).toDouble();
+    return rounded;
 }
 
 QString FormatDecimals(double x, int decimals)
@@ -132,7 +192,9 @@ QString FormatDecimals(double x, int decimals)
         return QStringLiteral("NAN");
     if (std::isinf(x))
         return x > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
-    return roundedText(x, decimals);
+    bool isZero = false;
+    const std::string text = roundedText(x, decimals, isZero);
+    return QString::fromLatin1(text.data(), qsizetype(text.size()));
 }
 
 double NumberInText(const QString &text, bool fromLeft)
@@ -170,10 +232,18 @@ QString invalidNumberMessage(const QString &text)
 
 std::optional<double> parseDecimal(const QString &text)
 {
-    QLocale c = QLocale::c();
-    c.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
+    const QStringView trimmed = QStringView(text).trimmed();
+    if (const std::optional<double> plain = plainDecimal(trimmed))
+        return plain;
+    // Everything else (exponents, other minus signs, letters, junk) as the C
+    // locale reads it.
+    static const QLocale cLocale = [] {
+        QLocale c = QLocale::c();
+        c.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
+        return c;
+    }();
     bool ok = false;
-    const double value = c.toDouble(QStringView(text).trimmed(), &ok);
+    const double value = cLocale.toDouble(trimmed, &ok);
     if (!ok || !std::isfinite(value))
         return std::nullopt;
     return value;
@@ -198,8 +268,17 @@ QString PadToWidth(const QString &text, int width_px, QChar fill,
 
 int fixedTextWidth(const QString &text)
 {
+    // Walks the code points in place: the report pads its columns one
+    // character at a time and measures after each.
     int width_px = 0;
-    for (const char32_t codePoint : text.toUcs4())
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        char32_t codePoint = text.at(i).unicode();
+        if (QChar::isHighSurrogate(codePoint) && i + 1 < size && text.at(i + 1).isLowSurrogate()) {
+            codePoint = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
+            ++i;
+        }
         width_px += isWide(codePoint) ? kFullWidth_px : kHalfWidth_px;
+    }
     return width_px;
 }
