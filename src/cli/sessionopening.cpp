@@ -1,6 +1,7 @@
 #include "sessionopening.h"
 
 #include "frame/pluvixerror.h"
+#include "frame/programversion.h"
 
 std::unique_ptr<FormulaSession> openSession(CliContext &context)
 {
@@ -25,7 +26,7 @@ std::unique_ptr<FormulaSession> openSession(CliContext &context)
         context.err << message << '\n';
         break;
     case DatabaseOpenStatus::WrongVersion:
-        context.err << "pluvix-cli: the formula database is not of version 2.24\n";
+        context.err << "pluvix-cli: the formula database is not of version " << kProgramVersion << '\n';
         break;
     }
     return session;

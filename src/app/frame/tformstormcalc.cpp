@@ -8,6 +8,7 @@
 #include "catalogue/tformareadefine.h"
 #include "frame/appfonts.h"
 #include "frame/pluvixerror.h"
+#include "frame/programversion.h"
 #include "frame/settingsfile.h"
 #include "frame/stagedpictures.h"
 
@@ -49,7 +50,7 @@ TFormStormCalc::~TFormStormCalc()
 
 QString TFormStormCalc::programVersion()
 {
-    return QStringLiteral("2.24");
+    return QString::fromLatin1(kProgramVersion);
 }
 
 void TFormStormCalc::FormCreate(const QString &appDir)
