@@ -2,7 +2,7 @@
 #include "update/helpactions.h"
 #include "update/tformabout.h"
 
-#include <sqlcipher/sqlite3.h>
+#include "fixturedatabase.h"
 
 #include <QApplication>
 #include <QDir>
@@ -131,20 +131,11 @@ void TestHelpActions::cityList()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString fileName = dir.filePath(QStringLiteral("storm.db"));
-    sqlite3 *connection = nullptr;
-    QCOMPARE(sqlite3_open(QFile::encodeName(fileName).constData(), &connection), SQLITE_OK);
-    const char sql[] = R"(
-CREATE TABLE storm (id INTEGER PRIMARY KEY, type INTEGER NOT NULL, a1 TEXT, c TEXT, a1c TEXT, b TEXT, n TEXT,
-                    area TEXT, source TEXT, title TEXT, condition TEXT NOT NULL DEFAULT '',
-                    province TEXT NOT NULL, city TEXT NOT NULL, hide TEXT, prior REAL);
-CREATE TABLE autocity (autocityid INTEGER NOT NULL, city TEXT NOT NULL, province TEXT NOT NULL, deleted TEXT,
-                       calc_type INTEGER NOT NULL);
+    const char rows[] = R"(
 INSERT INTO storm (id, type, a1, c, a1c, b, n, title, province, city, prior)
   VALUES (1, 4369, '2011', '0.811', '', '8', '0.711', '总公式', '广东', '广州', 1);
 )";
-    const int filled = sqlite3_exec(connection, sql, nullptr, nullptr, nullptr);
-    sqlite3_close(connection);
-    QCOMPARE(filled, SQLITE_OK);
+    QVERIFY(writeFixtureDatabase(fileName, formulaDatabaseSchema() + QString::fromUtf8(rows)));
     const auto database = FormulaDatabase::open(fileName, QString());
 
     QFile::remove(cityListFileName());

@@ -3,9 +3,8 @@
 #include "frame/formuladatabase.h"
 #include "frame/pluvixerror.h"
 
-#include <sqlcipher/sqlite3.h>
+#include "fixturedatabase.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -37,14 +36,6 @@ private:
 };
 
 namespace {
-
-const char schema[] = R"(
-CREATE TABLE storm (id INTEGER PRIMARY KEY, type INTEGER NOT NULL, a1 TEXT, c TEXT, a1c TEXT, b TEXT, n TEXT,
-                    area TEXT, source TEXT, title TEXT, condition TEXT NOT NULL DEFAULT '',
-                    province TEXT NOT NULL, city TEXT NOT NULL, hide TEXT, prior REAL);
-CREATE TABLE autocity (autocityid INTEGER NOT NULL, city TEXT NOT NULL, province TEXT NOT NULL, deleted TEXT,
-                       calc_type INTEGER NOT NULL);
-)";
 
 // 广州: two visible formulas listed by prior, one hidden. 肇庆: 21 formulas.
 // Automatic cities: 深圳, 东莞 and 佛山 choose by conditions (calc_type 2, 3),
@@ -79,16 +70,6 @@ INSERT INTO autocity (autocityid, city, province, deleted, calc_type) VALUES
   (7, '中山', '广东', '1', 2);
 )";
 
-bool createDatabase(const QString &fileName)
-{
-    sqlite3 *connection = nullptr;
-    bool filled = sqlite3_open(QFile::encodeName(fileName).constData(), &connection) == SQLITE_OK;
-    filled = filled && sqlite3_exec(connection, schema, nullptr, nullptr, nullptr) == SQLITE_OK;
-    filled = filled && sqlite3_exec(connection, rows, nullptr, nullptr, nullptr) == SQLITE_OK;
-    sqlite3_close(connection);
-    return filled;
-}
-
 const QString guangdong = QStringLiteral("广东");
 const QString userFormula = QStringLiteral("|4369| 1500 |0.6||5| 0.65 ");
 
@@ -114,7 +95,7 @@ void TestCityFormulaList::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     const QString fileName = m_dir.filePath(QStringLiteral("storm.db"));
-    QVERIFY(createDatabase(fileName));
+    QVERIFY(writeFixtureDatabase(fileName, formulaDatabaseSchema() + QString::fromUtf8(rows)));
     m_database = FormulaDatabase::open(fileName, QString());
 }
 

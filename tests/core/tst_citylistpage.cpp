@@ -2,9 +2,8 @@
 #include "frame/pluvixerror.h"
 #include "update/citylistpage.h"
 
-#include <sqlcipher/sqlite3.h>
+#include "fixturedatabase.h"
 
-#include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -30,6 +29,8 @@ private:
 
 namespace {
 
+// Own table text rather than the shipped one: options holds name/value rows
+// here, and the empty database below is this text without options.
 const char schema[] = R"(
 CREATE TABLE options (name TEXT NOT NULL, value TEXT);
 CREATE TABLE storm (id INTEGER PRIMARY KEY, type INTEGER NOT NULL, a1 TEXT, c TEXT, a1c TEXT, b TEXT, n TEXT,
@@ -55,15 +56,6 @@ INSERT INTO storm (id, type, a1, c, a1c, b, n, area, source, title, condition, p
 INSERT INTO autocity (autocityid, city, province, deleted, calc_type) VALUES (1, '深圳', '广东', NULL, 2);
 )";
 
-bool createDatabase(const QString &fileName, const char *sql)
-{
-    sqlite3 *connection = nullptr;
-    bool filled = sqlite3_open(QFile::encodeName(fileName).constData(), &connection) == SQLITE_OK;
-    filled = filled && sqlite3_exec(connection, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
-    sqlite3_close(connection);
-    return filled;
-}
-
 // A user formula in a province of its own, a replaced database formula, a
 // city whose user line cannot be read, and the hidden id of 佛山's formula.
 const QStringList userLines = {
@@ -80,7 +72,7 @@ void TestCityListPage::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     const QString fileName = m_dir.filePath(QStringLiteral("storm.db"));
-    QVERIFY(createDatabase(fileName, (QByteArray(schema) + rows).constData()));
+    QVERIFY(writeFixtureDatabase(fileName, QString::fromUtf8(schema) + QString::fromUtf8(rows)));
     m_database = FormulaDatabase::open(fileName, QString());
     m_page = cityListHtml(*m_database, userLines);
 }
@@ -157,7 +149,7 @@ void TestCityListPage::emptyDatabaseWithoutOptions()
     QVERIFY(dir.isValid());
     const QString fileName = dir.filePath(QStringLiteral("empty.db"));
     const QByteArray sql = QByteArray(schema).replace("CREATE TABLE options (name TEXT NOT NULL, value TEXT);", "");
-    QVERIFY(createDatabase(fileName, sql.constData()));
+    QVERIFY(writeFixtureDatabase(fileName, QString::fromUtf8(sql)));
     const auto database = FormulaDatabase::open(fileName, QString());
     const QString page = cityListHtml(*database, {});
     QVERIFY(page.contains(QStringLiteral("共0个省/直辖市，0个城市/地区，0个公式")));

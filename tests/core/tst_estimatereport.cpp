@@ -5,13 +5,13 @@
 #include "hydraulics/numberformat.h"
 #include "hydraulics/pipecatalogue.h"
 
+#include "fixturedatabase.h"
+
 #include <QObject>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
-
-#include <sqlcipher/sqlite3.h>
 
 Q_DECLARE_METATYPE(TAllData)
 
@@ -30,11 +30,9 @@ int sevenPixelWidth(const QString &text)
 // At fill 0.8 and 1 ‰ the largest UPVC管 carries 14.64 L/s.
 // 钢筋混凝土管 at 5 ‰: d500 267.00, d600 434.17 L/s.
 const char kFixture[] = R"sql(
-CREATE TABLE pipe (PipeName TEXT, PipeType TEXT, Diamter TEXT, InnerDiamter TEXT, Prefix TEXT, CrudeRadio REAL);
 INSERT INTO pipe VALUES ('UPVC管', '塑料管', '75|110|160|200', '70.4|103.6|152|190.2', 'dn', 0.009);
 INSERT INTO pipe VALUES ('钢管', '钢管', '100|150|200', '100|150|200', 'DN', 0.012);
 INSERT INTO pipe VALUES ('钢筋混凝土管', '混凝土管', '300|400|500|600', '300|400|500|600', 'd', 0.013);
-CREATE TABLE Table_G (pipename TEXT, diameter TEXT, pre TEXT, flow REAL);
 INSERT INTO Table_G VALUES ('塑料管', '160', 'dn', 35.5);
 INSERT INTO Table_G VALUES ('塑料管', '75', 'dn', 4.5);
 INSERT INTO Table_G VALUES ('铸铁管', '100', 'DN', 12.8);
@@ -119,11 +117,7 @@ void TestEstimateReport::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     const QString fileName = m_dir.filePath(QStringLiteral("storm.db"));
-    sqlite3 *db = nullptr;
-    QCOMPARE(sqlite3_open(fileName.toUtf8().constData(), &db), SQLITE_OK);
-    const int executed = sqlite3_exec(db, kFixture, nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-    QCOMPARE(executed, SQLITE_OK);
+    QVERIFY(writeFixtureDatabase(fileName, formulaDatabaseSchema() + QString::fromUtf8(kFixture)));
 
     m_database = FormulaDatabase::open(fileName, QString());
     m_pipeTable = std::make_unique<DatabasePipeTable>(*m_database);

@@ -5,11 +5,11 @@
 #include "frame/formuladatabase.h"
 #include "frame/pluvixerror.h"
 
+#include "fixturedatabase.h"
+
 #include <QObject>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <sqlcipher/sqlite3.h>
 
 #include <memory>
 
@@ -21,7 +21,8 @@ const QString kEmptyTableCity = QStringLiteral("空表市");
 
 // A plain database with the two tables of the automatic selection: city
 // 表市 (id 7) has intensities for t = 10 min at P = 2 (mm/h), 3 (L/s·ha),
-// 4 (no unit) and 5 (mm/min); city 空表市 (id 8) has none.
+// 4 (no unit) and 5 (mm/min); city 空表市 (id 8) has none. The rows are
+// written by position, hence the tables' own column order.
 const char kFixtureSql[] =
     "CREATE TABLE autocity (city TEXT, province TEXT, deleted TEXT, calc_type INTEGER, autocityid INTEGER);"
     "INSERT INTO autocity VALUES ('表市', '某省', NULL, 3, 7);"
@@ -31,15 +32,6 @@ const char kFixtureSql[] =
     "INSERT INTO substorm VALUES (7, 3, 10, 16, 250);"
     "INSERT INTO substorm VALUES (7, 4, 10, 0, 180);"
     "INSERT INTO substorm VALUES (7, 5, 10, 32, 1.5);";
-
-bool createDatabase(const QString &fileName)
-{
-    sqlite3 *db = nullptr;
-    const bool ok = sqlite3_open(fileName.toUtf8().constData(), &db) == SQLITE_OK
-        && sqlite3_exec(db, kFixtureSql, nullptr, nullptr, nullptr) == SQLITE_OK;
-    sqlite3_close(db);
-    return ok;
-}
 
 // q in L/s·ha from A/(t+b)^n.
 constexpr qint32 kPlainQ = FormulaTypeSymbolQ | (FormulaUnitLitresPerSecondHectare << FormulaTypeUnitShift)
@@ -154,7 +146,7 @@ void TestFormulaSelection::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     const QString fileName = m_dir.filePath(QStringLiteral("storm.db"));
-    QVERIFY(createDatabase(fileName));
+    QVERIFY(writeFixtureDatabase(fileName, QString::fromUtf8(kFixtureSql)));
     m_db = FormulaDatabase::open(fileName, QString());
 }
 

@@ -2,9 +2,8 @@
 #include "frame/formuladatabase.h"
 #include "frame/pluvixerror.h"
 
-#include <sqlcipher/sqlite3.h>
+#include "fixturedatabase.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -26,15 +25,6 @@ private:
 
 namespace {
 
-// The tables these lists read, as the shipped database has them.
-const char schema[] = R"(
-CREATE TABLE storm (id INTEGER PRIMARY KEY, type INTEGER NOT NULL, a1 TEXT, c TEXT, a1c TEXT, b TEXT, n TEXT,
-                    area TEXT, source TEXT, title TEXT, condition TEXT NOT NULL DEFAULT '',
-                    province TEXT NOT NULL, city TEXT NOT NULL, hide TEXT, prior REAL);
-CREATE TABLE autocity (autocityid INTEGER NOT NULL, city TEXT NOT NULL, province TEXT NOT NULL, deleted TEXT,
-                       calc_type INTEGER NOT NULL);
-)";
-
 // 广州 has two formulas; 佛山's only formula is hidden in the database; 西藏's
 // only formula too, so the province is not listed; an empty hide is visible.
 const char rows[] = R"(
@@ -50,16 +40,6 @@ INSERT INTO storm (id, type, province, city, hide) VALUES
   (8, 4369, '西藏', '拉萨', 'x');
 )";
 
-bool createDatabase(const QString &fileName)
-{
-    sqlite3 *connection = nullptr;
-    bool filled = sqlite3_open(QFile::encodeName(fileName).constData(), &connection) == SQLITE_OK;
-    filled = filled && sqlite3_exec(connection, schema, nullptr, nullptr, nullptr) == SQLITE_OK;
-    filled = filled && sqlite3_exec(connection, rows, nullptr, nullptr, nullptr) == SQLITE_OK;
-    sqlite3_close(connection);
-    return filled;
-}
-
 const QString userFormula = QStringLiteral("|4369|2011|0.811||8|0.711");
 const QString line1TooShort = QStringLiteral("自定义公式文件第1行格式有误：字段不足");
 
@@ -69,7 +49,7 @@ void TestProvinceCityLists::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     const QString fileName = m_dir.filePath(QStringLiteral("storm.db"));
-    QVERIFY(createDatabase(fileName));
+    QVERIFY(writeFixtureDatabase(fileName, formulaDatabaseSchema() + QString::fromUtf8(rows)));
     m_database = FormulaDatabase::open(fileName, QString());
 }
 

@@ -6,11 +6,11 @@
 #include "frame/formuladatabase.h"
 #include "hydraulics/pipecatalogue.h"
 
+#include "fixturedatabase.h"
+
 #include <QObject>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <sqlcipher/sqlite3.h>
 
 #include <memory>
 
@@ -20,6 +20,7 @@ using Status = CalculationResult::Status;
 
 // Automatic cities 自1 … 自5 and 自9 with the selection rule of their number;
 // 自6's row is deleted. 自3 has a tabulated 1.5 mm/min for P = 5, t = 10.
+// The rows are written by position, hence the tables' own column order.
 const char kFixtureSql[] =
     "CREATE TABLE autocity (city TEXT, province TEXT, deleted TEXT, calc_type INTEGER, autocityid INTEGER);"
     "INSERT INTO autocity VALUES ('自1', '某省', NULL, 1, 1);"
@@ -35,15 +36,6 @@ const char kFixtureSql[] =
     "INSERT INTO pipe VALUES ('PVC-U', '塑料管', '110|160', '103|150', 'De', 0.009);"
     "CREATE TABLE Table_G (pipename TEXT, diameter TEXT, pre TEXT, flow REAL);"
     "INSERT INTO Table_G VALUES ('塑料管', '110', 'De', 12);";
-
-bool createDatabase(const QString &fileName)
-{
-    sqlite3 *db = nullptr;
-    const bool ok = sqlite3_open(fileName.toUtf8().constData(), &db) == SQLITE_OK
-        && sqlite3_exec(db, kFixtureSql, nullptr, nullptr, nullptr) == SQLITE_OK;
-    sqlite3_close(db);
-    return ok;
-}
 
 constexpr qint32 kUnitQ = FormulaTypeSymbolQ | (FormulaUnitLitresPerSecondHectare << FormulaTypeUnitShift);
 constexpr qint32 kStyleOneQ = kUnitQ | FormulaTypeStyleOne | FormulaTypeLogCommon;
@@ -196,7 +188,7 @@ void TestStormCalculation::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     const QString fileName = m_dir.filePath(QStringLiteral("storm.db"));
-    QVERIFY(createDatabase(fileName));
+    QVERIFY(writeFixtureDatabase(fileName, QString::fromUtf8(kFixtureSql)));
     m_db = FormulaDatabase::open(fileName, QString());
     m_pipes = std::make_unique<PipeCatalogue>(m_dir.path(), nullptr);
 }
