@@ -9,6 +9,8 @@
 
 #include <QObject>
 #include <QTemporaryDir>
+#include "textmeasure.h"
+
 #include <QTest>
 
 #include <memory>
@@ -86,11 +88,6 @@ QList<FormulaParams> conditionParams(const QString &conditions)
     for (const QString &condition : conditions.split(QLatin1Char(';')))
         params.append({condition});
     return params;
-}
-
-int sevenPxPerChar(const QString &text)
-{
-    return int(text.size()) * 7;
 }
 
 } // namespace

@@ -8,17 +8,14 @@
 
 #include <QObject>
 #include <QTemporaryDir>
+#include "textmeasure.h"
+
 #include <QTest>
 
 #include <limits>
 #include <memory>
 
 namespace {
-
-int sevenPxPerChar(const QString &text)
-{
-    return int(text.size()) * 7;
-}
 
 qint32 unitType(int unit)
 {

@@ -5,39 +5,11 @@
 #include <QFile>
 #include <QStringEncoder>
 #include <QTemporaryDir>
+#include "fakepipetable.h"
+
 #include <QTest>
 
 namespace {
-
-// The shipped pipe table as the catalogue sees it, without a database.
-class FakePipeTable final : public PipeTableSource
-{
-public:
-    explicit FakePipeTable(QList<PipeMaterialRecord> rows)
-        : m_rows(std::move(rows))
-    {
-    }
-
-    QStringList pipeNames() const override
-    {
-        QStringList names;
-        for (const PipeMaterialRecord &row : m_rows)
-            names.append(row.Name);
-        return names;
-    }
-
-    std::optional<PipeMaterialRecord> pipeRecord(const QString &name) const override
-    {
-        for (const PipeMaterialRecord &row : m_rows) {
-            if (row.Name == name)
-                return row;
-        }
-        return std::nullopt;
-    }
-
-private:
-    QList<PipeMaterialRecord> m_rows;
-};
 
 PipeMaterialRecord material(const QString &name, const QString &nominal, const QString &inner,
                             const QString &prefix, double n, const QString &type)

@@ -1,6 +1,8 @@
 #include "hydraulics/pipecatalogue.h"
 #include "hydraulics/pipehydraulics.h"
 
+#include "fakepipetable.h"
+
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -9,35 +11,12 @@
 
 namespace {
 
-class FakePipeTable final : public PipeTableSource
+void addPipe(FakePipeTable &table, const QString &name, const QString &nominal, const QString &inner, double n,
+             const QString &type)
 {
-public:
-    QStringList pipeNames() const override
-    {
-        QStringList names;
-        for (const PipeMaterialRecord &row : m_rows)
-            names.append(row.Name);
-        return names;
-    }
-
-    std::optional<PipeMaterialRecord> pipeRecord(const QString &name) const override
-    {
-        for (const PipeMaterialRecord &row : m_rows) {
-            if (row.Name == name)
-                return row;
-        }
-        return std::nullopt;
-    }
-
-    void add(const QString &name, const QString &nominal, const QString &inner, double n, const QString &type)
-    {
-        m_rows.append(PipeMaterialRecord{name, nominal.split(QLatin1Char('|')), inner.split(QLatin1Char('|')),
-                                         QStringLiteral("dn"), n, type});
-    }
-
-private:
-    QList<PipeMaterialRecord> m_rows;
-};
+    table.add(PipeMaterialRecord{name, nominal.split(QLatin1Char('|')), inner.split(QLatin1Char('|')),
+                                 QStringLiteral("dn"), n, type});
+}
 
 // A catalogue over a fake table in an empty folder (no user pipe file).
 struct Catalogue
@@ -45,25 +24,25 @@ struct Catalogue
     Catalogue()
         : catalogue(dir.path(), &table)
     {
-        table.add(QStringLiteral("PE管"), QStringLiteral("200|300|400"), QStringLiteral("190|285|380"), 0.013,
+        addPipe(table, QStringLiteral("PE管"), QStringLiteral("200|300|400"), QStringLiteral("190|285|380"), 0.013,
                   QStringLiteral("塑料管"));
-        table.add(QStringLiteral("不等长"), QStringLiteral("200|300"), QStringLiteral("190"), 0.013,
+        addPipe(table, QStringLiteral("不等长"), QStringLiteral("200|300"), QStringLiteral("190"), 0.013,
                   QStringLiteral("塑料管"));
-        table.add(QStringLiteral("坏条目"), QStringLiteral("200|abc|400"), QStringLiteral("190|285|380"), 0.013,
+        addPipe(table, QStringLiteral("坏条目"), QStringLiteral("200|abc|400"), QStringLiteral("190|285|380"), 0.013,
                   QStringLiteral("塑料管"));
-        table.add(QStringLiteral("坏内径"), QStringLiteral("200|300"), QStringLiteral("190|\"285\""), 0.013,
+        addPipe(table, QStringLiteral("坏内径"), QStringLiteral("200|300"), QStringLiteral("190|\"285\""), 0.013,
                   QStringLiteral("塑料管"));
-        table.add(QStringLiteral("无糙率"), QStringLiteral("200|300"), QStringLiteral("190|285"), 0,
+        addPipe(table, QStringLiteral("无糙率"), QStringLiteral("200|300"), QStringLiteral("190|285"), 0,
                   QStringLiteral("塑料管"));
-        table.add(QStringLiteral("塑料小管"), QStringLiteral("100"), QStringLiteral("100"), 0.013,
+        addPipe(table, QStringLiteral("塑料小管"), QStringLiteral("100"), QStringLiteral("100"), 0.013,
                   QStringLiteral("塑料管"));
-        table.add(QStringLiteral("钢小管"), QStringLiteral("100"), QStringLiteral("100"), 0.013,
+        addPipe(table, QStringLiteral("钢小管"), QStringLiteral("100"), QStringLiteral("100"), 0.013,
                   QStringLiteral("钢管"));
-        table.add(QStringLiteral("铸铁小管"), QStringLiteral("100"), QStringLiteral("100"), 0.013,
+        addPipe(table, QStringLiteral("铸铁小管"), QStringLiteral("100"), QStringLiteral("100"), 0.013,
                   QStringLiteral("铸铁管"));
-        table.add(QStringLiteral("混凝土小管"), QStringLiteral("100"), QStringLiteral("100"), 0.013,
+        addPipe(table, QStringLiteral("混凝土小管"), QStringLiteral("100"), QStringLiteral("100"), 0.013,
                   QStringLiteral("混凝土管"));
-        table.add(QStringLiteral("极糙管"), QStringLiteral("100"), QStringLiteral("100"), 1000,
+        addPipe(table, QStringLiteral("极糙管"), QStringLiteral("100"), QStringLiteral("100"), 1000,
                   QStringLiteral("钢管"));
     }
 

@@ -10,6 +10,8 @@
 
 #include <QObject>
 #include <QTemporaryDir>
+#include "textmeasure.h"
+
 #include <QTest>
 
 #include <memory>
@@ -129,11 +131,6 @@ TAllData sentinelData()
     data.A_管道材质 = QStringLiteral("旧管材");
     data.Province = QStringLiteral("旧省");
     return data;
-}
-
-int sevenPxPerChar(const QString &text)
-{
-    return int(text.size()) * 7;
 }
 
 } // namespace
