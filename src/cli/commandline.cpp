@@ -10,6 +10,7 @@
 #include "pinyincommand.h"
 #include "pipeflowcommand.h"
 #include "pipesearchcommand.h"
+#include "updatecommand.h"
 
 #include <functional>
 
@@ -30,6 +31,7 @@ CommandLine::CommandLine()
     m_commands.push_back(std::make_unique<CatalogCommand>(CatalogCommand::Listing::SearchProvince));
     m_commands.push_back(std::make_unique<CatalogCommand>(CatalogCommand::Listing::SearchCity));
     m_commands.push_back(std::make_unique<CalcCommand>());
+    m_commands.push_back(std::make_unique<UpdateCommand>());
 }
 
 CommandLine::~CommandLine() = default;

@@ -11,6 +11,7 @@
 #include "catalogue/tformmyhint.h"
 #include "update/helpactions.h"
 #include "update/tformabout.h"
+#include "update/tformupdate.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -63,7 +64,7 @@ void TFormStormCalc::createMenus()
     connect(addMenuAction(help, QStringLiteral("menuVisitCity"), QStringLiteral("公式城市列表")), &QAction::triggered,
             this, &TFormStormCalc::menuVisitCityClick);
     connect(addMenuAction(help, QStringLiteral("Menu_Update"), QStringLiteral("检查更新...")), &QAction::triggered,
-            this, &TFormStormCalc::showLaterVersionNotice);
+            this, &TFormStormCalc::Menu_UpdateClick);
     help->addSeparator();
     connect(addMenuAction(help, QStringLiteral("Menu_AddQQ"), QStringLiteral("加QQ讨论群")), &QAction::triggered,
             this, &TFormStormCalc::Menu_AddQQClick);
@@ -164,6 +165,11 @@ void TFormStormCalc::Menu_AboutClick()
     const QString formulaCount = m_session ? m_session->formulaCount() : QString();
     const QString updateDate = m_session ? m_session->dbUpdateDate() : QString();
     ShowAboutBox(this, programVersion(), formulaCount, updateDate, m_settings.homePageUrl);
+}
+
+void TFormStormCalc::Menu_UpdateClick()
+{
+    CheckForUpdate(this, m_settings.updateUrl, AppPath);
 }
 
 // Commands whose windows come with later versions of the program.

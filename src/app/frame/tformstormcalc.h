@@ -103,6 +103,7 @@ private:
     void menuVisitCityClick();
     void Menu_AddQQClick();
     void Menu_AboutClick();
+    void Menu_UpdateClick();
     void showLaterVersionNotice();
     void setModifyEnabled(bool enabled);
 

@@ -15,6 +15,7 @@ struct AppSettings
     // makes its menu item show a short notice instead of opening anything.
     QString homePageUrl;                      // 主页地址: the home page (about box)
     QString discussionGroupUrl;               // 讨论群地址: the discussion group's join page
+    QString updateUrl;                        // 更新地址: the update endpoint (http or https)
 
     // [LASTDATA]
     int calcType = 1;                         // 计算类型序号 (1..4; other values change nothing)

@@ -21,6 +21,8 @@ IniFile iniFromBytes(const QByteArray &bytes)
     return IniFile::fromBytes(bytes);
 }
 
+AppSettings settingsFromIni(const IniFile &ini);
+
 std::optional<IniFile> readIni(const QString &fileName)
 {
     QFile file(fileName);
@@ -117,15 +119,25 @@ QString optionsIniFileName()
 
 AppSettings loadSettings(const QString &fileName)
 {
-    AppSettings settings;
     const std::optional<IniFile> read = readIni(fileName);
-    if (!read)
-        return settings;
-    const IniFile &ini = *read;
+    return read ? settingsFromIni(*read) : AppSettings();
+}
+
+AppSettings settingsFromBytes(const QByteArray &bytes)
+{
+    return settingsFromIni(iniFromBytes(bytes));
+}
+
+namespace {
+
+AppSettings settingsFromIni(const IniFile &ini)
+{
+    AppSettings settings;
 
     settings.showAreaPicture = readYesNo(ini, optionsSection, QStringLiteral("显示适用范围图示"), settings.showAreaPicture);
     settings.homePageUrl = ini.value(optionsSection, QStringLiteral("主页地址"));
     settings.discussionGroupUrl = ini.value(optionsSection, QStringLiteral("讨论群地址"));
+    settings.updateUrl = ini.value(optionsSection, QStringLiteral("更新地址"));
 
     settings.calcType = readInteger(ini, lastDataSection, QStringLiteral("计算类型序号"), settings.calcType);
     settings.mainFormulaOnly = readYesNo(ini, lastDataSection, QStringLiteral("只显示总公式"), settings.mainFormulaOnly);
@@ -149,6 +161,8 @@ AppSettings loadSettings(const QString &fileName)
     return settings;
 }
 
+} // namespace
+
 void saveSettings(const QString &fileName, const AppSettings &settings)
 {
     const auto text = [](const std::optional<QString> &value) { return value.value_or(QString()); };
@@ -167,6 +181,7 @@ void saveSettings(const QString &fileName, const AppSettings &settings)
     ini.writeYesNo(optionsSection, QStringLiteral("显示适用范围图示"), settings.showAreaPicture);
     ini.write(optionsSection, QStringLiteral("主页地址"), settings.homePageUrl);
     ini.write(optionsSection, QStringLiteral("讨论群地址"), settings.discussionGroupUrl);
+    ini.write(optionsSection, QStringLiteral("更新地址"), settings.updateUrl);
     ini.write(lastDataSection, QStringLiteral("横管坡度"), text(settings.hengGuanPoDu));
     ini.write(lastDataSection, QStringLiteral("悬吊管坡度"), text(settings.xuanDiaoGuanPoDu));
     ini.write(lastDataSection, QStringLiteral("管道数量"), text(settings.pipeNum));

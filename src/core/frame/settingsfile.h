@@ -2,6 +2,7 @@
 
 #include "frame/appsettings.h"
 
+#include <QByteArray>
 #include <QString>
 
 // The settings file "options.ini": sections "OPTIONS" and "LASTDATA" with
@@ -18,6 +19,8 @@ QString optionsIniFileName();
 // AppSettings; a text without default that is missing or empty after trimming
 // is std::nullopt.
 AppSettings loadSettings(const QString &fileName);
+// The settings in the bytes of such a file, with the same defaults.
+AppSettings settingsFromBytes(const QByteArray &bytes);
 
 // Replaces the file as a whole, atomically. Yes/no values are written "1" or
 // "0"; "计算类型序号" only when it is 1 to 4; a text that is std::nullopt is

@@ -9,6 +9,13 @@ UserPipeFile::UserPipeFile(const QString &appDir)
 {
 }
 
+UserPipeFile UserPipeFile::fromBytes(const QByteArray &bytes)
+{
+    UserPipeFile file;
+    file.m_ini = IniFile::fromBytes(bytes);
+    return file;
+}
+
 QString UserPipeFile::fileName()
 {
     return QStringLiteral("自定义管道.ini");

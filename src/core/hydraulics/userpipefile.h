@@ -15,6 +15,8 @@ class UserPipeFile
 {
 public:
     explicit UserPipeFile(const QString &appDir);
+    // The file's content given as bytes (GBK unless a byte-order mark says otherwise).
+    static UserPipeFile fromBytes(const QByteArray &bytes);
 
     static QString fileName();                        // "自定义管道.ini"
     static QString filePath(const QString &appDir);
@@ -27,5 +29,7 @@ public:
     std::optional<PipeMaterialRecord> record(const QString &name) const;
 
 private:
+    UserPipeFile() = default;
+
     std::optional<IniFile> m_ini;
 };

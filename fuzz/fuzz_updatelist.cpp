@@ -1,0 +1,54 @@
+// libFuzzer target: the update's text inputs besides the endpoint's answer:
+// the file list "update.ini" with the path check of every line, the trusted
+// keys "update-keys.txt" and a ".sig" text. A path that passes the check is
+// relative, "/"-separated and free of "." and ".." components.
+#include "frame/pluvixerror.h"
+#include "update/updatearchive.h"
+#include "update/updatepaths.h"
+#include "update/updatesignature.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+void checkPath(const QString &name)
+{
+    const std::optional<QString> path = relativeUpdatePath(name);
+    if (UpdateArchive::entryNameProblem(name).isEmpty() != (path && !path->startsWith(QLatin1String("backup/"))
+                                                           && *path != QLatin1String("backup")))
+        std::abort();
+    if (!path)
+        return;
+    if (path->isEmpty() || path->startsWith(QLatin1Char('/')) || path->contains(QLatin1Char('\\'))
+        || (path->size() >= 2 && path->at(1) == QLatin1Char(':')))
+        std::abort();
+    for (const QString &component : path->split(QLatin1Char('/'))) {
+        if (component.isEmpty() || component == QLatin1String(".") || component == QLatin1String(".."))
+            std::abort();
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
+    try {
+        for (const QString &line : readUpdateFileList(bytes))
+            checkPath(line);
+    } catch (const PluvixError &) {
+    }
+    checkPath(QString::fromUtf8(bytes));
+    try {
+        parseTrustedUpdateKeys(bytes);
+    } catch (const PluvixError &) {
+    }
+    try {
+        if (parseUpdateSignature(bytes).size() != 64)
+            std::abort();
+    } catch (const PluvixError &) {
+    }
+    return 0;
+}

@@ -1,0 +1,169 @@
+#include "updatecommand.h"
+
+#include "frame/pluvixerror.h"
+#include "frame/programversion.h"
+#include "update/updateclient.h"
+#include "update/updateinstaller.h"
+#include "update/updatepaths.h"
+#include "update/updatesignature.h"
+
+#include <QEventLoop>
+#include <QJsonArray>
+
+namespace {
+
+QJsonArray jsonList(const QStringList &texts)
+{
+    return QJsonArray::fromStringList(texts);
+}
+
+} // namespace
+
+UpdateCommand::UpdateCommand()
+    : Command(QStringLiteral("update"),
+              QStringLiteral("update check --endpoint URL: asks the update endpoint for the latest version.\n"
+                             "update apply --endpoint URL: also downloads the archive and its signature, checks\n"
+                             "the signature against update-keys.txt of the program folder (--app-dir) and\n"
+                             "installs the update there; the new program is not started. On any error the\n"
+                             "program folder is left as it was."))
+{
+}
+
+void UpdateCommand::addOptions(QCommandLineParser &parser)
+{
+    parser.addPositionalArgument(QStringLiteral("action"), QStringLiteral("check or apply"));
+    parser.addOption({QStringLiteral("endpoint"), QStringLiteral("the update endpoint (http or https)"),
+                      QStringLiteral("URL")});
+}
+
+int UpdateCommand::run(const QCommandLineParser &parser, CliContext &context)
+{
+    const QStringList positional = parser.positionalArguments();
+    const QString action = positional.value(0);
+    if (positional.size() != 1 || (action != QLatin1String("check") && action != QLatin1String("apply"))) {
+        context.err << "pluvix-cli update: give check or apply\n";
+        return ExitUsage;
+    }
+    if (!parser.isSet(QStringLiteral("endpoint"))) {
+        context.err << "pluvix-cli update: missing option --endpoint\n";
+        return ExitUsage;
+    }
+    const QString endpoint = parser.value(QStringLiteral("endpoint"));
+    return action == QLatin1String("check") ? check(endpoint, context) : apply(endpoint, context);
+}
+
+std::optional<UpdateInfo> UpdateCommand::waitForCheck(UpdateClient &client, const QString &endpoint, QString *error)
+{
+    QEventLoop loop;
+    std::optional<UpdateInfo> result;
+    QObject::connect(&client, &UpdateClient::checked, &loop, [&](const UpdateInfo &info) {
+        result = info;
+        loop.quit();
+    });
+    QObject::connect(&client, &UpdateClient::failed, &loop, [&](const QString &message) {
+        *error = message;
+        loop.quit();
+    });
+    client.check(endpoint, QString::fromLatin1(kProgramVersion));
+    if (!result && error->isEmpty())
+        loop.exec();
+    return result;
+}
+
+bool UpdateCommand::waitForDownload(UpdateClient &client, const QString &archiveUrl, QString *error)
+{
+    QEventLoop loop;
+    bool done = false;
+    QObject::connect(&client, &UpdateClient::downloaded, &loop, [&] {
+        done = true;
+        loop.quit();
+    });
+    QObject::connect(&client, &UpdateClient::failed, &loop, [&](const QString &message) {
+        *error = message;
+        loop.quit();
+    });
+    client.download(archiveUrl);
+    if (!done && error->isEmpty())
+        loop.exec();
+    return done;
+}
+
+int UpdateCommand::failed(const QString &message, CliContext &context) const
+{
+    context.err << QStringLiteral("出错：") << message << '\n';
+    return ExitFailed;
+}
+
+int UpdateCommand::check(const QString &endpoint, CliContext &context)
+{
+    UpdateClient client;
+    QString error;
+    const std::optional<UpdateInfo> info = waitForCheck(client, endpoint, &error);
+    if (!info)
+        return failed(error, context);
+    if (jsonWanted()) {
+        printResult(QJsonObject{{QStringLiteral("newer"), info->newer},
+                                {QStringLiteral("version"), info->version},
+                                {QStringLiteral("archive_url"), info->archiveUrl},
+                                {QStringLiteral("news"), jsonList(info->news)}},
+                    {}, context);
+        return ExitOk;
+    }
+    context.out << "newer: " << (info->newer ? "true" : "false") << '\n'
+                << "version: " << info->version << '\n'
+                << "archive_url: " << info->archiveUrl << '\n'
+                << "news:\n";
+    for (const QString &line : info->news)
+        context.out << "  " << line << '\n';
+    return ExitOk;
+}
+
+int UpdateCommand::apply(const QString &endpoint, CliContext &context)
+{
+    UpdateClient client;
+    QString error;
+    const std::optional<UpdateInfo> info = waitForCheck(client, endpoint, &error);
+    if (!info)
+        return failed(error, context);
+
+    UpdateInstallReport report;
+    if (info->newer) {
+        try {
+            // The keys first: without one nothing is downloaded.
+            const QList<QByteArray> keys = readTrustedUpdateKeys(context.appDir);
+            requireTrustedUpdateKeys(keys);
+            if (!waitForDownload(client, info->archiveUrl, &error))
+                return failed(error, context);
+            UpdateInstaller installer(context.appDir, programFileList());
+            report = installer.install(client.archiveFileName(), client.signatureText(), keys);
+        } catch (const PluvixError &installError) {
+            return failed(installError.message(), context);
+        }
+    }
+
+    const QJsonObject result{{QStringLiteral("newer"), info->newer},
+                             {QStringLiteral("version"), info->version},
+                             {QStringLiteral("installed"), jsonList(report.installed)},
+                             {QStringLiteral("removed"), jsonList(report.removed)},
+                             {QStringLiteral("skipped"), jsonList(report.skipped)},
+                             {QStringLiteral("would_start"), report.programToStart}};
+    if (jsonWanted()) {
+        printResult(result, {}, context);
+        return ExitOk;
+    }
+    if (!info->newer) {
+        context.out << QStringLiteral("已经是最新版本了") << '\n';
+        return ExitOk;
+    }
+    const auto printList = [&context](const char *key, const QStringList &paths) {
+        context.out << key << ":\n";
+        for (const QString &path : paths)
+            context.out << "  " << path << '\n';
+    };
+    context.out << "version: " << info->version << '\n';
+    printList("installed", report.installed);
+    printList("removed", report.removed);
+    printList("skipped", report.skipped);
+    context.out << "would_start: " << report.programToStart << '\n';
+    return ExitOk;
+}

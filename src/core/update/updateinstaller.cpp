@@ -1,0 +1,265 @@
+#include "update/updateinstaller.h"
+
+#include "frame/pluvixerror.h"
+#include "update/updatearchive.h"
+#include "update/updatebackup.h"
+#include "update/updatepaths.h"
+#include "update/updatesignature.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace {
+
+const QString fileListName = QStringLiteral("update.ini");
+
+// A file or a link to one (a link is moved as it is, never followed).
+bool isFileEntry(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.isSymLink() || info.isFile();
+}
+
+// Removes the folders of the relative path, innermost first, while they
+// are empty, stopping below the base folder.
+void removeEmptyFolders(const QString &base, const QString &relativePath)
+{
+    QString folder = relativePath.section(QLatin1Char('/'), 0, -2);
+    while (!folder.isEmpty()) {
+        if (!QDir(base).rmdir(folder))
+            return;
+        folder = folder.section(QLatin1Char('/'), 0, -2);
+    }
+}
+
+// One install, with what it changed so far so that a failure can be undone.
+class InstallRun
+{
+public:
+    InstallRun(const QString &appDir, const QStringList &runningFiles)
+        : m_appDir(appDir)
+        , m_stagingDir(appDir + QLatin1Char('/') + UpdateInstaller::stagingFolderName())
+        , m_backup(appDir, m_stagingDir + QLatin1Char('/') + UpdateArchive::backupFolderName())
+        , m_runningFiles(runningFiles)
+    {
+    }
+
+    void checkStagingFolder() const;
+    void unpack(const UpdateArchive &archive);
+    void planCopies(const QStringList &listLines);
+    void removeOldFiles();
+    void copyNewFiles();
+    void finish();
+    // Undoes everything; returns why something could not be put back, or
+    // an empty text.
+    QString undo() noexcept;
+
+    UpdateInstallReport report;
+
+private:
+    QString appPath(const QString &relativePath) const { return m_appDir + QLatin1Char('/') + relativePath; }
+    QString stagedPath(const QString &relativePath) const { return m_stagingDir + QLatin1Char('/') + relativePath; }
+    // The relative path of a list line, or nothing when it must be skipped.
+    std::optional<QString> usableLine(const QString &line) const;
+    void copyOne(const QString &relativePath);
+
+    QString m_appDir;
+    QString m_stagingDir;
+    UpdateBackup m_backup;
+    QStringList m_runningFiles;
+    QStringList m_copies;           // relative paths to copy, in list order
+    QStringList m_unpackedFiles;    // files the unpacking created
+    QStringList m_unpackedFolders;  // folders the unpacking created, parents first
+    QStringList m_copiedFiles;      // absolute paths of the files copied in
+    QStringList m_targetFolders;    // folders made for them, parents first
+};
+
+std::optional<QString> InstallRun::usableLine(const QString &line) const
+{
+    const std::optional<QString> path = relativeUpdatePath(line);
+    if (!path || path->section(QLatin1Char('/'), 0, 0) == UpdateInstaller::stagingFolderName())
+        return std::nullopt;
+    return path;
+}
+
+void InstallRun::checkStagingFolder() const
+{
+    const QFileInfo staging(m_stagingDir);
+    if (staging.isSymLink() || (staging.exists() && !staging.isDir()))
+        throw PluvixError(QStringLiteral("%1不是文件夹，无法升级").arg(QDir::toNativeSeparators(m_stagingDir)));
+    const QString backupDir = m_stagingDir + QLatin1Char('/') + UpdateArchive::backupFolderName();
+    if (QFileInfo::exists(backupDir) || QFileInfo(backupDir).isSymLink())
+        throw PluvixError(QStringLiteral("上次升级的备份文件夹%1仍然存在，请先检查其中的文件")
+                              .arg(QDir::toNativeSeparators(backupDir)));
+}
+
+void InstallRun::unpack(const UpdateArchive &archive)
+{
+    if (!QFileInfo(m_stagingDir).isDir()) {
+        if (!QDir().mkdir(m_stagingDir))
+            throw PluvixError(QStringLiteral("无法创建文件夹%1").arg(QDir::toNativeSeparators(m_stagingDir)));
+        m_unpackedFolders.append(m_stagingDir);
+    }
+    archive.extractTo(m_stagingDir, m_unpackedFiles, m_unpackedFolders);
+}
+
+void InstallRun::planCopies(const QStringList &listLines)
+{
+    for (const QString &line : listLines) {
+        const std::optional<QString> path = usableLine(line);
+        if (!path || !QFileInfo(stagedPath(*path)).isFile() || QFileInfo(stagedPath(*path)).isSymLink()
+            || m_copies.contains(*path)) {
+            report.skipped.append(line);
+            continue;
+        }
+        m_copies.append(*path);
+    }
+}
+
+void InstallRun::removeOldFiles()
+{
+    QStringList removals;
+    for (const QString &line : m_runningFiles) {
+        const std::optional<QString> path = usableLine(line);
+        if (path && isFileEntry(appPath(*path)) && !removals.contains(*path))
+            removals.append(*path);
+    }
+    for (const QString &path : std::as_const(removals))
+        m_backup.move(path);
+    for (const QString &path : std::as_const(m_copies)) {
+        if (!removals.contains(path) && isFileEntry(appPath(path)))
+            m_backup.move(path);
+    }
+    for (const QString &path : std::as_const(removals))
+        removeEmptyFolders(m_appDir, path);
+    report.removed = removals;
+}
+
+void InstallRun::copyOne(const QString &relativePath)
+{
+    const QString target = appPath(relativePath);
+    QString folder = m_appDir;
+    for (const QString &component : relativePath.section(QLatin1Char('/'), 0, -2).split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        folder += QLatin1Char('/') + component;
+        if (QFileInfo(folder).isDir())
+            continue;
+        if (!QDir().mkdir(folder))
+            throw PluvixError(QStringLiteral("无法复制文件%1：无法创建文件夹%2")
+                                  .arg(QDir::toNativeSeparators(relativePath), QDir::toNativeSeparators(folder)));
+        m_targetFolders.append(folder);
+    }
+    QFile source(stagedPath(relativePath));
+    if (QFileInfo::exists(target) || !source.copy(target)) {
+        const QString reason = QFileInfo::exists(target) ? QStringLiteral("目标已存在") : source.errorString();
+        throw PluvixError(QStringLiteral("无法复制文件%1：%2").arg(QDir::toNativeSeparators(relativePath), reason));
+    }
+    m_copiedFiles.append(target);
+    report.installed.append(relativePath);
+}
+
+void InstallRun::copyNewFiles()
+{
+    for (const QString &path : std::as_const(m_copies))
+        copyOne(path);
+    for (const QString &path : std::as_const(m_copies)) {
+        if (UpdateInstaller::isDesktopProgram(path)) {
+            report.programToStart = path;
+            break;
+        }
+    }
+}
+
+void InstallRun::finish()
+{
+    for (const QString &path : std::as_const(m_copies)) {
+        QFile::remove(stagedPath(path));
+        removeEmptyFolders(m_stagingDir, path);
+    }
+    m_backup.discard();
+    QDir(m_appDir).rmdir(UpdateInstaller::stagingFolderName());
+}
+
+QString InstallRun::undo() noexcept
+{
+    for (const QString &file : std::as_const(m_copiedFiles))
+        QFile::remove(file);
+    std::for_each(m_targetFolders.rbegin(), m_targetFolders.rend(), [](const QString &folder) { QDir().rmdir(folder); });
+    try {
+        m_backup.restore();
+    } catch (const PluvixError &error) {
+        return error.message();  // the backup, and the staging folder that holds it, stay
+    }
+    for (const QString &file : std::as_const(m_unpackedFiles))
+        QFile::remove(file);
+    std::for_each(m_unpackedFolders.rbegin(), m_unpackedFolders.rend(),
+                  [](const QString &folder) { QDir().rmdir(folder); });
+    return {};
+}
+
+} // namespace
+
+UpdateInstaller::UpdateInstaller(QString appDir, QStringList runningFiles)
+    : m_appDir(std::move(appDir))
+    , m_runningFiles(std::move(runningFiles))
+{
+    while (m_appDir.size() > 1 && m_appDir.endsWith(QLatin1Char('/')))
+        m_appDir.chop(1);
+}
+
+QString UpdateInstaller::stagingFolderName()
+{
+    return QStringLiteral("update");
+}
+
+bool UpdateInstaller::isDesktopProgram(const QString &relativePath)
+{
+    if (relativePath.contains(QLatin1Char('/')))
+        return false;
+    return relativePath == QLatin1String("pluvix")
+           || (relativePath.startsWith(QLatin1String("pluvix-")) && !relativePath.startsWith(QLatin1String("pluvix-cli")));
+}
+
+UpdateInstallReport UpdateInstaller::install(const QString &archiveFileName, const QByteArray &signatureText,
+                                             const QList<QByteArray> &trustedKeys)
+{
+    const auto stage = [this](UpdateStage reached) {
+        if (m_stageCallback)
+            m_stageCallback(reached);
+    };
+
+    // Nothing is written before the archive has passed every check.
+    verifyUpdateArchive(archiveFileName, signatureText, trustedKeys);
+    const UpdateArchive archive(archiveFileName);
+    const UpdateArchive::Entry *listEntry = archive.find(fileListName);
+    if (!listEntry)
+        throw PluvixError(QStringLiteral("升级包中没有文件列表%1").arg(fileListName));
+    const QStringList listLines = readUpdateFileList(archive.read(*listEntry));
+    InstallRun run(m_appDir, m_runningFiles);
+    run.checkStagingFolder();
+
+    QString failure;
+    try {
+        run.unpack(archive);
+        stage(UpdateStage::Unpacked);
+        run.planCopies(listLines);
+        run.removeOldFiles();
+        stage(UpdateStage::OldFilesRemoved);
+        run.copyNewFiles();
+    } catch (const PluvixError &error) {
+        failure = error.message();
+    }
+    if (!failure.isEmpty()) {
+        const QString undoFailure = run.undo();
+        throw PluvixError(undoFailure.isEmpty() ? failure + QStringLiteral("；程序文件已恢复原样")
+                                                : failure + QStringLiteral("；") + undoFailure);
+    }
+    run.finish();
+    if (!run.report.programToStart.isEmpty() && !m_runningProgram.isEmpty()
+        && m_runningProgram != run.report.programToStart)
+        QFile::remove(m_appDir + QLatin1Char('/') + m_runningProgram);
+    stage(UpdateStage::NewFilesCopied);
+    return run.report;
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// What an installed update changed in the program folder, as relative paths.
+struct UpdateInstallReport
+{
+    QStringList installed;   // files copied in from the archive
+    QStringList removed;     // files of the running version's list that were deleted
+    QStringList skipped;     // lines of the archive's "update.ini" left out
+    QString programToStart;  // the new desktop program, or empty when none came
+};
+
+// The points at which an install advances the progress bar.
+enum class UpdateStage {
+    Unpacked,         // the archive is unpacked into "update/"
+    OldFilesRemoved,  // the running version's files are out of the way
+    NewFilesCopied,   // the new files are in place; the update is done
+};
+
+// Installs a downloaded update archive into the program folder:
+// 1. the archive's signature is checked against the trusted keys and every
+//    entry name is checked, and its "update.ini" is read, before anything is
+//    written;
+// 2. it is unpacked into "<appDir>/update/";
+// 3. every file of the running version's list, and every file a new one will
+//    replace, is moved into "update/backup/"; folders left empty by removed
+//    files are removed;
+// 4. each line of "update.ini" is copied from "update/" into the program
+//    folder. A line that is absolute, has a ".." component or points into
+//    "update/" itself, and a line whose file is missing from the archive,
+//    are skipped;
+// 5. the copied sources, the backup and an empty "update/" are removed.
+// When a step after 1 fails, every copied file is removed, every moved file
+// is put back and what the unpacking created is removed, and PluvixError is
+// thrown with the reason: the program folder is as it was before. A refusal
+// in step 1 writes nothing at all.
+class UpdateInstaller
+{
+public:
+    // runningFiles: the running version's file list (programFileList()).
+    UpdateInstaller(QString appDir, QStringList runningFiles);
+
+    // Called after each stage that succeeded.
+    void setStageCallback(std::function<void(UpdateStage)> callback) { m_stageCallback = std::move(callback); }
+    // The running program's file, relative to the program folder; it is
+    // deleted after an update that brought a new program under another name.
+    // Empty (the default): nothing more is deleted.
+    void setRunningProgram(const QString &relativePath) { m_runningProgram = relativePath; }
+
+    UpdateInstallReport install(const QString &archiveFileName, const QByteArray &signatureText,
+                                const QList<QByteArray> &trustedKeys);
+
+    // True for the desktop program's file: "pluvix" or "pluvix-…" (not
+    // "pluvix-cli") directly in the program folder.
+    static bool isDesktopProgram(const QString &relativePath);
+    // The staging folder's name under the program folder: "update".
+    static QString stagingFolderName();
+
+private:
+    QString m_appDir;
+    QStringList m_runningFiles;
+    QString m_runningProgram;
+    std::function<void(UpdateStage)> m_stageCallback;
+};

@@ -1,0 +1,186 @@
+#include "commandline.h"
+#include "localhttpserver.h"
+#include "updatefixture.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Run
+{
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+Run runCli(const QStringList &arguments)
+{
+    Run run;
+    QTextStream out(&run.out);
+    QTextStream err(&run.err);
+    run.status = CommandLine().run(arguments, out, err, QString());
+    out.flush();
+    err.flush();
+    return run;
+}
+
+QJsonObject json(const Run &run)
+{
+    return QJsonDocument::fromJson(run.out.toUtf8()).object();
+}
+
+QStringList texts(const QJsonValue &value)
+{
+    QStringList result;
+    for (const QJsonValue &item : value.toArray())
+        result.append(item.toString());
+    return result;
+}
+
+const QString endpointPath = QStringLiteral("/zb_users/upload/imbrix/update.php");
+
+} // namespace
+
+class TestUpdateCommand final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void check_data();
+    void check();
+    void applyInstalls();
+    void applyRefusals_data();
+    void applyRefusals();
+    void applyWhenUpToDate();
+};
+
+void TestUpdateCommand::check_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("output");
+
+    QTest::newRow("newer") << QByteArray("2.3\r\nhttp://h/u.zip\r\n第一行\r\n第二行@@@@") << 0
+                           << "{\"archive_url\":\"http://h/u.zip\",\"newer\":true,\"news\":[\"第一行\",\"第二行\"],"
+                              "\"version\":\"2.3\"}\n";
+    QTest::newRow("same") << QByteArray("2.24|http://h/u.zip@@@@") << 0
+                          << "{\"archive_url\":\"http://h/u.zip\",\"newer\":false,\"news\":[],\"version\":\"2.24\"}\n";
+    QTest::newRow("no marker") << QByteArray("2.3|http://h/u.zip") << 1 << "";
+}
+
+void TestUpdateCommand::check()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(int, status);
+    QFETCH(QString, output);
+
+    LocalHttpServer server;
+    server.setResponse(endpointPath, body);
+    const Run run = runCli({"update", "check", "--endpoint", server.url(endpointPath), "--json"});
+    QCOMPARE(run.status, status);
+    QCOMPARE(run.out, output);
+    if (status != 0)
+        QCOMPARE(run.err, QStringLiteral("出错：更新信息无效：没有结束标记“@@@@”\n"));
+}
+
+void TestUpdateCommand::applyInstalls()
+{
+    QTemporaryDir dir;
+    QVERIFY(writeFiles(dir.path(), {{"pluvix", "old"}, {"pluvix-cli", "old cli"}, {"user.txt", "mine"}}));
+    const UpdateKeyPair keys = UpdateKeyPair::generate();
+    QVERIFY(writeFiles(dir.path(), {{"update-keys.txt", "# the maker\n" + keys.publicKeyBase64() + "\n"}}));
+    const QByteArray zip = makeZipArchive({
+        {"update.ini", "pluvix\r\nres\\a.jpg\r\nnone.txt\r\nupdate.ini\r\n"},
+        {"pluvix", "new", ArchiveEntry::Kind::File, true},
+        {"res/a.jpg", "picture"},
+    });
+    LocalHttpServer server;
+    server.setResponse(endpointPath, "2.25|" + server.url("/u.zip").toUtf8() + "|新版本@@@@");
+    server.setResponse("/u.zip", zip);
+    server.setResponse("/u.zip.sig", keys.sign(zip));
+
+    const Run run = runCli({"--app-dir", dir.path(), "update", "apply", "--endpoint", server.url(endpointPath), "--json"});
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.status, 0);
+    const QJsonObject result = json(run);
+    QCOMPARE(texts(result.value("installed")), (QStringList{"pluvix", "res/a.jpg", "update.ini"}));
+    QCOMPARE(texts(result.value("removed")), (QStringList{"pluvix", "pluvix-cli"}));
+    QCOMPARE(texts(result.value("skipped")), QStringList{"none.txt"});
+    QCOMPARE(result.value("would_start").toString(), QStringLiteral("pluvix"));
+    const QMap<QString, QByteArray> expected{
+        {"pluvix", "new"},
+        {"res", "<folder>"},
+        {"res/a.jpg", "picture"},
+        {"user.txt", "mine"},
+        {"update.ini", "pluvix\r\nres\\a.jpg\r\nnone.txt\r\nupdate.ini\r\n"},
+        {"update-keys.txt", "# the maker\n" + keys.publicKeyBase64() + "\n"},
+    };
+    QCOMPARE(snapshotFolder(dir.path()), expected);
+}
+
+void TestUpdateCommand::applyRefusals_data()
+{
+    QTest::addColumn<QString>("scenario");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("archiveFetched");
+
+    QTest::newRow("bad signature") << "bad signature" << "出错：升级包的签名无效，已拒绝安装\n" << true;
+    QTest::newRow("missing signature") << "missing signature"
+                                       << "出错：无法下载升级包的签名文件：服务器返回HTTP 404 Not Found\n" << false;
+    QTest::newRow("no keys") << "no keys" << "出错：没有可信的升级公钥（update-keys.txt），无法验证升级包\n" << false;
+    QTest::newRow("zip slip") << "zip slip" << "出错：升级包中的文件名不安全：../../evil.txt\n" << true;
+    QTest::newRow("symbolic link") << "symbolic link" << "出错：升级包中含有符号链接：pluvix-cli\n" << true;
+}
+
+void TestUpdateCommand::applyRefusals()
+{
+    QFETCH(QString, scenario);
+    QFETCH(QString, message);
+    QFETCH(bool, archiveFetched);
+
+    QTemporaryDir dir;
+    const UpdateKeyPair keys = UpdateKeyPair::generate();
+    QVERIFY(writeFiles(dir.path(), {{"pluvix", "old"}, {"res/a.jpg", "old picture"}}));
+    if (scenario != QLatin1String("no keys"))
+        QVERIFY(writeFiles(dir.path(), {{"update-keys.txt", keys.publicKeyBase64()}}));
+    QList<ArchiveEntry> entries{{"update.ini", "pluvix\r\n"}, {"pluvix", "new", ArchiveEntry::Kind::File, true}};
+    if (scenario == QLatin1String("zip slip"))
+        entries.append(ArchiveEntry{"../../evil.txt", "evil"});
+    if (scenario == QLatin1String("symbolic link"))
+        entries.append(ArchiveEntry{"pluvix-cli", "/bin/sh", ArchiveEntry::Kind::SymLink});
+    const QByteArray zip = makeZipArchive(entries);
+
+    LocalHttpServer server;
+    server.setResponse(endpointPath, "2.25|" + server.url("/u.zip").toUtf8() + "@@@@");
+    server.setResponse("/u.zip", zip);
+    if (scenario == QLatin1String("bad signature"))
+        server.setResponse("/u.zip.sig", UpdateKeyPair::generate().sign(zip));
+    else if (scenario != QLatin1String("missing signature"))
+        server.setResponse("/u.zip.sig", keys.sign(zip));
+
+    const QMap<QString, QByteArray> before = snapshotFolder(dir.path());
+    const Run run = runCli({"--app-dir", dir.path(), "update", "apply", "--endpoint", server.url(endpointPath)});
+    QCOMPARE(run.status, 1);
+    QCOMPARE(run.err, message);
+    QCOMPARE(snapshotFolder(dir.path()), before);
+    QCOMPARE(server.requestedPaths().contains("/u.zip"), archiveFetched);
+}
+
+void TestUpdateCommand::applyWhenUpToDate()
+{
+    QTemporaryDir dir;
+    LocalHttpServer server;
+    server.setResponse(endpointPath, "2.24|" + server.url("/u.zip").toUtf8() + "@@@@");
+    const Run run = runCli({"--app-dir", dir.path(), "update", "apply", "--endpoint", server.url(endpointPath), "--json"});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(json(run).value("newer").toBool(), false);
+    QCOMPARE(json(run).value("installed").toArray().size(), 0);
+    QCOMPARE(server.requestedPaths(), QStringList{endpointPath});
+}
+
+QTEST_GUILESS_MAIN(TestUpdateCommand)
+#include "tst_updatecommand.moc"

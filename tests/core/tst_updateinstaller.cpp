@@ -1,0 +1,246 @@
+#include "frame/pluvixerror.h"
+#include "update/updateinstaller.h"
+#include "update/updatepaths.h"
+#include "updatefixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QByteArray gbk(const QString &text)
+{
+    return QStringEncoder("GBK").encode(text);
+}
+
+// The running version as installed: its own files and the user's.
+const QMap<QString, QByteArray> installedFiles{
+    {"pluvix", "old program"},
+    {"pluvix-cli", "old cli"},
+    {"软件说明书.html", "old manual"},
+    {"update.ini", "old list"},
+    {"res/北京-北京.jpg", "user picture"},
+    {"自定义暴雨强度公式.txt", "user formulas"},
+};
+
+const QStringList runningList{"pluvix", "pluvix-cli", "软件说明书.html", "更新日志.txt", "update.ini"};
+
+QList<ArchiveEntry> goodEntries()
+{
+    const QByteArray list = gbk(QStringLiteral("pluvix\r\n 软件说明书.html \r\n\r\nres\\新-区.jpg\r\n更新日志.txt\r\n"
+                                               "缺少.txt\r\n..\\evil.txt\r\n/etc/evil\r\nupdate\\x\r\nupdate.ini\r\n"));
+    return {
+        {"update.ini", list},
+        {"pluvix", "new program", ArchiveEntry::Kind::File, true},
+        {"软件说明书.html", "new manual"},
+        {"res/", {}, ArchiveEntry::Kind::Folder},
+        {"res/新-区.jpg", "new picture"},
+        {"res/unlisted.jpg", "staged picture"},
+        {"更新日志.txt", "changes"},
+        {"x", "x"},
+    };
+}
+
+} // namespace
+
+class TestUpdateInstaller final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void signedArchiveInstalls();
+    void refusalLeavesTheFolderUnchanged_data();
+    void refusalLeavesTheFolderUnchanged();
+    void copyFailureRestoresEveryFile();
+    void newProgramUnderAnotherNameReplacesTheRunningOne();
+    void desktopProgramNames_data();
+    void desktopProgramNames();
+
+private:
+    QString archiveFile(const QByteArray &bytes);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_appDir;
+    UpdateKeyPair m_keys = UpdateKeyPair::generate();
+};
+
+void TestUpdateInstaller::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_appDir = m_dir->filePath(QStringLiteral("app"));
+    QVERIFY(writeFiles(m_appDir, installedFiles));
+}
+
+QString TestUpdateInstaller::archiveFile(const QByteArray &bytes)
+{
+    const QString fileName = m_dir->filePath(QStringLiteral("download.zip"));
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return {};
+    return fileName;
+}
+
+void TestUpdateInstaller::signedArchiveInstalls()
+{
+    const QByteArray zip = makeZipArchive(goodEntries());
+    QList<UpdateStage> stages;
+    UpdateInstaller installer(m_appDir, runningList);
+    installer.setStageCallback([&stages](UpdateStage stage) { stages.append(stage); });
+    const UpdateInstallReport report
+        = installer.install(archiveFile(zip), m_keys.sign(zip), {UpdateKeyPair::generate().publicKey, m_keys.publicKey});
+
+    QCOMPARE(report.installed, (QStringList{"pluvix", "软件说明书.html", "res/新-区.jpg", "更新日志.txt", "update.ini"}));
+    QCOMPARE(report.removed, (QStringList{"pluvix", "pluvix-cli", "软件说明书.html", "update.ini"}));
+    QCOMPARE(report.skipped, (QStringList{"缺少.txt", "..\\evil.txt", "/etc/evil", "update\\x"}));
+    QCOMPARE(report.programToStart, QStringLiteral("pluvix"));
+    QCOMPARE(stages, (QList<UpdateStage>{UpdateStage::Unpacked, UpdateStage::OldFilesRemoved,
+                                         UpdateStage::NewFilesCopied}));
+
+    // Unlisted files stay staged in update/ (pictures are taken over at the next start).
+    const QMap<QString, QByteArray> expected{
+        {"pluvix", "new program"},
+        {"软件说明书.html", "new manual"},
+        {"res", "<folder>"},
+        {"res/北京-北京.jpg", "user picture"},
+        {"res/新-区.jpg", "new picture"},
+        {"更新日志.txt", "changes"},
+        {"update.ini", goodEntries().first().data},
+        {"自定义暴雨强度公式.txt", "user formulas"},
+        {"update", "<folder>"},
+        {"update/res", "<folder>"},
+        {"update/res/unlisted.jpg", "staged picture"},
+        {"update/x", "x"},
+    };
+    QCOMPARE(snapshotFolder(m_appDir), expected);
+    QVERIFY(QFileInfo(m_appDir + "/pluvix").isExecutable());
+    QVERIFY(!QFileInfo(m_appDir + "/更新日志.txt").isExecutable());
+}
+
+void TestUpdateInstaller::refusalLeavesTheFolderUnchanged_data()
+{
+    QTest::addColumn<QList<ArchiveEntry>>("entries");
+    QTest::addColumn<int>("signing");  // 0 right key, 1 other bytes, 2 other key, 3 no .sig text, 4 no trusted key
+    QTest::addColumn<QByteArray>("prepared");  // a file made under the program folder first
+    QTest::addColumn<QString>("message");
+
+    const QList<ArchiveEntry> good = goodEntries();
+    const auto with = [&good](const ArchiveEntry &entry) { return good + QList<ArchiveEntry>{entry}; };
+    QTest::newRow("tampered archive") << good << 1 << QByteArray() << "签名无效";
+    QTest::newRow("wrong key") << good << 2 << QByteArray() << "签名无效";
+    QTest::newRow("missing signature") << good << 3 << QByteArray() << "签名文件格式错误";
+    QTest::newRow("no trusted key") << good << 4 << QByteArray() << "没有可信的升级公钥";
+    QTest::newRow("zip slip") << with({"../evil.txt", "x"}) << 0 << QByteArray() << "文件名不安全";
+    QTest::newRow("zip slip in folder") << with({"res/../../evil.txt", "x"}) << 0 << QByteArray() << "文件名不安全";
+    QTest::newRow("backslash slip") << with({"..\\evil.txt", "x"}) << 0 << QByteArray() << "文件名不安全";
+    QTest::newRow("absolute") << with({"/tmp/evil.txt", "x"}) << 0 << QByteArray() << "文件名不安全";
+    QTest::newRow("drive letter") << with({"C:\\evil.txt", "x"}) << 0 << QByteArray() << "文件名不安全";
+    QTest::newRow("symbolic link") << with({"res/link.jpg", "/etc/passwd", ArchiveEntry::Kind::SymLink}) << 0
+                                   << QByteArray() << "符号链接";
+    QTest::newRow("backup folder entry") << with({"backup/pluvix", "x"}) << 0 << QByteArray() << "backup";
+    QTest::newRow("no file list") << QList<ArchiveEntry>{{"pluvix", "x"}} << 0 << QByteArray() << "没有文件列表";
+    QTest::newRow("not a zip") << QList<ArchiveEntry>() << 0 << QByteArray() << "无法打开";
+    QTest::newRow("backup of an earlier update") << good << 0 << QByteArray("update/backup/pluvix")
+                                                 << "备份文件夹";
+    QTest::newRow("staging name taken by a file") << good << 0 << QByteArray("update") << "不是文件夹";
+}
+
+void TestUpdateInstaller::refusalLeavesTheFolderUnchanged()
+{
+    QFETCH(QList<ArchiveEntry>, entries);
+    QFETCH(int, signing);
+    QFETCH(QByteArray, prepared);
+    QFETCH(QString, message);
+
+    if (!prepared.isEmpty())
+        QVERIFY(writeFiles(m_appDir, {{QString::fromUtf8(prepared), "kept"}}));
+    const QMap<QString, QByteArray> before = snapshotFolder(m_appDir);
+
+    const QByteArray zip = entries.isEmpty() ? QByteArray("PK\x03\x04 not really a zip") : makeZipArchive(entries);
+    const UpdateKeyPair other = UpdateKeyPair::generate();
+    const QByteArray signature = signing == 1   ? m_keys.sign(zip + "!")
+                                 : signing == 2 ? other.sign(zip)
+                                 : signing == 3 ? QByteArray()
+                                                : m_keys.sign(zip);
+    const QList<QByteArray> keys = signing == 4 ? QList<QByteArray>() : QList<QByteArray>{m_keys.publicKey};
+
+    try {
+        UpdateInstaller(m_appDir, runningList).install(archiveFile(zip), signature, keys);
+        QFAIL("the archive was installed");
+    } catch (const PluvixError &error) {
+        QVERIFY2(error.message().contains(message), qPrintable(error.message()));
+    }
+    QCOMPARE(snapshotFolder(m_appDir), before);
+}
+
+void TestUpdateInstaller::copyFailureRestoresEveryFile()
+{
+    // "sub" is a file in the program folder, so "sub/b.txt" cannot be copied
+    // after the files before it were.
+    QVERIFY(writeFiles(m_appDir, {{"sub", "a file, not a folder"}}));
+    const QMap<QString, QByteArray> before = snapshotFolder(m_appDir);
+    const QByteArray zip = makeZipArchive({
+        {"update.ini", "a.txt\r\npluvix\r\nres\\新.jpg\r\nsub\\b.txt\r\n"},
+        {"a.txt", "a"},
+        {"pluvix", "new program", ArchiveEntry::Kind::File, true},
+        {"res/新.jpg", "new picture"},
+        {"sub/b.txt", "b"},
+    });
+
+    try {
+        UpdateInstaller(m_appDir, runningList).install(archiveFile(zip), m_keys.sign(zip), {m_keys.publicKey});
+        QFAIL("the update was installed");
+    } catch (const PluvixError &error) {
+        QVERIFY2(error.message().contains(QStringLiteral("无法复制文件sub")), qPrintable(error.message()));
+        QVERIFY2(error.message().endsWith(QStringLiteral("程序文件已恢复原样")), qPrintable(error.message()));
+    }
+    QCOMPARE(snapshotFolder(m_appDir), before);
+}
+
+void TestUpdateInstaller::newProgramUnderAnotherNameReplacesTheRunningOne()
+{
+    QVERIFY(writeFiles(m_appDir, {{"pluvix-2.24", "running program"}}));
+    const QByteArray zip = makeZipArchive({
+        {"update.ini", "pluvix-2.25\r\n"},
+        {"pluvix-2.25", "new program", ArchiveEntry::Kind::File, true},
+    });
+    UpdateInstaller installer(m_appDir, runningList);
+    installer.setRunningProgram(QStringLiteral("pluvix-2.24"));
+    const UpdateInstallReport report = installer.install(archiveFile(zip), m_keys.sign(zip), {m_keys.publicKey});
+
+    QCOMPARE(report.programToStart, QStringLiteral("pluvix-2.25"));
+    const QMap<QString, QByteArray> expected{
+        {"pluvix-2.25", "new program"},
+        {"res", "<folder>"},
+        {"res/北京-北京.jpg", "user picture"},
+        {"自定义暴雨强度公式.txt", "user formulas"},
+        {"update", "<folder>"},  // the list, not listed itself, stays staged
+        {"update/update.ini", "pluvix-2.25\r\n"},
+    };
+    QCOMPARE(snapshotFolder(m_appDir), expected);
+}
+
+void TestUpdateInstaller::desktopProgramNames_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("program");
+    QTest::newRow("pluvix") << "pluvix" << true;
+    QTest::newRow("versioned") << "pluvix-2.25" << true;
+    QTest::newRow("cli") << "pluvix-cli" << false;
+    QTest::newRow("in a folder") << "bin/pluvix" << false;
+    QTest::newRow("manual") << "软件说明书.html" << false;
+}
+
+void TestUpdateInstaller::desktopProgramNames()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, program);
+    QCOMPARE(UpdateInstaller::isDesktopProgram(path), program);
+}
+
+QTEST_GUILESS_MAIN(TestUpdateInstaller)
+#include "tst_updateinstaller.moc"
