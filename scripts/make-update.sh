@@ -6,8 +6,9 @@
 # FILEs are paths relative to the current folder, as they lie in the program
 # folder (e.g. pluvix pluvix-cli 软件说明书.html res/北京-北京.jpg). The script
 # writes their list "update.ini" (UTF-8 with a byte-order mark, "\" between
-# folders, CR LF), packs the files and the list into OUT.zip (Unix file modes
-# kept, so the program stays executable), and signs the archive's exact bytes
+# folders, CR LF; the list names itself last), packs the files and the list
+# into OUT.zip (Unix file modes kept, so the program stays executable), and
+# signs the archive's exact bytes
 # with the Ed25519 private key in KEYFILE into OUT.zip.sig (one base64 line).
 # Upload both; the endpoint's answer names the address of OUT.zip.
 #
@@ -40,7 +41,8 @@ done
 python3 - "$out" "$@" <<'PY'
 import sys, zipfile
 out, files = sys.argv[1], sys.argv[2:]
-listed = "".join(f.replace("/", "\\") + "\r\n" for f in files)
+# The list names itself too: it replaces the running version's "update.ini".
+listed = "".join(f.replace("/", "\\") + "\r\n" for f in files + ["update.ini"])
 with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as archive:
     archive.writestr("update.ini", b"\xef\xbb\xbf" + listed.encode("utf-8"))
     for name in files:

@@ -5,6 +5,8 @@
 // a virtual X server; not a test.
 #include "catalogue/formulapicture.h"
 #include "frame/tformstormcalc.h"
+#include "localhttpserver.h"
+#include "update/tformupdate.h"
 
 #include <QAction>
 #include <QApplication>
@@ -14,6 +16,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QPointer>
 #include <QRadioButton>
 #include <QScreen>
 #include <QTest>
@@ -168,5 +171,20 @@ int main(int argc, char *argv[])
     const QString picture = QDir(folder).filePath(QStringLiteral("12-formula-picture.png"));
     if (SaveFormulaPicture(picture, shooter.shownLabels()))
         QTextStream(stdout) << picture << '\n';
+
+    // The update dialog after a check that found a newer version, from a
+    // server of its own on 127.0.0.1.
+    LocalHttpServer server;
+    server.setResponse(QStringLiteral("/update.php"),
+                       QStringLiteral("2.25\r\nhttp://127.0.0.1/pluvix-2.25.zip\r\n"
+                                      "新增：升级包经数字签名验证后才安装\r\n"
+                                      "新增：升级失败时自动恢复原来的程序文件\r\n修正：若干计算问题@@@@")
+                           .toUtf8());
+    QPointer<TFormUpdate> update = CheckForUpdate(&window, server.url(QStringLiteral("/update.php")), QDir::tempPath());
+    for (int i = 0; i < 50 && update && !update->isVisible(); ++i)
+        QTest::qWait(100);
+    shooter.shoot(QStringLiteral("13-update-dialog"));
+    if (update)
+        update->close();
     return 0;
 }
