@@ -8,9 +8,9 @@
 # writes their list "update.ini" (UTF-8 with a byte-order mark, "\" between
 # folders, CR LF; the list names itself last), packs the files and the list
 # into OUT.zip (Unix file modes kept, so the program stays executable), and
-# signs the archive's exact bytes
-# with the Ed25519 private key in KEYFILE into OUT.zip.sig (one base64 line).
-# Upload both; the endpoint's answer names the address of OUT.zip.
+# signs the archive's exact bytes with the Ed25519 private key in KEYFILE
+# into OUT.zip.sig (one base64 line). Upload both; the endpoint's answer
+# names the address of OUT.zip. Needs python3 and openssl.
 #
 # Key pair, made once and kept off the web server and out of any repository:
 #
@@ -24,7 +24,7 @@
 set -euo pipefail
 
 if [ $# -lt 3 ]; then
-  sed -n '2,22p' "$0" | sed 's/^# \{0,1\}//'
+  sed -n '2,23p' "$0" | sed 's/^# \{0,1\}//'
   exit 2
 fi
 key=$1
