@@ -37,6 +37,7 @@ private slots:
     void returnPeriodList();
     void settingsSurviveRestart();
     void stagedPicturesTakenOver();
+    void backupOfAnUnfinishedUpdateStays();
 
 private:
     std::unique_ptr<TFormStormCalc> startWindow(const QString &appDir = QString()) const;
@@ -382,6 +383,24 @@ void TestMainWindow::stagedPicturesTakenOver()
     QVERIFY(taken.open(QIODevice::ReadOnly));
     QCOMPARE(taken.readAll(), QByteArray("new"));
     QVERIFY(program.exists(QStringLiteral("res/more/重庆.png")));
+}
+
+void TestMainWindow::backupOfAnUnfinishedUpdateStays()
+{
+    QTemporaryDir appDir;
+    const QDir program(appDir.path());
+    QVERIFY(program.mkpath(QStringLiteral("update/res")) && program.mkpath(QStringLiteral("update/backup")));
+    QFile picture(program.filePath(QStringLiteral("update/res/a.jpg")));
+    QVERIFY(picture.open(QIODevice::WriteOnly));
+    picture.close();
+    QFile backup(program.filePath(QStringLiteral("update/backup/pluvix")));
+    QVERIFY(backup.open(QIODevice::WriteOnly));
+    backup.close();
+
+    const auto window = startWindow(appDir.path());
+    QVERIFY(program.exists(QStringLiteral("res/a.jpg")));
+    QVERIFY(!program.exists(QStringLiteral("update/res")));
+    QVERIFY(program.exists(QStringLiteral("update/backup/pluvix")));
 }
 
 QTEST_MAIN(TestMainWindow)

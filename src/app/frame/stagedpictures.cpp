@@ -25,5 +25,10 @@ void takeOverStagedPictures(const QString &appDir)
             QFile::remove(destination);
         QFile::copy(file, destination);  // a file that fails is skipped
     }
-    QDir(program.filePath(QStringLiteral("update"))).removeRecursively();
+    // The backup of an update that could not put every file back holds the
+    // only copy of those files: it stays, and only the pictures go.
+    if (QFileInfo::exists(program.filePath(QStringLiteral("update/backup"))))
+        QDir(staged).removeRecursively();
+    else
+        QDir(program.filePath(QStringLiteral("update"))).removeRecursively();
 }

@@ -105,8 +105,7 @@ void UpdateClient::download(const QString &archiveUrl)
         fail(error.message());
         return;
     }
-    QUrl signatureUrl = url;
-    signatureUrl.setPath(url.path() + QStringLiteral(".sig"));
+    const QUrl signatureUrl = QUrl::fromEncoded(url.toEncoded(QUrl::RemoveFragment) + ".sig");
     QNetworkReply *reply = get(signatureUrl);
     connect(reply, &QNetworkReply::downloadProgress, this, [this, reply](qint64 received, qint64) {
         if (received > maxSignatureBytes) {
