@@ -1,5 +1,6 @@
 #include "network/calcbookfilling.h"
 
+#include "calculation/decimaltext.h"
 #include "frame/pluvixerror.h"
 #include "network/placeholdertext.h"
 
@@ -22,12 +23,6 @@ constexpr int kGridColumns = 20;
 QString cellText(const CalcBookRow &row, int column)
 {
     return column < row.cells.size() ? row.cells.at(column) : QString();
-}
-
-// The general decimal form: at most 15 significant digits, no trailing zeros.
-QByteArray generalNumber(double value)
-{
-    return QByteArray::number(value, 'g', 15);
 }
 
 // Index of a row's three shared strings: offset 1 material, 2 diameter, 3 number.
@@ -107,7 +102,7 @@ public:
         if (name == "字符串数量31+3")
             return QByteArray::number(kFixedStrings + kStringsPerRow * rows);
         if (name == "重现期")
-            return generalNumber(m_data.returnPeriod_y);
+            return EscapeXmlText(decimalText(m_data.returnPeriod_y));
         if (name == "暴雨强度公式")
             return EscapeXmlText(m_data.formulaText);
         if (name == "地区")
