@@ -21,8 +21,9 @@ void checkPath(const QString &name)
         std::abort();
     if (!path)
         return;
-    if (path->isEmpty() || path->startsWith(QLatin1Char('/')) || path->contains(QLatin1Char('\\'))
-        || (path->size() >= 2 && path->at(1) == QLatin1Char(':')))
+    const bool driveLetter = path->size() >= 2 && path->at(1) == QLatin1Char(':') && path->at(0).unicode() < 0x80
+                             && path->at(0).isLetter();
+    if (path->isEmpty() || path->startsWith(QLatin1Char('/')) || path->contains(QLatin1Char('\\')) || driveLetter)
         std::abort();
     for (const QString &component : path->split(QLatin1Char('/'))) {
         if (component.isEmpty() || component == QLatin1String(".") || component == QLatin1String(".."))

@@ -17,7 +17,8 @@
 std::optional<QString> relativeUpdatePath(const QString &name);
 
 // The lines of a file list: read in GBK unless the bytes begin with a
-// byte-order mark, each line trimmed, blank lines left out.
+// byte-order mark (or are UTF-8 text, as every user text file is read), each
+// line trimmed, blank lines left out.
 QStringList readUpdateFileList(const QByteArray &bytes);
 
 // The file list of the running version, packed into the program (the
