@@ -138,6 +138,8 @@ void TestUpdateCheck::entryNames_data()
     QTest::newRow("absolute backslash") << "\\windows\\a" << "";
     QTest::newRow("drive") << "C:\\a" << "";
     QTest::newRow("drive relative") << "c:a" << "";
+    QTest::newRow("drive behind a dot (fuzzing)") << ".\\x:g" << "";
+    QTest::newRow("colon in a later component") << "res/c:a" << "res/c:a";
 }
 
 void TestUpdateCheck::entryNames()

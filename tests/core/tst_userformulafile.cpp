@@ -114,6 +114,10 @@ void TestUserFormulaFile::linesFromBytes_data()
                                           << TextFileEncoding::Gbk;
     QTest::newRow("UTF-16 LE") << utf16LeGuangdong << QStringList{"广东", "a"} << TextFileEncoding::Utf16LE;
     QTest::newRow("UTF-16 BE") << utf16BeGuangdong << QStringList{"广东", "a"} << TextFileEncoding::Utf16BE;
+    // Found by fuzzing: a lone surrogate once kept every line break in one line.
+    QTest::newRow("UTF-16 LE with a lone surrogate") << QByteArray::fromHex("fffe0ddc0d000a0061000a00")
+                                                     << QStringList{QString(QChar(0xdc0d)), "a"}
+                                                     << TextFileEncoding::Utf16LE;
 }
 
 void TestUserFormulaFile::linesFromBytes()

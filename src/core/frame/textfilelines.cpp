@@ -3,7 +3,6 @@
 #include "frame/pluvixerror.h"
 
 #include <QFile>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -101,8 +100,18 @@ TextFileLines textFileLinesFromBytes(const QByteArray &bytes)
 {
     TextFileLines file;
     const QString text = decodeTextFileBytes(bytes, &file.encoding);
-    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
-    file.lines = text.split(lineBreak);
+    // Split by hand: a regular expression matches nothing in text that is not
+    // valid UTF-16, such as a UTF-16 file with a lone surrogate.
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) != QLatin1Char('\r') && text.at(i) != QLatin1Char('\n'))
+            continue;
+        file.lines.append(text.mid(start, i - start));
+        if (text.at(i) == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
+            ++i;
+        start = i + 1;
+    }
+    file.lines.append(text.mid(start));
     if (file.lines.last().isEmpty())
         file.lines.removeLast();  // the break after the last line, or an empty file
     return file;

@@ -29,7 +29,8 @@ std::optional<QString> relativeUpdatePath(const QString &name)
             continue;
         kept.append(component);
     }
-    if (kept.isEmpty())
+    // "./C:x" would start with a drive once its "." is dropped.
+    if (kept.isEmpty() || startsWithDriveLetter(kept.first()))
         return std::nullopt;
     return kept.join(QLatin1Char('/'));
 }
