@@ -177,6 +177,7 @@ void TFormStormCalc::ComboBoxFormulaInCityChange()
         return;
     formulas->setToolTip(formulas->currentText());
     MyCalcFuncMain();
+    emit formulaChoiceChanged();
 }
 
 void TFormStormCalc::chk_ShowMainFOnlyClick()
