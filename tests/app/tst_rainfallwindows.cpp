@@ -55,6 +55,15 @@ T *control(const QWidget &window, const QString &name)
     return widget;
 }
 
+// Picks an item of a box as the user does.
+void choose(QComboBox *box, const QString &text)
+{
+    const int index = box->findText(text);
+    QVERIFY2(index >= 0, qPrintable(text));
+    box->setCurrentIndex(index);
+    emit box->activated(index);
+}
+
 void retype(QLineEdit *field, const QString &text)
 {
     field->setFocus();
@@ -192,13 +201,20 @@ void TestRainfallWindows::windowsFollowTheMainWindow()
     const QString city = control<QComboBox>(main, QStringLiteral("cbb_City"))->currentText();
     QVERIFY(control<QLabel>(*curves, QStringLiteral("lbl_Source"))->text().startsWith(province + u'-' + city));
 
-    // Another formula of the city: both windows show it.
+    // Another place and another of its formulas: both windows show them.
+    choose(control<QComboBox>(main, QStringLiteral("cbb_Province")), QStringLiteral("江苏"));
+    choose(control<QComboBox>(main, QStringLiteral("cbb_City")), QStringLiteral("南京"));
     auto *formulas = control<QComboBox>(main, QStringLiteral("ComboBoxFormulaInCity"));
-    if (formulas->count() > 1 && formulas->isEnabled()) {
-        formulas->setCurrentIndex(1);
-        QVERIFY(control<QLabel>(*curves, QStringLiteral("lbl_Source"))->text().endsWith(formulas->itemText(1)));
-        QVERIFY(control<QLabel>(*storm, QStringLiteral("lbl_Source"))->text().endsWith(formulas->itemText(1)));
-    }
+    QVERIFY(formulas->count() > 1);
+    QCOMPARE(control<QLabel>(*curves, QStringLiteral("lbl_Source"))->text(),
+             QStringLiteral("江苏-南京 ") + formulas->itemText(0));
+    const double firstTotal = storm->storm()->total_mm;
+    formulas->setCurrentIndex(1);
+    QCOMPARE(control<QLabel>(*curves, QStringLiteral("lbl_Source"))->text(),
+             QStringLiteral("江苏-南京 ") + formulas->itemText(1));
+    QCOMPARE(control<QLabel>(*storm, QStringLiteral("lbl_Source"))->text(),
+             QStringLiteral("江苏-南京 ") + formulas->itemText(1));
+    QVERIFY(storm->storm()->total_mm != firstTotal);
 }
 
 QTEST_MAIN(TestRainfallWindows)
