@@ -163,7 +163,7 @@ void TestRainfallWindows::designStorm()
     QCOMPARE(window.chartView()->chart()->series().size(), 2);  // the bars and the peak
     const QStringList swmm = window.swmmText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(swmm.first(), QStringLiteral("[TIMESERIES]"));
-    QCOMPARE(swmm.size(), 4 + steps + 1);  // header, two column lines, comment, steps, closing 0
+    QCOMPARE(swmm.size(), 5 + steps + 1);  // header, two column lines, two comments, steps, closing 0
     QCOMPARE(window.tableText().count(QLatin1Char('\n')), steps + 1);
 }
 

@@ -130,22 +130,26 @@ void TestRainfallExport::swmmSeriesReadsBack_data()
 {
     QTest::addColumn<double>("step_min");
     QTest::addColumn<QStringList>("times");
+    QTest::addColumn<QString>("interval");
 
-    QTest::newRow("5 min") << 5.0 << QStringList{"0:00", "0:05", "0:10", "0:15"};
-    QTest::newRow("30 min, past the hour") << 30.0 << QStringList{"0:00", "0:30", "1:00", "1:30"};
-    QTest::newRow("10 h steps") << 600.0 << QStringList{"0:00", "10:00", "20:00", "30:00"};
+    QTest::newRow("5 min") << 5.0 << QStringList{"0:00", "0:05", "0:10", "0:15"} << "0:05";
+    QTest::newRow("30 min, past the hour") << 30.0 << QStringList{"0:00", "0:30", "1:00", "1:30"} << "0:30";
+    QTest::newRow("10 h steps") << 600.0 << QStringList{"0:00", "10:00", "20:00", "30:00"} << "10:00";
 }
 
 void TestRainfallExport::swmmSeriesReadsBack()
 {
     QFETCH(double, step_min);
     QFETCH(QStringList, times);
+    QFETCH(QString, interval);
     const Hyetograph storm = smallStorm(step_min);
     const QString name = defaultSwmmSeriesName(storm);
     QVERIFY(!name.contains(QLatin1Char(' ')));
 
     bool sectionSeen = false;
-    const QList<SeriesLine> lines = parseSeries(hyetographSwmmTimeSeries(storm, name), sectionSeen);
+    const QString text = hyetographSwmmTimeSeries(storm, name);
+    QVERIFY(text.contains(QStringLiteral(";Rain gage: format INTENSITY, interval %1, units MM\n").arg(interval)));
+    const QList<SeriesLine> lines = parseSeries(text, sectionSeen);
     QVERIFY(sectionSeen);
     QCOMPARE(lines.size(), 4);
     const QList<double> values{12, 90, 30, 0};  // mm/h, the rain stops at the end

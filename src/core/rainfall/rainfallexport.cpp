@@ -138,6 +138,8 @@ QString hyetographSwmmTimeSeries(const Hyetograph &storm, const QString &seriesN
                            "mean intensity of each step in mm/h\n")
                     .arg(formatG(storm.returnPeriod_years), formatG(storm.duration_min), formatG(storm.step_min),
                          formatG(storm.peakRatio), FormatDecimals(storm.total_mm, 3));
+    // What the rain gage that reads the series must say.
+    text += QStringLiteral(";Rain gage: format INTENSITY, interval %1, units MM\n").arg(hoursMinutes(storm.step_min));
     const QString noDate = QString(11, QLatin1Char(' '));
     for (const HyetographStep &step : storm.steps) {
         text += name + QLatin1Char(' ') + noDate + hoursMinutes(step.start_min).leftJustified(10) + QLatin1Char(' ')

@@ -24,7 +24,8 @@ QString hyetographCsv(const Hyetograph &storm, const QString &description);
 
 // The storm as an EPA SWMM 5 time series: the "[TIMESERIES]" section with
 // date-less times "H:MM" from the storm's start and the mean intensity of
-// each step in mm/h at the step's start, closed by 0 at the storm's end.
+// each step in mm/h at the step's start, closed by 0 at the storm's end;
+// comment lines say the storm and the rain gage settings that read it.
 // Times must be whole minutes: otherwise throws PluvixError.
 QString hyetographSwmmTimeSeries(const Hyetograph &storm, const QString &seriesName);
 // A series name SWMM accepts (no blanks): "Chicago_P5_T120_r0.4".
