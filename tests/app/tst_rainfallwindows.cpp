@@ -127,7 +127,7 @@ void TestRainfallWindows::formulasCompared()
     control<QRadioButton>(window, QStringLiteral("rb_CompareFormulas"))->setChecked(true);
     const QList<QAbstractSeries *> series = window.chartView()->chart()->series();
     QVERIFY(series.size() >= 3);
-    QCOMPARE(series.first()->name(), QStringLiteral("按P-t自动选择"));
+    QCOMPARE(series.last()->name(), QStringLiteral("按P-t自动选择"));
     control<QCheckBox>(window, QStringLiteral("chk_LogAxis"))->setChecked(true);
     QCOMPARE(window.chartView()->chart()->series().size(), series.size());
 }

@@ -258,11 +258,6 @@ void TFormIntensityCurves::addFormulaCurves(QChart *chart, const QList<double> &
     const FormulaDatabase &db = m_context.session->database();
     const QStringList &userLines = m_context.session->userFormulaLines();
     IntensityChoice choice = m_context.choice;
-    if (m_source->formulas().autoCity) {
-        choice.formulaId.clear();
-        IntensitySource automatic(db, userLines, choice);
-        addCurve(chart, automatic, *p, durations_min, QStringLiteral("按P-t自动选择"));
-    }
     for (const FormulaBoxItem &item : m_source->formulas().boxItems) {
         if (item.formula == nullptr)
             continue;
@@ -270,13 +265,25 @@ void TFormIntensityCurves::addFormulaCurves(QChart *chart, const QList<double> &
         IntensitySource single(db, userLines, choice);
         addCurve(chart, single, *p, durations_min, item.text);
     }
+    // The automatic choice follows one of the formulas piece by piece: drawn
+    // last and dashed, so both stay visible.
+    if (m_source->formulas().autoCity) {
+        choice.formulaId.clear();
+        IntensitySource automatic(db, userLines, choice);
+        if (QLineSeries *series = addCurve(chart, automatic, *p, durations_min, QStringLiteral("按P-t自动选择"))) {
+            QPen pen(Qt::black);
+            pen.setWidthF(2);
+            pen.setStyle(Qt::DashLine);
+            series->setPen(pen);
+        }
+    }
 }
 
-void TFormIntensityCurves::addCurve(QChart *chart, IntensitySource &source, double p_years,
-                                    const QList<double> &durations_min, const QString &name)
+QLineSeries *TFormIntensityCurves::addCurve(QChart *chart, IntensitySource &source, double p_years,
+                                            const QList<double> &durations_min, const QString &name)
 {
     if (p_years <= 0)
-        return;
+        return nullptr;
     auto *series = new QLineSeries;
     series->setName(name);
     for (const double t_min : durations_min) {
@@ -286,7 +293,7 @@ void TFormIntensityCurves::addCurve(QChart *chart, IntensitySource &source, doub
     }
     if (series->count() == 0) {
         delete series;  // no value anywhere: no legend entry either
-        return;
+        return nullptr;
     }
     // Ten distinct colours before any repeats (the chart theme has five).
     static const QList<QColor> palette{QColor(0x1f77b4), QColor(0xff7f0e), QColor(0x2ca02c), QColor(0xd62728),
@@ -296,6 +303,7 @@ void TFormIntensityCurves::addCurve(QChart *chart, IntensitySource &source, doub
     pen.setWidthF(2);
     series->setPen(pen);
     chart->addSeries(series);
+    return series;
 }
 
 void TFormIntensityCurves::attachAxes(QChart *chart)

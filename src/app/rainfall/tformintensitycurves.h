@@ -12,6 +12,7 @@ class QChartView;
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QLineSeries;
 class QLineEdit;
 class QRadioButton;
 class QTableWidget;
@@ -42,8 +43,9 @@ private:
     void rebuildTable();
     void addReturnPeriodCurves(QChart *chart, const QList<double> &durations_min);
     void addFormulaCurves(QChart *chart, const QList<double> &durations_min);
-    void addCurve(QChart *chart, IntensitySource &source, double p_years, const QList<double> &durations_min,
-                  const QString &name);
+    // The curve of one return period, or nothing when no duration has a value.
+    QLineSeries *addCurve(QChart *chart, IntensitySource &source, double p_years, const QList<double> &durations_min,
+                          const QString &name);
     void attachAxes(QChart *chart);
     std::optional<QList<double>> sampleDurations() const;
     IntensityUnit unit() const;
