@@ -4,6 +4,7 @@
 // the folder given as the first argument. Run by scripts/screenshot.sh under
 // a virtual X server; not a test.
 #include "catalogue/formulapicture.h"
+#include "frame/qttranslations.h"
 #include "frame/tformstormcalc.h"
 
 #include <QAction>
@@ -108,6 +109,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("raincove"));
     QCoreApplication::setApplicationName(QStringLiteral("Pluvix"));
+    installQtTranslations(app);
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
     const QString appDir = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     QDir().mkpath(folder);
