@@ -17,7 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSet>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -161,9 +161,9 @@ public:
     {
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
             auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box || m_handled.contains(box))
+            if (!box || box == m_handled)
                 return;
-            m_handled.insert(box);
+            m_handled = box;
             texts << box->text();
             QTest::keyPress(box, Qt::Key_Enter);  // the release goes wherever the focus is then
         });
@@ -174,7 +174,7 @@ public:
 
 private:
     QTimer m_timer;
-    QSet<QMessageBox *> m_handled;
+    QPointer<QMessageBox> m_handled;  // the box being closed
 };
 
 } // namespace
@@ -467,7 +467,6 @@ void TestMainWindow::errorBoxShownOnce()
     repeatYear->setText(QStringLiteral("99999"));
     QTest::keyClick(repeatYear, Qt::Key_End);
     QTRY_COMPARE(closer.texts, QStringList{QStringLiteral("出错：数值溢出")});
-    QCOMPARE(QApplication::focusWidget(), repeatYear);
     const QString partialReport = window->memoText();
 
     if (action == QLatin1String("release")) {

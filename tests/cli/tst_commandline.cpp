@@ -33,6 +33,23 @@ QJsonObject json(const Run &run)
     return QJsonDocument::fromJson(run.out.toUtf8()).object();
 }
 
+// The keys of expected that the answer lacks or holds otherwise; numbers
+// agree to 6 significant digits.
+QStringList differences(const QJsonObject &answer, const QVariantMap &expected)
+{
+    QStringList found;
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+        const QJsonValue value = answer.value(it.key());
+        const bool same = it.value().typeId() == QMetaType::Double
+            ? value.isDouble() && std::abs(value.toDouble() - it.value().toDouble()) <= 1e-6 * std::abs(it.value().toDouble())
+            : value.toVariant() == it.value();
+        if (!same)
+            found << QStringLiteral("%1: %2, expected %3")
+                         .arg(it.key(), value.toVariant().toString(), it.value().toString());
+    }
+    return found;
+}
+
 } // namespace
 
 class TestCommandLine final : public QObject
@@ -108,7 +125,7 @@ void TestCommandLine::jsonKeys_data()
     QTest::newRow("ditch-flow closed")
         << QStringList{"ditch-flow", "--b", "0.4", "--h", "0.5", "--n", "0.013", "--s", "0.005", "--m", "0", "--closed"}
         << QStringList{"A", "P", "Q", "R", "V", "ok"} << 0
-        << QVariantMap{{"ok", true}, {"A", 0.2}, {"P", 1.8}, {"R", 0.111111}, {"V", 1.257129}, {"Q", 0.251426}};
+        << QVariantMap{{"ok", true}, {"A", 0.2}, {"P", 1.8}, {"R", 1.0 / 9}, {"V", 1.257129}, {"Q", 0.251426}};
     QTest::newRow("ditch-depth")
         << QStringList{"ditch-depth", "--flow", "297", "--b", "0.4", "--n", "0.013", "--s", "0.005", "--m", "0"}
         << QStringList{"Q_ls", "V", "found", "h"} << 0
@@ -134,16 +151,8 @@ void TestCommandLine::jsonKeys()
     QCOMPARE(run.status, status);
     const QJsonObject answer = json(run);
     QCOMPARE(answer.keys(), keys);
-    for (auto it = values.cbegin(); it != values.cend(); ++it) {
-        const QJsonValue value = answer.value(it.key());
-        if (it.value().typeId() == QMetaType::Double) {
-            const double expected = it.value().toDouble();
-            QVERIFY2(std::abs(value.toDouble() - expected) <= 1e-6 * std::abs(expected),
-                     qPrintable(QStringLiteral("%1 = %2, expected %3").arg(it.key()).arg(value.toDouble()).arg(expected)));
-        } else {
-            QCOMPARE(value.toVariant(), it.value());
-        }
-    }
+    const QStringList wrong = differences(answer, values);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
 }
 
 void TestCommandLine::errors_data()
@@ -197,18 +206,23 @@ void TestCommandLine::pipeSearchesLookMaterialsUp_data()
         << QStringList{"find-diameter", "--material", "HDPE双壁波纹管", "--flow", "0.012", "--fill", "1", "--slope",
                        "10"}
         << 0 << QString() << QVariantMap{{"found", true}, {"nominal_d", 150.0}, {"prefix", "DX"}};
+    // DN100 full, n 0.013, carries 0.05166·√S m³/s: 12 L/s from 54 ‰ on.
     QTest::newRow("slope of a user material")
         << QStringList{"find-slope", "--material", "测试钢管", "--d", "100", "--flow", "0.012", "--fill", "1"}
-        << 0 << QString() << QVariantMap{{"found", true}, {"slope", 19.0}};
+        << 0 << QString() << QVariantMap{{"found", true}, {"slope", 54.0}};
     QTest::newRow("known material, nothing found")
         << QStringList{"find-diameter", "--material", "PVC-U排水管", "--flow", "5", "--fill", "1", "--slope", "10"}
         << 3 << QString() << QVariantMap{{"found", false}, {"nominal_d", 200.0}};
-    for (const char *command : {"find-diameter", "pipe-at-diameter", "find-slope"}) {
-        QTest::addRow("unknown material, %s", command)
-            << QStringList{command, "--material", "没有的管", "--d", "100", "--flow", "0.012", "--fill", "1",
-                           "--slope", "10"}
-            << 1 << QStringLiteral("出错：没有这种管材：没有的管\n") << QVariantMap{};
-    }
+    const QStringList unknown{"--material", "没有的管", "--fill", "1"};
+    QTest::newRow("unknown material, find-diameter")
+        << QStringList{"find-diameter", "--flow", "0.012", "--slope", "10"} + unknown << 1
+        << QStringLiteral("出错：没有这种管材：没有的管\n") << QVariantMap{};
+    QTest::newRow("unknown material, pipe-at-diameter")
+        << QStringList{"pipe-at-diameter", "--d", "100", "--slope", "10"} + unknown << 1
+        << QStringLiteral("出错：没有这种管材：没有的管\n") << QVariantMap{};
+    QTest::newRow("unknown material, find-slope")
+        << QStringList{"find-slope", "--d", "100", "--flow", "0.012"} + unknown << 1
+        << QStringLiteral("出错：没有这种管材：没有的管\n") << QVariantMap{};
 }
 
 void TestCommandLine::pipeSearchesLookMaterialsUp()
@@ -231,9 +245,8 @@ void TestCommandLine::pipeSearchesLookMaterialsUp()
     const Run run = runCli(QStringList{"--app-dir", appDir.path()} + arguments + QStringList{"--json"});
     QCOMPARE(run.status, status);
     QCOMPARE(run.err, stderrText);
-    const QJsonObject answer = json(run);
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        QCOMPARE(answer.value(it.key()).toVariant(), it.value());
+    const QStringList wrong = differences(json(run), values);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
 }
 
 void TestCommandLine::catalogueOfTheShippedDatabase_data()

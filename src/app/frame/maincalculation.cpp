@@ -50,9 +50,12 @@ void TFormStormCalc::MyCalcFuncMain()
         || result.status == CalculationResult::Status::Failed;
     const bool repeated = boxed && m_lastErrorBox && m_lastErrorBox->message == result.message
         && sameInputs(m_lastErrorBox->inputs, inputs);
-    if (boxed)
+    if (boxed) {
+        // As the window shows them now: the automatic selection may have
+        // moved the formula box to the item it used.
         m_lastErrorBox = ShownErrorBox{inputs, result.message};
-    else
+        m_lastErrorBox->inputs.selectedFormulaItem = m_upper->formulaBox()->currentIndex();
+    } else
         m_lastErrorBox.reset();
     showResult(result, !repeated);
 }
