@@ -1,4 +1,5 @@
 #include "frame/qttranslations.h"
+#include "frame/quitsignals.h"
 #include "frame/tformstormcalc.h"
 
 #include <QApplication>
@@ -9,6 +10,7 @@ int main(int argc, char *argv[])
     QCoreApplication::setOrganizationName(QStringLiteral("raincove"));
     QCoreApplication::setApplicationName(QStringLiteral("Pluvix"));
     installQtTranslations(app);
+    quitOnTerminationSignals(&app);
 
     // Destroyed when the event loop ends, however the window was closed: the
     // settings are saved and the temporary database file is removed.
