@@ -400,7 +400,7 @@ void TestMainWindow::searchTextKeepsThePlace_data()
     {
         const char *kind, *province, *city, *repeatYear;
     } cities[] = {
-        {"1 interpolation", "广东", "广州从化区(分重现期)", "5"},
+        {"1 interpolation", "广东", "广州从化区(分重现期)", "7"},
         {"2 conditions", "广东", "广州中心城区", "20"},
         {"3 table", "天津", "天津(天津站查表)", "10"},
         {"4 period list", "广东", "深圳东部(分重现期)", "10"},
