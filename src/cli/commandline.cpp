@@ -3,10 +3,12 @@
 #include "catalogcommand.h"
 #include "calccommand.h"
 #include "command.h"
+#include "designstormcommand.h"
 #include "ditchdepthcommand.h"
 #include "ditchflowcommand.h"
 #include "evalcommand.h"
 #include "formulatextcommand.h"
+#include "idfcommand.h"
 #include "pinyincommand.h"
 #include "pipeflowcommand.h"
 #include "pipesearchcommand.h"
@@ -31,6 +33,8 @@ CommandLine::CommandLine()
     m_commands.push_back(std::make_unique<CatalogCommand>(CatalogCommand::Listing::SearchProvince));
     m_commands.push_back(std::make_unique<CatalogCommand>(CatalogCommand::Listing::SearchCity));
     m_commands.push_back(std::make_unique<CalcCommand>());
+    m_commands.push_back(std::make_unique<IdfCommand>());
+    m_commands.push_back(std::make_unique<DesignStormCommand>());
     m_commands.push_back(std::make_unique<UpdateCommand>());
 }
 

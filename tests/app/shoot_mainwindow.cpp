@@ -1,15 +1,20 @@
 // Screenshot driver of the main window: starts the window as the program
 // does, drives it through the calculation types, a search, an input error,
-// the about box and a formula picture, and writes one PNG file per view into
+// an error box, search text left in a box, a file dialog, the about box and a
+// formula picture, and writes one PNG file per view into
 // the folder given as the first argument. Run by scripts/screenshot.sh under
 // a virtual X server; not a test.
 #include "catalogue/formulapicture.h"
+#include "frame/qttranslations.h"
 #include "frame/tformstormcalc.h"
 #include "localhttpserver.h"
 #include "update/tformupdate.h"
+#include "rainfall/tformdesignstorm.h"
+#include "rainfall/tformintensitycurves.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -42,6 +47,17 @@ public:
                 area = area.united(top->frameGeometry());
         }
         const QPixmap shot = m_window.screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+        const QString file = QDir(m_folder).filePath(name + QStringLiteral(".png"));
+        shot.save(file);
+        QTextStream(stdout) << file << '\n';
+    }
+
+    // One window alone, as it lies on the screen.
+    void shootWindow(QWidget *window, const QString &name)
+    {
+        QTest::qWait(300);
+        const QRect area = window->frameGeometry();
+        const QPixmap shot = window->screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
         const QString file = QDir(m_folder).filePath(name + QStringLiteral(".png"));
         shot.save(file);
         QTextStream(stdout) << file << '\n';
@@ -111,6 +127,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("raincove"));
     QCoreApplication::setApplicationName(QStringLiteral("Pluvix"));
+    installQtTranslations(app);
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
     const QString appDir = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     QDir().mkpath(folder);
@@ -160,6 +177,41 @@ int main(int argc, char *argv[])
     shooter.shoot(QStringLiteral("10-input-error-balloon"));
     shooter.typeInto(shooter.child<QLineEdit>("EditFlowArea"), QStringLiteral("500"));
 
+    // An error box (Qt's own buttons), closed by Enter: the release of that
+    // key in the edit must not bring it back.
+    watchdog.stop();
+    shooter.choose(city, QStringLiteral("广州中心城区(分重现期)"));
+    auto *repeatYear = shooter.child<QLineEdit>("EditRepeatYear");
+    QTimer::singleShot(300, [&shooter] {
+        shooter.shoot(QStringLiteral("13-error-box"));
+        if (QWidget *box = QApplication::activeModalWidget())
+            QTest::keyPress(box, Qt::Key_Enter);
+    });
+    shooter.typeInto(repeatYear, QStringLiteral("99999"));
+    QTest::keyRelease(repeatYear, Qt::Key_Enter);
+    shooter.shoot(QStringLiteral("14-after-enter"));
+    shooter.typeInto(repeatYear, QStringLiteral("5"));
+    watchdog.start(500);
+
+    // Search text left in the province box: the report stays that of the
+    // city shown, here P = 10 picked from the return-period list.
+    shooter.choose(city, QStringLiteral("深圳东部(分重现期)"));
+    auto *periods = shooter.child<QComboBox>("ComboBoxRepeatYear");
+    const int ten = periods->findText(QStringLiteral("10"));
+    periods->setCurrentIndex(ten);
+    emit periods->activated(ten);
+    shooter.typeInto(province->lineEdit(), QStringLiteral("c"));
+    QTest::keyClick(province->lineEdit(), Qt::Key_Escape);
+    shooter.shoot(QStringLiteral("15-search-text-left"));
+
+    // Qt's own file dialog.
+    QTimer::singleShot(500, [&shooter] {
+        shooter.shoot(QStringLiteral("16-file-dialog"));
+        if (QWidget *dialog = QApplication::activeModalWidget())
+            dialog->close();
+    });
+    shooter.child<QAction>("PNG1")->trigger();
+
     // The about box is modal: shot and closed from inside its own loop.
     QTimer::singleShot(500, [&shooter] {
         shooter.shoot(QStringLiteral("11-about-box"));
@@ -172,6 +224,17 @@ int main(int argc, char *argv[])
     if (SaveFormulaPicture(picture, shooter.shownLabels()))
         QTextStream(stdout) << picture << '\n';
 
+    // The rainfall windows of the tools menu, for the city chosen above.
+    shooter.child<QAction>("mni_IntensityCurves")->trigger();
+    auto *curves = window.findChild<TFormIntensityCurves *>();
+    shooter.shootWindow(curves, QStringLiteral("17-intensity-curves"));
+    curves->findChild<QRadioButton *>(QStringLiteral("rb_CompareFormulas"))->setChecked(true);
+    curves->findChild<QCheckBox *>(QStringLiteral("chk_LogAxis"))->setChecked(true);
+    shooter.shootWindow(curves, QStringLiteral("18-intensity-curves-compared-log"));
+    curves->close();
+    shooter.child<QAction>("mni_DesignStorm")->trigger();
+    shooter.shootWindow(window.findChild<TFormDesignStorm *>(), QStringLiteral("19-design-storm"));
+
     // The update dialog after a check that found a newer version, from a
     // server of its own on 127.0.0.1.
     LocalHttpServer server;
@@ -180,10 +243,12 @@ int main(int argc, char *argv[])
                                       "新增：升级包经数字签名验证后才安装\r\n"
                                       "新增：升级失败时自动恢复原来的程序文件\r\n修正：若干计算问题@@@@")
                            .toUtf8());
+    if (auto *storm = window.findChild<TFormDesignStorm *>())
+        storm->close();
     QPointer<TFormUpdate> update = CheckForUpdate(&window, server.url(QStringLiteral("/update.php")), QDir::tempPath());
     for (int i = 0; i < 50 && update && !update->isVisible(); ++i)
         QTest::qWait(100);
-    shooter.shoot(QStringLiteral("13-update-dialog"));
+    shooter.shoot(QStringLiteral("20-update-dialog"));
     if (update)
         update->close();
     return 0;

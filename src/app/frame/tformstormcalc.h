@@ -8,12 +8,14 @@
 #include "catalogue/initialsnamelist.h"
 #include "frame/appsettings.h"
 #include "frame/formulasession.h"
+#include "rainfall/intensitysource.h"
 
 #include <QMainWindow>
 #include <QPoint>
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class AreaPictureController;
 class BalloonHint;
@@ -43,6 +45,8 @@ public:
 signals:
     // The start-up has finished and the first result is shown.
     void started();
+    // Another province, city or formula is current (the rainfall windows follow it).
+    void formulaChoiceChanged();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -85,7 +89,7 @@ private:
     void connectCalculation();
     void MyCalcFuncMain();
     CalculationInputs collectInputs() const;
-    void showResult(const CalculationResult &result);
+    void showResult(const CalculationResult &result, bool showErrorBox);
     void syncFormulaBoxAfterCalculation();
     void RadioButton1Click(int calcType);
     void cbb_PipeChange();
@@ -107,6 +111,13 @@ private:
     void showLaterVersionNotice();
     void setModifyEnabled(bool enabled);
 
+    // The intensity curves and the design storm (mainrainfall.cpp).
+    void showIntensityCurves();
+    void showDesignStorm();
+    // The place and formula the rainfall windows show: the city's automatic
+    // choice unless the main formula option is set, else the selected formula.
+    IntensityChoice rainfallChoice() const;
+
     // Folders and files (Part of the start-up).
     QString AppPath;          // program folder, with a trailing "/"
     QString OptionsIniFile;   // options.ini in the user's configuration folder
@@ -125,6 +136,12 @@ private:
     TAllData AllData;
     FormulaLabels m_formulaLabels;   // the typeset formula last shown
     AppSettings m_settings;          // as read at start; addresses are kept on saving
+    struct ShownErrorBox
+    {
+        CalculationInputs inputs;
+        QString message;
+    };
+    std::optional<ShownErrorBox> m_lastErrorBox;  // the error box of the last calculation, if it ended in one
 
     FormulaGroupBox *m_upper = nullptr;
     CalculationTypePanel *m_lower = nullptr;
