@@ -317,7 +317,7 @@ void TestNetworkCommand::exportNeedsATarget()
 
 void TestNetworkCommand::calcWithoutFormulaForP()
 {
-    const Run run = runCli({"calc", "--province", "广东", "--city", "深圳西部(分重现期)", "--type", "4", "-P", "7"},
+    const Run run = runCli({"calc", "--province", "广东", "--city", "深圳西部(分重现期)", "--type", "3", "-P", "7"},
                            m_dir.path());
     QCOMPARE(run.status, 3);
     QCOMPARE(run.out, QString());
