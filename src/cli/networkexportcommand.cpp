@@ -5,6 +5,7 @@
 #include "catalogue/tformulaobject.h"
 #include "frame/pluvixerror.h"
 #include "network/networkexport.h"
+#include "network/spreadsheetexport.h"
 
 namespace {
 
@@ -15,6 +16,8 @@ NetworkSheetHeader sheetHeader(const ComputedNetwork &network)
     header.city = network.inputs.city;
     header.repeatYear_y = network.data.A_重现期;
     header.material = network.file.header.material;
+    header.totalLength = network.result.totalLength;
+    header.totalArea = network.result.totalArea;
     const int item = network.formulas.selectedItem;
     if (item >= 0 && std::size_t(item) < network.formulas.boxItems.size()
         && network.formulas.boxItems[std::size_t(item)].formula) {
@@ -55,16 +58,14 @@ int NetworkExportCommand::run(const QCommandLineParser &parser, CliContext &cont
     }
     if (!network->result.message.isEmpty())
         context.err << network->result.message << '\n';
+    const QString target = CalcBookTargetPath(parser.value(QStringLiteral("xlsx")));
     try {
-        ExportNetworkSpreadsheet(spreadsheetFileName(parser.value(QStringLiteral("xlsx"))), sheetHeader(*network),
-                                 network->rows, network->warnings);
-    } catch (const PluvixError &error) {
-        context.err << "出错：" << error.message() << '\n';
+        ExportNetworkSpreadsheet(target, sheetHeader(*network), network->rows, network->warnings);
+    } catch (const CalcBookExportError &error) {
+        context.err << (error.kind() == CalcBookExportError::Kind::TargetInUse ? QString() : QStringLiteral("出错："))
+                    << error.message() << '\n';
         return ExitFailed;
     }
-    if (!jsonWanted())
-        context.out << spreadsheetFileName(parser.value(QStringLiteral("xlsx"))) << '\n';
-    else
-        printValue(QStringLiteral("xlsx"), spreadsheetFileName(parser.value(QStringLiteral("xlsx"))), context);
+    printValue(QStringLiteral("xlsx"), target, context);
     return status;
 }

@@ -85,6 +85,7 @@ private slots:
     void computeUsageErrors_data();
     void computeUsageErrors();
     void exportNeedsATarget();
+    void exportWritesTheSheet();
     void calcWithoutFormulaForP();
 
 private:
@@ -313,6 +314,22 @@ void TestNetworkCommand::exportNeedsATarget()
     const Run run = runCli({"network", "export", file}, m_dir.path());
     QCOMPARE(run.status, 2);
     QVERIFY(run.err.contains("--xlsx"));
+}
+
+void TestNetworkCommand::exportWritesTheSheet()
+{
+    const QString file = write("export.txt", dataFile("河北", "石家庄", kLine));
+    const Run run = runCli({"network", "export", file, "--xlsx", m_dir.filePath("表.dat"), "--recalc"}, m_dir.path());
+    // Never computed: the ditch has no depth, the export still shows the grid.
+    QCOMPARE(run.status, 3);
+    QVERIFY(run.err.contains("发现错误有效水深"));
+    QCOMPARE(run.out.trimmed(), m_dir.filePath("表.xlsx"));
+    QFile sheet(m_dir.filePath("表.xlsx"));
+    QVERIFY(sheet.open(QIODevice::ReadOnly));
+    QVERIFY(sheet.read(2) == "PK");
+
+    const Run computed = runCli({"network", "export", file, "--xlsx", m_dir.filePath("表.xlsx")}, m_dir.path());
+    QCOMPARE(computed.status, 0);
 }
 
 void TestNetworkCommand::calcWithoutFormulaForP()

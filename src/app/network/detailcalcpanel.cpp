@@ -4,6 +4,7 @@
 #include "hydraulics/pipecatalogue.h"
 #include "network/designrules.h"
 #include "network/segmentgrid.h"
+#include "network/spreadsheetexport.h"
 #include "network/segmenttablemodel.h"
 #include "network/tformadddetaildata.h"
 
@@ -464,12 +465,12 @@ void DetailCalcPanel::ExportDetailCalcXlsx()
         return;
     }
     const NetworkSheetHeader header = m_host.sheetHeader();
-    const QString chosen = askSaveFileName(proposedSpreadsheetFileName(header.province, header.city),
+    const QString chosen = askSaveFileName(CalcBookFileName(header.province, header.city),
                                            {QStringLiteral("EXCEL表格文件（*.xlsx）(*.xlsx)"),
                                             QStringLiteral("所有文件（*.*）(*.*)")});
     if (chosen.trimmed().isEmpty())
         return;
-    const QString target = spreadsheetFileName(chosen);
+    const QString target = CalcBookTargetPath(chosen);
     if (exportTo(target))
         openDocument(target);
 }
@@ -485,11 +486,14 @@ bool DetailCalcPanel::exportTo(const QString &target)
     });
     warnings.resize(rows.size());
     try {
-        ExportNetworkSpreadsheet(target, m_host.sheetHeader(), rows, warnings);
+        NetworkSheetHeader header = m_host.sheetHeader();
+        header.totalLength = m_totalLength->text();
+        header.totalArea = m_totalArea->text();
+        ExportNetworkSpreadsheet(target, header, rows, warnings);
     } catch (const PluvixError &error) {
         const QString message = error.message();
         showMessage(QMessageBox::Critical, QStringLiteral("错误"),
-                    message.startsWith(QStringLiteral("创建文件不成功")) ? message : QStringLiteral("出错：") + message);
+                    message == calcBookTargetInUseMessage() ? message : QStringLiteral("出错：") + message);
         return false;
     }
     return true;

@@ -9,8 +9,10 @@
 #include <QFile>
 #include <QHash>
 #include <QSaveFile>
+#include <QSet>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -94,7 +96,10 @@ public:
             const qsizetype equals = lines[i].indexOf(QLatin1Char('='));
             if (equals < 0)
                 continue;
-            const QString key = lines[i].left(equals).toCaseFolded();
+            const QStringView name = QStringView(lines[i]).left(equals);
+            // Row names are numbers: nothing to fold.
+            const bool plain = std::all_of(name.begin(), name.end(), [](QChar ch) { return ch.isDigit(); });
+            const QString key = plain ? name.toString() : name.toString().toCaseFolded();
             if (!m_values.contains(key))
                 m_values.insert(key, lines[i].mid(equals + 1));
         }
@@ -102,7 +107,8 @@ public:
 
     std::optional<QString> find(const QString &name) const
     {
-        const auto it = m_values.constFind(name.toCaseFolded());
+        const bool plain = std::all_of(name.begin(), name.end(), [](QChar ch) { return ch.isDigit(); });
+        const auto it = m_values.constFind(plain ? name : name.toCaseFolded());
         if (it == m_values.constEnd())
             return std::nullopt;
         return *it;
@@ -235,30 +241,46 @@ void requireNoBar(const QString &text, int row, const QString &what)
     }
 }
 
-bool gbkHolds(const QString &text)
+// Whether GBK holds every text of the file. Only the non-ASCII texts need the
+// codec, and a network repeats a few material names many times.
+bool gbkHolds(const DetailCalcHeader &header, const SegmentList &segments)
 {
+    QSet<QString> texts{header.province, header.city, header.repeatYear, header.t1, header.material,
+                        header.defaultSlope};
+    for (const TDetailCalcData &segment : segments)
+        texts << segment.D_管道材质 << segment.D_管径前缀;
     QStringEncoder encoder("GBK");
     QStringDecoder decoder("GBK");
     if (!encoder.isValid() || !decoder.isValid())
         return false;
-    const QByteArray bytes = encoder.encode(text);
-    return !encoder.hasError() && decoder.decode(bytes) == text;
+    for (const QString &text : std::as_const(texts)) {
+        const bool ascii = std::all_of(text.cbegin(), text.cend(), [](QChar ch) { return ch.unicode() < 0x80; });
+        if (ascii)
+            continue;
+        const QByteArray bytes = encoder.encode(text);
+        if (encoder.hasError() || decoder.decode(bytes) != text)
+            return false;
+    }
+    return true;
 }
 
 } // namespace
 
 QString DetailCalcDataToText(const TDetailCalcData &segment)
 {
-    QStringList fields;
+    QString text;
+    text.reserve(200);
     for (int k = 0; k < kRowFields; ++k) {
+        if (k > 0)
+            text += QLatin1Char('|');
         if (k == kMaterialField)
-            fields << segment.D_管道材质;
+            text += segment.D_管道材质;
         else if (k == kPrefixField)
-            fields << segment.D_管径前缀;
+            text += segment.D_管径前缀;
         else
-            fields << decimalText(segment.*kNumberFields[k]);
+            text += decimalText(segment.*kNumberFields[k]);
     }
-    return fields.join(QLatin1Char('|'));
+    return text;
 }
 
 void TextToDetailCalcData(TDetailCalcData &segment, const QString &text, int row)
@@ -324,7 +346,7 @@ QByteArray DetailCalcFileBytes(const DetailCalcHeader &header, const SegmentList
 {
     TextFileLines file;
     file.lines = DetailCalcFileLines(header, segments);
-    file.encoding = gbkHolds(file.lines.join(QLatin1Char('\n'))) ? TextFileEncoding::Gbk : TextFileEncoding::Utf8;
+    file.encoding = gbkHolds(header, segments) ? TextFileEncoding::Gbk : TextFileEncoding::Utf8;
     return textFileLinesToBytes(file);
 }
 

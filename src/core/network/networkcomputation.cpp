@@ -9,6 +9,7 @@
 #include "hydraulics/numberformat.h"
 #include "hydraulics/pipehydraulics.h"
 #include "hydraulics/unitconversion.h"
+#include "network/runpipecatalogue.h"
 #include "network/segmentgrid.h"
 
 #include <optional>
@@ -270,7 +271,7 @@ private:
     const NetworkInputs &m_inputs;
     StormCalculation &m_calculation;
     CityFormulaList &m_formulas;
-    const PipeCatalogue &m_pipes;
+    RunPipeCatalogue m_pipes;  // one lookup per material and run
     TAllData &m_data;
     CalculationInputs m_driverInputs;
     NetworkResult m_result;

@@ -1,25 +1,21 @@
 #include "network/networkexport.h"
 
-#include "frame/pluvixerror.h"
+#include "network/spreadsheetexport.h"
 
 void ExportNetworkSpreadsheet(const QString &target, const NetworkSheetHeader &header,
                               const std::vector<QStringList> &rows, const std::vector<QStringList> &warnings)
 {
-    Q_UNUSED(target);
-    Q_UNUSED(header);
-    Q_UNUSED(rows);
-    Q_UNUSED(warnings);
-    throw PluvixError(QStringLiteral("本版本尚不能输出Excel计算表"));
-}
-
-QString proposedSpreadsheetFileName(const QString &province, const QString &city)
-{
-    return QStringLiteral("%1-%2 室外详算结果.xlsx").arg(province, city);
-}
-
-QString spreadsheetFileName(const QString &chosen)
-{
-    const qsizetype slash = std::max(chosen.lastIndexOf(QLatin1Char('/')), chosen.lastIndexOf(QLatin1Char('\\')));
-    const qsizetype dot = chosen.lastIndexOf(QLatin1Char('.'));
-    return (dot > slash ? chosen.left(dot) : chosen) + QStringLiteral(".xlsx");
+    CalcBookData data;
+    data.province = header.province;
+    data.city = header.city;
+    data.pipeMaterial = header.material;
+    data.returnPeriod_y = header.repeatYear_y;
+    data.formulaText = header.formulaDisplay;
+    data.totalLength_m = header.totalLength;
+    data.totalArea_ha = header.totalArea;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const QStringList notes = i < warnings.size() ? warnings[i] : QStringList();
+        data.rows.append(CalcBookRow{rows[i], notes.join(QStringLiteral("；"))});
+    }
+    ExportCalcBook(data, target);
 }
