@@ -320,16 +320,17 @@ void TestNetworkCommand::exportWritesTheSheet()
 {
     const QString file = write("export.txt", dataFile("河北", "石家庄", kLine));
     const Run run = runCli({"network", "export", file, "--xlsx", m_dir.filePath("表.dat"), "--recalc"}, m_dir.path());
-    // Never computed: the ditch has no depth, the export still shows the grid.
+    // Never computed, so no diameter to recalculate: the sheet still shows the grid.
     QCOMPARE(run.status, 3);
-    QVERIFY(run.err.contains("发现错误有效水深"));
+    QVERIFY2(run.err.contains("管段\"1-2\"流量超出了所选管材的管径上限"), qPrintable(run.err));
     QCOMPARE(run.out.trimmed(), m_dir.filePath("表.xlsx"));
     QFile sheet(m_dir.filePath("表.xlsx"));
     QVERIFY(sheet.open(QIODevice::ReadOnly));
     QVERIFY(sheet.read(2) == "PK");
 
-    const Run computed = runCli({"network", "export", file, "--xlsx", m_dir.filePath("表.xlsx")}, m_dir.path());
+    const Run computed = runCli({"network", "export", file, "--xlsx", m_dir.filePath("计算表.xlsx")}, m_dir.path());
     QCOMPARE(computed.status, 0);
+    QVERIFY(QFile::exists(m_dir.filePath("计算表.xlsx")));
 }
 
 void TestNetworkCommand::calcWithoutFormulaForP()
