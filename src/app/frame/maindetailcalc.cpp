@@ -109,6 +109,10 @@ void TFormStormCalc::applyDetailCalcHeader(const DetailCalcHeader &header)
         m_lower->selectMaterialIndex(material);
         m_lower->applyMaterial();
     }
-    m_lower->calcByInnerCheck()->setChecked(header.calcByInner);
+    QCheckBox *byInner = m_lower->calcByInnerCheck();
+    if (byInner->isChecked() != header.calcByInner) {
+        byInner->setChecked(header.calcByInner);
+        cbb_PipeChange();  // as a click on the box
+    }
     m_lower->setEditText(QStringLiteral("EditHengGuanPoDu"), header.defaultSlope);
 }
