@@ -65,6 +65,7 @@ private slots:
     void saveAndLoad();
     void failedLoadKeepsTheNetwork();
     void nothingToSaveOrExport();
+    void exportWritesAndOpens();
     void maximisedView();
 
 private:
@@ -438,6 +439,26 @@ void TestDetailCalcPanel::nothingToSaveOrExport()
     QCOMPARE(m_messages.at(0).text, QStringLiteral("没有数据可以保存！"));
     QCOMPARE(m_messages.at(0).caption, QStringLiteral("提示"));
     QCOMPARE(m_messages.at(1).text, QStringLiteral("没有计算结果可以输出！"));
+}
+
+void TestDetailCalcPanel::exportWritesAndOpens()
+{
+    addSegments({{"塑料管", "1000"}, {"矩形明沟", "2000"}});
+    m_panel->button(4)->click();
+    QString proposed;
+    m_panel->askSaveFileName = [&](const QString &name, const QStringList &) {
+        proposed = name;
+        return m_dir.filePath(QStringLiteral("结果.dat"));
+    };
+    QString opened;
+    m_panel->openDocument = [&](const QString &fileName) { opened = fileName; };
+    m_panel->button(5)->click();
+    QCOMPARE(proposed, QStringLiteral("某省-某市 室外详算结果.xlsx"));
+    QCOMPARE(opened, m_dir.filePath(QStringLiteral("结果.xlsx")));
+    QFile sheet(opened);
+    QVERIFY(sheet.open(QIODevice::ReadOnly));
+    QCOMPARE(sheet.read(2), QByteArray("PK"));
+    QVERIFY(m_messages.isEmpty());
 }
 
 void TestDetailCalcPanel::maximisedView()
