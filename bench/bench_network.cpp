@@ -10,6 +10,8 @@
 #include "hydraulics/numberformat.h"
 #include "network/detailcalcfile.h"
 #include "network/networkcomputation.h"
+#include "network/designrules.h"
+#include "network/segmentgrid.h"
 
 #include <QTemporaryDir>
 
@@ -123,8 +125,28 @@ void BM_DataFileWriteRead(benchmark::State &state)
     }
 }
 
+// What the window's grid does after a computation or a load: every row's
+// texts and the design-rule warnings.
+void BM_GridRefresh(benchmark::State &state)
+{
+    const std::unique_ptr<NetworkFixture> fixture = openFixture(state);
+    if (!fixture)
+        return;
+    StormCalculation calculation(fixture->session->database(), fixture->session->pipes(), fixedTextWidth);
+    TAllData data;
+    SegmentList segments = generatedLine(int(state.range(0)));
+    ComputeNetwork(segments, fixture->inputs, calculation, fixture->formulas, fixture->session->pipes(), data);
+    for (auto _ : state) {
+        const std::vector<QStringList> rows = SegmentGridRows(segments, true);
+        const std::vector<QStringList> warnings = NetworkDesignWarnings(segments);
+        benchmark::DoNotOptimize(rows.data());
+        benchmark::DoNotOptimize(warnings.data());
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_GridRefresh)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ComputeNetworkFirst)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(BM_ComputeNetworkRecalculation)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(BM_DataFileWriteRead)->Arg(10000)->Unit(benchmark::kMillisecond);
