@@ -41,6 +41,9 @@ void PlaceSelector::setNames(const QStringList &names)
     clear();
     addItems(names);
     setCurrentIndex(selected.isEmpty() ? -1 : findText(selected, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    if (!hasSelection() && !names.contains(m_chosen))
+        m_chosen.clear();
+    rememberSelection();
 }
 
 void PlaceSelector::showSearchResult(const QStringList &names, const QString &typed)
@@ -75,10 +78,22 @@ QString PlaceSelector::selectedName() const
     return currentIndex() >= 0 ? itemText(currentIndex()) : QString();
 }
 
+QString PlaceSelector::chosenName() const
+{
+    return hasSelection() ? selectedName() : m_chosen;
+}
+
+void PlaceSelector::rememberSelection()
+{
+    if (hasSelection())
+        m_chosen = selectedName();
+}
+
 bool PlaceSelector::selectName(const QString &name)
 {
     const QSignalBlocker blocker(this);
     setCurrentIndex(findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    m_chosen = selectedName();
     return currentIndex() >= 0;
 }
 
@@ -86,6 +101,7 @@ void PlaceSelector::selectFirst()
 {
     const QSignalBlocker blocker(this);
     setCurrentIndex(count() > 0 ? 0 : -1);
+    m_chosen = selectedName();
 }
 
 void PlaceSelector::showPopup()
@@ -99,6 +115,7 @@ void PlaceSelector::showPopup()
 void PlaceSelector::takeTyping(const QString &text)
 {
     if (currentIndex() >= 0) {
+        rememberSelection();
         const int caret = lineEdit()->cursorPosition();
         {
             const QSignalBlocker blocker(this);
@@ -124,12 +141,14 @@ void PlaceSelector::takeCompletion(const QModelIndex &index)
         const QSignalBlocker blocker(this);
         setCurrentIndex(index.row());
     }
+    rememberSelection();
     emit chosen(selectedName());
 }
 
 void PlaceSelector::takeActivated(int index)
 {
     closeList();
+    rememberSelection();
     if (index >= 0)
         emit chosen(itemText(index));
 }

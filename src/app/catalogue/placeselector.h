@@ -36,6 +36,10 @@ public:
     bool hasSelection() const { return currentIndex() >= 0; }
     // The selected item's text, empty when none is selected.
     QString selectedName() const;
+    // The name last selected: the selected item's text, or while search text
+    // stands in the box, the item selected before the typing began. Empty
+    // when the box was refilled without that name or a selection failed.
+    QString chosenName() const;
     // Selects the item with exactly this text without emitting anything;
     // false (and nothing selected) when there is none.
     bool selectName(const QString &name);
@@ -56,6 +60,9 @@ private:
     void takeTyping(const QString &text);
     void takeCompletion(const QModelIndex &index);
     void takeActivated(int index);
+    // Keeps chosenName() up to date after the selection was set.
+    void rememberSelection();
 
+    QString m_chosen;
     QCompleter *m_completer = nullptr;
 };
