@@ -1,6 +1,6 @@
 // libFuzzer target: any bytes are read as a detailed-calculation data file or
-// refused with a PluvixError; a file that is read writes back to a file that
-// reads again to the same rows.
+// refused with a PluvixError; a file of a known version that is read writes
+// back to a file that reads again to the same rows.
 #include "frame/pluvixerror.h"
 #include "network/detailcalcfile.h"
 
@@ -19,6 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     } catch (const PluvixError &) {
         return 0;
     }
+    if (first.versionRead.isEmpty())
+        return 0;  // a data file of no known version holds nothing to write back
     QByteArray written;
     try {
         written = DetailCalcFileBytes(first.header, first.segments);
