@@ -3,6 +3,7 @@
 #include "catalogcommand.h"
 #include "calccommand.h"
 #include "command.h"
+#include "designstormcommand.h"
 #include "ditchdepthcommand.h"
 #include "ditchflowcommand.h"
 #include "evalcommand.h"
@@ -10,6 +11,7 @@
 #include "networkcomputecommand.h"
 #include "networkexportcommand.h"
 #include "networkloadcommand.h"
+#include "idfcommand.h"
 #include "pinyincommand.h"
 #include "pipeflowcommand.h"
 #include "pipesearchcommand.h"
@@ -36,6 +38,8 @@ CommandLine::CommandLine()
     m_commands.push_back(std::make_unique<NetworkLoadCommand>());
     m_commands.push_back(std::make_unique<NetworkComputeCommand>());
     m_commands.push_back(std::make_unique<NetworkExportCommand>());
+    m_commands.push_back(std::make_unique<IdfCommand>());
+    m_commands.push_back(std::make_unique<DesignStormCommand>());
 }
 
 CommandLine::~CommandLine() = default;

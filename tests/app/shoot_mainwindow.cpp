@@ -9,9 +9,12 @@
 #include "frame/tformstormcalc.h"
 #include "network/detailcalcpanel.h"
 #include "network/tformadddetaildata.h"
+#include "rainfall/tformdesignstorm.h"
+#include "rainfall/tformintensitycurves.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -45,6 +48,17 @@ public:
                 area = area.united(top->frameGeometry());
         }
         const QPixmap shot = m_window.screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+        const QString file = QDir(m_folder).filePath(name + QStringLiteral(".png"));
+        shot.save(file);
+        QTextStream(stdout) << file << '\n';
+    }
+
+    // One window alone, as it lies on the screen.
+    void shootWindow(QWidget *window, const QString &name)
+    {
+        QTest::qWait(300);
+        const QRect area = window->frameGeometry();
+        const QPixmap shot = window->screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
         const QString file = QDir(m_folder).filePath(name + QStringLiteral(".png"));
         shot.save(file);
         QTextStream(stdout) << file << '\n';
@@ -131,14 +145,14 @@ void shootDetailedCalculation(TFormStormCalc &window, Shooter &shooter)
     dialog->close();
     panel->button(4)->click();
     panel->grid()->selectRow(2);
-    shooter.shoot(QStringLiteral("17-type4-network"));
+    shooter.shoot(QStringLiteral("20-type4-network"));
 
     panel->ModifySegment();
-    shooter.shoot(QStringLiteral("18-segment-dialog-modify"));
+    shooter.shoot(QStringLiteral("21-segment-dialog-modify"));
     panel->segmentDialog()->close();
 
     QTimer::singleShot(500, [panel, &shooter] {
-        shooter.shoot(QStringLiteral("19-maximised-view"));
+        shooter.shoot(QStringLiteral("22-maximised-view"));
         panel->action(QStringLiteral("mni_MaxXiangSuanArea"))->trigger();
     });
     panel->action(QStringLiteral("mni_MaxXiangSuanArea"))->trigger();
@@ -247,6 +261,19 @@ int main(int argc, char *argv[])
     const QString picture = QDir(folder).filePath(QStringLiteral("12-formula-picture.png"));
     if (SaveFormulaPicture(picture, shooter.shownLabels()))
         QTextStream(stdout) << picture << '\n';
+
+    // The rainfall windows of the tools menu, for the city chosen above.
+    shooter.child<QAction>("mni_IntensityCurves")->trigger();
+    auto *curves = window.findChild<TFormIntensityCurves *>();
+    shooter.shootWindow(curves, QStringLiteral("17-intensity-curves"));
+    curves->findChild<QRadioButton *>(QStringLiteral("rb_CompareFormulas"))->setChecked(true);
+    curves->findChild<QCheckBox *>(QStringLiteral("chk_LogAxis"))->setChecked(true);
+    shooter.shootWindow(curves, QStringLiteral("18-intensity-curves-compared-log"));
+    curves->close();
+    shooter.child<QAction>("mni_DesignStorm")->trigger();
+    shooter.shootWindow(window.findChild<TFormDesignStorm *>(), QStringLiteral("19-design-storm"));
+    if (auto *storm = window.findChild<TFormDesignStorm *>())
+        storm->close();
 
     shootDetailedCalculation(window, shooter);
     return 0;

@@ -10,6 +10,7 @@
 #include "frame/formulasession.h"
 #include "network/detailcalcfile.h"
 #include "network/networkcomputation.h"
+#include "rainfall/intensitysource.h"
 
 #include <QMainWindow>
 #include <QPoint>
@@ -49,6 +50,8 @@ public:
 signals:
     // The start-up has finished and the first result is shown.
     void started();
+    // Another province, city or formula is current (the rainfall windows follow it).
+    void formulaChoiceChanged();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -116,6 +119,13 @@ private:
     void Menu_AboutClick();
     void showLaterVersionNotice();
     void setModifyEnabled(bool enabled);
+
+    // The intensity curves and the design storm (mainrainfall.cpp).
+    void showIntensityCurves();
+    void showDesignStorm();
+    // The place and formula the rainfall windows show: the city's automatic
+    // choice unless the main formula option is set, else the selected formula.
+    IntensityChoice rainfallChoice() const;
 
     // Folders and files (Part of the start-up).
     QString AppPath;          // program folder, with a trailing "/"
