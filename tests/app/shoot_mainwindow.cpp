@@ -9,6 +9,8 @@
 #include "frame/tformstormcalc.h"
 #include "localhttpserver.h"
 #include "update/tformupdate.h"
+#include "network/detailcalcpanel.h"
+#include "network/tformadddetaildata.h"
 #include "rainfall/tformdesignstorm.h"
 #include "rainfall/tformintensitycurves.h"
 
@@ -22,10 +24,12 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPointer>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QTest>
 #include <QTextStream>
+#include <QTableView>
 #include <QTimer>
 
 #include <cstdio>
@@ -119,6 +123,43 @@ private:
     TFormStormCalc &m_window;
     QString m_folder;
 };
+
+// The outdoor detailed calculation: a line of pipes and ditches entered
+// through the segment dialog and computed, the modify dialog of a ditch, and
+// the maximised view.
+void shootDetailedCalculation(TFormStormCalc &window, Shooter &shooter)
+{
+    shooter.chooseType(4);
+    DetailCalcPanel *panel = window.detailCalcPanel();
+    panel->button(1)->click();
+    TFormAddDetailData *dialog = panel->segmentDialog();
+    // The second pipe lies flat enough to run below 0.75 m/s: its row is flagged.
+    struct Entry { const char *material; const char *length; const char *area; const char *slope; };
+    const Entry line[] = {{"钢筋混凝土管", "40", "5000", "3"}, {"钢筋混凝土管", "35", "8000", "0.5"},
+                          {"矩形明沟", "60", "12000", "3"},    {"梯形明沟", "45", "6000", "3"},
+                          {"钢筋混凝土管", "50", "9000", "3"}, {"钢筋混凝土管", "30", "2000", "4"}};
+    for (const Entry &entry : line) {
+        dialog->selectMaterial(dialog->materialBox()->findText(QString::fromUtf8(entry.material)));
+        dialog->field(QStringLiteral("edt_PipeLength"))->setText(QString::fromUtf8(entry.length));
+        dialog->field(QStringLiteral("edt_WaterArea"))->setText(QString::fromUtf8(entry.area));
+        dialog->field(QStringLiteral("edt_HengGuanPoDu"))->setText(QString::fromUtf8(entry.slope));
+        dialog->actionButton()->click();
+    }
+    dialog->close();
+    panel->button(4)->click();
+    panel->grid()->selectRow(2);
+    shooter.shoot(QStringLiteral("20-type4-network"));
+
+    panel->ModifySegment();
+    shooter.shoot(QStringLiteral("21-segment-dialog-modify"));
+    panel->segmentDialog()->close();
+
+    QTimer::singleShot(500, [panel, &shooter] {
+        shooter.shoot(QStringLiteral("22-maximised-view"));
+        panel->action(QStringLiteral("mni_MaxXiangSuanArea"))->trigger();
+    });
+    panel->action(QStringLiteral("mni_MaxXiangSuanArea"))->trigger();
+}
 
 } // namespace
 
@@ -234,6 +275,10 @@ int main(int argc, char *argv[])
     curves->close();
     shooter.child<QAction>("mni_DesignStorm")->trigger();
     shooter.shootWindow(window.findChild<TFormDesignStorm *>(), QStringLiteral("19-design-storm"));
+    if (auto *storm = window.findChild<TFormDesignStorm *>())
+        storm->close();
+
+    shootDetailedCalculation(window, shooter);
 
     // The update dialog after a check that found a newer version, from a
     // server of its own on 127.0.0.1.
@@ -243,12 +288,10 @@ int main(int argc, char *argv[])
                                       "新增：升级包经数字签名验证后才安装\r\n"
                                       "新增：升级失败时自动恢复原来的程序文件\r\n修正：若干计算问题@@@@")
                            .toUtf8());
-    if (auto *storm = window.findChild<TFormDesignStorm *>())
-        storm->close();
     QPointer<TFormUpdate> update = CheckForUpdate(&window, server.url(QStringLiteral("/update.php")), QDir::tempPath());
     for (int i = 0; i < 50 && update && !update->isVisible(); ++i)
         QTest::qWait(100);
-    shooter.shoot(QStringLiteral("20-update-dialog"));
+    shooter.shoot(QStringLiteral("23-update-dialog"));
     if (update)
         update->close();
     return 0;
