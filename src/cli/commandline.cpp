@@ -5,11 +5,16 @@
 #include "command.h"
 #include "ditchdepthcommand.h"
 #include "ditchflowcommand.h"
+#include "ditchtoolcommand.h"
 #include "evalcommand.h"
+#include "formulacommand.h"
 #include "formulatextcommand.h"
 #include "pinyincommand.h"
 #include "pipeflowcommand.h"
+#include "pipesavecommand.h"
 #include "pipesearchcommand.h"
+#include "pipetoolcommand.h"
+#include "sharecommand.h"
 
 #include <functional>
 
@@ -30,6 +35,11 @@ CommandLine::CommandLine()
     m_commands.push_back(std::make_unique<CatalogCommand>(CatalogCommand::Listing::SearchProvince));
     m_commands.push_back(std::make_unique<CatalogCommand>(CatalogCommand::Listing::SearchCity));
     m_commands.push_back(std::make_unique<CalcCommand>());
+    m_commands.push_back(std::make_unique<FormulaCommand>());
+    m_commands.push_back(std::make_unique<PipeSaveCommand>());
+    m_commands.push_back(std::make_unique<PipeToolCommand>());
+    m_commands.push_back(std::make_unique<DitchToolCommand>());
+    m_commands.push_back(std::make_unique<ShareCommand>());
 }
 
 CommandLine::~CommandLine() = default;

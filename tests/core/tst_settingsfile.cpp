@@ -46,6 +46,7 @@ AppSettings everyKeySet()
     settings.showAreaPicture = false;
     settings.homePageUrl = QStringLiteral("https://example.org/澜禾");
     settings.discussionGroupUrl = QStringLiteral("https://example.org/群?id=7");
+    settings.uploadUrl = QStringLiteral("http://127.0.0.1:8080/upload.php");
     settings.calcType = 4;
     settings.mainFormulaOnly = true;
     settings.calcByInner = false;
@@ -71,6 +72,7 @@ void compareSettings(const AppSettings &actual, const AppSettings &expected)
     QCOMPARE(actual.showAreaPicture, expected.showAreaPicture);
     QCOMPARE(actual.homePageUrl, expected.homePageUrl);
     QCOMPARE(actual.discussionGroupUrl, expected.discussionGroupUrl);
+    QCOMPARE(actual.uploadUrl, expected.uploadUrl);
     QCOMPARE(actual.calcType, expected.calcType);
     QCOMPARE(actual.mainFormulaOnly, expected.mainFormulaOnly);
     QCOMPARE(actual.calcByInner, expected.calcByInner);
@@ -175,7 +177,8 @@ void TestSettingsFile::fileLayout()
         "[OPTIONS]\r\n"
         "显示适用范围图示=0\r\n"
         "主页地址=https://example.org/澜禾\r\n"
-        "讨论群地址=https://example.org/群?id=7\r\n");
+        "讨论群地址=https://example.org/群?id=7\r\n"
+        "上传地址=http://127.0.0.1:8080/upload.php\r\n");
     QCOMPARE(QString::fromUtf8(bytes.mid(utf8Bom.size())), expected);
 }
 

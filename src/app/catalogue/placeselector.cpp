@@ -4,7 +4,9 @@
 #include <QScrollBar>
 #include <QCompleter>
 #include <QLineEdit>
+#include <QEvent>
 #include <QSignalBlocker>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -32,6 +34,8 @@ PlaceSelector::PlaceSelector(QWidget *parent) : QComboBox(parent)
     connect(m_completer, qOverload<const QModelIndex &>(&QCompleter::activated), this,
             &PlaceSelector::takeCompletion);
     connect(this, qOverload<int>(&QComboBox::activated), this, &PlaceSelector::takeActivated);
+    connect(this, qOverload<int>(&QComboBox::currentIndexChanged), this, &PlaceSelector::updateShownText);
+    lineEdit()->installEventFilter(this);
 }
 
 void PlaceSelector::setNames(const QStringList &names)
@@ -41,6 +45,7 @@ void PlaceSelector::setNames(const QStringList &names)
     clear();
     addItems(names);
     setCurrentIndex(selected.isEmpty() ? -1 : findText(selected, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    updateShownText();
 }
 
 void PlaceSelector::showSearchResult(const QStringList &names, const QString &typed)
@@ -64,9 +69,7 @@ void PlaceSelector::openList()
     // As wide as the box, or wider when a name needs it.
     QAbstractItemView *popup = m_completer->popup();
     popup->setCurrentIndex(QModelIndex());
-    const int namesWidth = popup->sizeHintForColumn(0) + popup->verticalScrollBar()->sizeHint().width()
-                           + 2 * popup->frameWidth() + 4;
-    const QRect below(lineEdit()->mapFrom(this, QPoint(0, 0)), QSize(std::max(width(), namesWidth), height()));
+    const QRect below(lineEdit()->mapFrom(this, QPoint(0, 0)), QSize(std::max(width(), namesWidth_px(popup)), height()));
     m_completer->complete(below);
 }
 
@@ -79,6 +82,7 @@ bool PlaceSelector::selectName(const QString &name)
 {
     const QSignalBlocker blocker(this);
     setCurrentIndex(findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    updateShownText();
     return currentIndex() >= 0;
 }
 
@@ -86,13 +90,54 @@ void PlaceSelector::selectFirst()
 {
     const QSignalBlocker blocker(this);
     setCurrentIndex(count() > 0 ? 0 : -1);
+    updateShownText();
 }
 
 void PlaceSelector::showPopup()
 {
     closeList();
     emit aboutToDropDown();
+    // The drop-down list is as wide as its longest name.
+    view()->setMinimumWidth(namesWidth_px(view()));
     QComboBox::showPopup();
+}
+
+int PlaceSelector::namesWidth_px(const QAbstractItemView *view) const
+{
+    return view->sizeHintForColumn(0) + view->verticalScrollBar()->sizeHint().width() + 2 * view->frameWidth() + 4;
+}
+
+void PlaceSelector::updateShownText()
+{
+    if (currentIndex() < 0) {
+        setToolTip(QStringLiteral("输入首字母搜索"));
+        return;
+    }
+    const QString name = itemText(currentIndex());
+    setToolTip(name);
+    QLineEdit *edit = lineEdit();
+    const int room_px = edit->contentsRect().width() - 6;  // the edit's text margins
+    const QString shown = edit->hasFocus() ? name : edit->fontMetrics().elidedText(name, Qt::ElideMiddle, room_px);
+    if (edit->text() != shown) {
+        edit->setText(shown);
+        edit->setCursorPosition(0);
+    }
+}
+
+bool PlaceSelector::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == lineEdit() && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        const bool handled = QComboBox::eventFilter(watched, event);
+        updateShownText();
+        return handled;
+    }
+    return QComboBox::eventFilter(watched, event);
+}
+
+void PlaceSelector::resizeEvent(QResizeEvent *event)
+{
+    QComboBox::resizeEvent(event);
+    updateShownText();
 }
 
 // Typing leaves no item selected, whatever the text is.
@@ -124,6 +169,7 @@ void PlaceSelector::takeCompletion(const QModelIndex &index)
         const QSignalBlocker blocker(this);
         setCurrentIndex(index.row());
     }
+    updateShownText();
     emit chosen(selectedName());
 }
 

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QStringList>
 
+class QAbstractItemView;
 class QCompleter;
 
 // The editable province or city box with the search by pinyin initials. It
@@ -44,6 +45,10 @@ public:
 
     void showPopup() override;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
 signals:
     // The user changed the text by typing (no item is selected afterwards).
     void searchEdited(const QString &text);
@@ -56,6 +61,11 @@ private:
     void takeTyping(const QString &text);
     void takeCompletion(const QModelIndex &index);
     void takeActivated(int index);
+    // A selected name wider than the edit is shown with its middle elided
+    // while the box does not have the focus (the whole name is its tool tip);
+    // with the focus the edit holds the whole name again.
+    void updateShownText();
+    int namesWidth_px(const QAbstractItemView *view) const;
 
     QCompleter *m_completer = nullptr;
 };

@@ -19,6 +19,9 @@ class AreaPictureController;
 class BalloonHint;
 class CalculationTypePanel;
 class FormulaGroupBox;
+class TFormAddModifyFormula;
+class TFormPipeInfo;
+struct ShareInputs;
 class QAction;
 class QMenu;
 
@@ -104,6 +107,16 @@ private:
     void Menu_AddQQClick();
     void Menu_AboutClick();
     void showLaterVersionNotice();
+
+    // Formula maintenance and the tools (mainmaintenance.cpp).
+    const TFormulaObject *currentFormula() const;
+    TFormAddModifyFormula *formulaDialog();
+    void buttonAddClick(int tag);
+    void shareFormula(const ShareInputs &inputs);
+    void reloadAndSelect(const QString &province, const QString &city, const QString &id);
+    void Menu_DelCurrentFormulaClick();
+    void menu_PipeInfoClick();
+    void SmallToolClick(int tag);
     void setModifyEnabled(bool enabled);
 
     // Folders and files (Part of the start-up).
@@ -134,4 +147,6 @@ private:
     QAction *m_deleteFormulaAction = nullptr;
     QList<QAction *> m_pictureActions;
     QMenu *m_formulaMenu = nullptr;
+    TFormAddModifyFormula *m_formulaDialog = nullptr;  // created at first use, kept
+    TFormPipeInfo *m_pipeInfo = nullptr;               // created at first opening, kept
 };

@@ -43,9 +43,14 @@ std::unique_ptr<FormulaSession> FormulaSession::open(std::unique_ptr<EmbeddedDat
     session->m_appDir = appDir;
     session->m_pipeTable = std::make_unique<DatabasePipeTable>(*session->m_database);
     session->m_pipes = std::make_unique<PipeCatalogue>(appDir, session->m_pipeTable.get());
-    if (const auto lines = readTextFileLines(userFormulaFileName(appDir)))
-        session->m_userFormulaLines = lines->lines;
+    session->reloadUserFormulaLines();
     return session;
+}
+
+void FormulaSession::reloadUserFormulaLines()
+{
+    const auto lines = readTextFileLines(userFormulaFileName(m_appDir));
+    m_userFormulaLines = lines ? lines->lines : QStringList();
 }
 
 FormulaSession::~FormulaSession()

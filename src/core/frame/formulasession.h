@@ -34,6 +34,8 @@ public:
     const PipeCatalogue &pipes() const { return *m_pipes; }
     // UserFormulaLines: empty when the program folder has no user formula file.
     const QStringList &userFormulaLines() const { return m_userFormulaLines; }
+    // Reads the user formula file again, after it was written.
+    void reloadUserFormulaLines();
     const QString &appDir() const { return m_appDir; }
     const QString &formulaCount() const { return m_formulaCount; }
     const QString &dbUpdateDate() const { return m_dbUpdateDate; }
