@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -262,14 +263,14 @@ void TestMaintenanceCommands::ditchTool_data()
     QTest::addColumn<QString>("err");
 
     const QStringList section{"ditch-tool", "--b", "0.40", "--n", "0.013", "--s", "0.005"};
-    QTest::newRow("defaults") << QStringList{"--style", "矩形明沟", "--h", "0.20"} + section << 0
+    QTest::newRow("defaults") << section + QStringList{"--style", "矩形明沟", "--h", "0.20"} << 0
                               << "流量：93.75 L/s (337.50 m3/h) 流速：1.17 m/s\n" << "";
-    QTest::newRow("depth for a flow") << QStringList{"--style", "矩形明沟", "--flow", "0.01", "--unit", "m3/s"}
-                                             + section
+    QTest::newRow("depth for a flow") << section
+                                             + QStringList{"--style", "矩形明沟", "--flow", "0.01", "--unit", "m3/s"}
                                       << 0 << "有效水深：0.043 m  流速：0.59 m/s\n" << "";
-    QTest::newRow("no depth") << QStringList{"--style", "矩形暗沟", "--flow", "1000000000000"} + section << 3
+    QTest::newRow("no depth") << section + QStringList{"--style", "矩形暗沟", "--flow", "1000000000000"} << 3
                               << "有效水深大于1000m，取消计算\n" << "";
-    QTest::newRow("trapezoid needs m") << QStringList{"--style", "梯形明沟", "--h", "0.2"} + section << 2 << ""
+    QTest::newRow("trapezoid needs m") << section + QStringList{"--style", "梯形明沟", "--h", "0.2"} << 2 << ""
                                        << "出错：[边坡系数]数值有误，请检查！\n";
 }
 
