@@ -9,6 +9,8 @@
 #include "hydraulics/userpipefile.h"
 #include "maintenance/userpipesectionwriter.h"
 
+#include <QAbstractItemDelegate>
+#include <QApplication>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -166,11 +168,14 @@ void TFormPipeInfo::Button1Click(int tag)
 
 void TFormPipeInfo::endCellEditing()
 {
-    // Closing the in-place editor commits what was typed into the cell.
-    if (QWidget *editor = StringGrid1->indexWidget(StringGrid1->currentIndex()))
-        StringGrid1->commitData(editor);
-    StringGrid1->setCurrentIndex(StringGrid1->currentIndex());
-    StringGrid1->clearFocus();
+    // The open in-place editor, if any, is the focus widget inside the grid:
+    // what it holds is written into the cell and the editor closed.
+    QWidget *editor = QApplication::focusWidget();
+    if (!editor || editor == StringGrid1 || !StringGrid1->isAncestorOf(editor))
+        return;
+    QMetaObject::invokeMethod(StringGrid1, "commitData", Q_ARG(QWidget *, editor));
+    QMetaObject::invokeMethod(StringGrid1, "closeEditor", Q_ARG(QWidget *, editor),
+                              Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
 }
 
 void TFormPipeInfo::addRow()

@@ -302,10 +302,10 @@ void TFormAddModifyFormula::ComboBoxType_YangShiChange()
     Label_LGLN_1->setText(labels.logLabel);
     Edit_a1_1->setPlaceholderText(labels.a1Placeholder);
     Edit_c_1->setPlaceholderText(labels.cPlaceholder);
-    if (labels.placeholdersAsToolTips) {
-        Edit_a1_1->setToolTip(labels.a1Placeholder);
-        Edit_c_1->setToolTip(labels.cPlaceholder);
-    }
+    // The q placeholders are tool tips as well; an i formula has none, so no
+    // q text is left over from an earlier choice.
+    Edit_a1_1->setToolTip(labels.placeholdersAsToolTips ? labels.a1Placeholder : QString());
+    Edit_c_1->setToolTip(labels.placeholdersAsToolTips ? labels.cPlaceholder : QString());
 }
 
 bool TFormAddModifyFormula::ValidateEditInput(QLineEdit *edit, const QString &name)
