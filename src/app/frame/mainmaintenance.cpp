@@ -7,7 +7,6 @@
 #include "catalogue/formulagroupbox.h"
 #include "catalogue/placeselector.h"
 #include "calculation/decimaltext.h"
-#include "catalogue/provincecitylists.h"
 #include "frame/pluvixerror.h"
 #include "hydraulics/numberformat.h"
 #include "hydraulics/tformpipecalc.h"
@@ -133,9 +132,9 @@ void TFormStormCalc::shareFormula(const ShareInputs &inputs)
         QMessageBox::information(this, QStringLiteral("信息"), *answer);
 }
 
-// After a save: the user formula lines are read again, the province list is
-// rebuilt, and the formula's province, city and the formula itself are
-// selected when they are listed.
+// After a save or a deletion: the user formula lines are read again, the
+// province list is rebuilt, and the province, the city and the formula of
+// that id (none for an empty id) are selected when they are listed.
 void TFormStormCalc::reloadAndSelect(const QString &province, const QString &city, const QString &id)
 {
     m_session->reloadUserFormulaLines();
@@ -172,11 +171,13 @@ void TFormStormCalc::Menu_DelCurrentFormulaClick()
         != QMessageBox::Ok)
         return;
     const QString id = current->id;
+    const QString province = CurProvince;
+    const QString city = CurCity;
+    // The lists are rebuilt as after a save, so a place left without
+    // formulas disappears; the place stays selected while it is listed.
     guarded([&] {
         deleteUserFormulaFromFile(UserFormulaFile, id);
-        m_session->reloadUserFormulaLines();
-        ProvinceList = buildProvinceList(m_session->database(), m_session->userFormulaLines());
-        provinceChosen();
+        reloadAndSelect(province, city, QString());
     });
 }
 
