@@ -1,3 +1,4 @@
+#include "frame/quitsignals.h"
 #include "frame/tformstormcalc.h"
 
 #include <QApplication>
@@ -7,6 +8,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("raincove"));
     QCoreApplication::setApplicationName(QStringLiteral("Pluvix"));
+    quitOnTerminationSignals(&app);
 
     // Destroyed when the event loop ends, however the window was closed: the
     // settings are saved and the temporary database file is removed.

@@ -131,10 +131,11 @@ void CalcCommand::addOptions(QCommandLineParser &parser)
         {QStringLiteral("province"), QStringLiteral("Province (default: the first listed)."), QStringLiteral("NAME")},
         {QStringLiteral("city"), QStringLiteral("City (default: the first of the province)."), QStringLiteral("NAME")},
         {QStringLiteral("formula"), QStringLiteral("Item of the formula box, from 0 (default: 0)."), QStringLiteral("K")},
-        {QStringLiteral("type"), QStringLiteral("1 屋面单斗重力流, 2 屋面多斗重力流, 3 室外估算, 4 室外详算 (default 1)."),
+        {QStringLiteral("type"), QStringLiteral("1 屋面单斗重力流, 2 屋面多斗重力流, 3 室外估算 (default 1). 室外详算 is\n"
+                                                "computed segment by segment: see the network commands."),
          QStringLiteral("N")},
         {QStringLiteral("P"), QStringLiteral("Return period P, years."), QStringLiteral("TEXT")},
-        {QStringLiteral("t"), QStringLiteral("Rainfall duration t, min (type 4: t1)."), QStringLiteral("TEXT")},
+        {QStringLiteral("t"), QStringLiteral("Rainfall duration t, min."), QStringLiteral("TEXT")},
         {QStringLiteral("F"), QStringLiteral("Catchment area F, m²."), QStringLiteral("TEXT")},
         {QStringLiteral("psi"), QStringLiteral("Runoff coefficient ψ."), QStringLiteral("TEXT")},
         {QStringLiteral("n"), QStringLiteral("Number of pipes or ditches."), QStringLiteral("TEXT")},
@@ -216,8 +217,15 @@ int CalcCommand::run(const QCommandLineParser &parser, CliContext &context)
     CalculationInputs inputs;
     bool ok = true;
     inputs.calcType = parser.isSet(QStringLiteral("type")) ? parser.value(QStringLiteral("type")).toInt(&ok) : 1;
-    if (!ok || inputs.calcType < 1 || inputs.calcType > 4) {
-        context.err << "pluvix-cli calc: --type must be 1, 2, 3 or 4\n";
+    if (ok && inputs.calcType == kCalcTypeDetailed) {
+        // The detailed calculation takes P and t from each segment; one
+        // calculation with the edits' texts would report a result for P = 0.
+        context.err << "pluvix-cli calc: 室外详算 (type 4) takes P and t from its segments; "
+                       "use \"pluvix-cli network compute FILE\"\n";
+        return ExitUsage;
+    }
+    if (!ok || inputs.calcType < 1 || inputs.calcType > 3) {
+        context.err << "pluvix-cli calc: --type must be 1, 2 or 3\n";
         return ExitUsage;
     }
     if (parser.isSet(QStringLiteral("by-inner")) && parser.isSet(QStringLiteral("by-nominal"))) {
@@ -266,10 +274,6 @@ int CalcCommand::run(const QCommandLineParser &parser, CliContext &context)
     QString report = result.report;
     report.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     context.out << report;
-    if (inputs.calcType == 4 && result.status == CalculationResult::Status::Done) {
-        context.out << "q = " << shortestNumberText(data.A_暴雨强度_LSha) << " (L/s.ha)\n"
-                    << "Q = " << shortestNumberText(data.A_总雨水流量_ls) << " (L/s)\n";
-    }
     if (!result.message.isEmpty())
         context.err << result.message << '\n';
     else if (result.status == CalculationResult::Status::NotRun)

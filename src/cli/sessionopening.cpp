@@ -21,6 +21,8 @@ std::unique_ptr<FormulaSession> openSession(CliContext &context)
     }
     switch (status) {
     case DatabaseOpenStatus::Opened:
+        if (!session->userFormulaFileError().isEmpty())
+            context.err << "注意：" << session->userFormulaFileError() << '\n';
         break;
     case DatabaseOpenStatus::FileMissing:
         context.err << message << '\n';

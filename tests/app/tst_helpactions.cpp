@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
@@ -138,17 +139,35 @@ INSERT INTO storm (id, type, a1, c, a1c, b, n, title, province, city, prior)
     QVERIFY(writeFixtureDatabase(fileName, formulaDatabaseSchema() + QString::fromUtf8(rows)));
     const auto database = FormulaDatabase::open(fileName, QString());
 
-    QFile::remove(cityListFileName());
+    // The page goes into the user's cache folder; a link planted under the
+    // name it once had in the shared temporary folder is left alone.
+    const QByteArray oldCache = qgetenv("XDG_CACHE_HOME");
+    const QByteArray oldTemporary = qgetenv("TMPDIR");
+    qputenv("XDG_CACHE_HOME", dir.filePath(QStringLiteral("cache")).toUtf8());
+    qputenv("TMPDIR", dir.path().toUtf8());
+    const QString victim = dir.filePath(QStringLiteral("notes.txt"));
+    QFile notes(victim);
+    QVERIFY(notes.open(QIODevice::WriteOnly) && notes.write("mine") == 4);
+    notes.close();
+    QVERIFY(QFile::link(victim, dir.filePath(QStringLiteral("pluvix-citylist.html"))));
+
     m_opened.clear();
     openCityList(nullptr, *database, {QStringLiteral("50001|上海|上海|4369|3600|0.9||12|0.75")}, recorder());
-    QCOMPARE(m_opened, QList<QUrl>{QUrl::fromLocalFile(cityListFileName())});
-    QFile page(cityListFileName());
+    const QString pageName = cityListFileName();
+    QVERIFY(pageName.startsWith(dir.filePath(QStringLiteral("cache/"))));
+    QCOMPARE(m_opened, QList<QUrl>{QUrl::fromLocalFile(pageName)});
+    QFile page(pageName);
     QVERIFY(page.open(QIODevice::ReadOnly));
     const QString html = QString::fromUtf8(page.readAll());
     QVERIFY(html.contains(QStringLiteral("广州")));
     QVERIFY(html.contains(QStringLiteral("上海")));
     page.close();
-    QFile::remove(cityListFileName());
+    QCOMPARE(QFileInfo(QFileInfo(pageName).path()).permissions() & 0x0077, QFileDevice::Permissions());
+    QVERIFY(notes.open(QIODevice::ReadOnly));
+    QCOMPARE(notes.readAll(), QByteArray("mine"));
+    notes.close();
+    qputenv("XDG_CACHE_HOME", oldCache);
+    qputenv("TMPDIR", oldTemporary);
 
     // A user line the lists cannot read: an error box, nothing opened.
     QString title;

@@ -14,6 +14,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QApplication>
+#include <QTimer>
+#include <QMessageBox>
 #include <QTest>
 
 #include <memory>
@@ -37,6 +40,7 @@ private slots:
     void returnPeriodList();
     void settingsSurviveRestart();
     void stagedPicturesTakenOver();
+    void unreadableUserFormulaFileIsShown();
 
 private:
     std::unique_ptr<TFormStormCalc> startWindow(const QString &appDir = QString()) const;
@@ -382,6 +386,31 @@ void TestMainWindow::stagedPicturesTakenOver()
     QVERIFY(taken.open(QIODevice::ReadOnly));
     QCOMPARE(taken.readAll(), QByteArray("new"));
     QVERIFY(program.exists(QStringLiteral("res/more/重庆.png")));
+}
+
+void TestMainWindow::unreadableUserFormulaFileIsShown()
+{
+    // A folder where the user formula file belongs: the reason is shown and
+    // the program goes on with the shipped formulas.
+    QTemporaryDir appDir;
+    QVERIFY(QDir(appDir.path()).mkdir(QStringLiteral("自定义暴雨强度公式.txt")));
+    QString title;
+    QString text;
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            title = box->windowTitle();
+            text = box->text();
+            box->accept();
+        }
+    });
+    closer.start(20);
+
+    const auto window = startWindow(appDir.path());
+    QCOMPARE(title, QStringLiteral("注意"));
+    QVERIFY2(text.startsWith(QStringLiteral("无法读取自定义公式文件")), qPrintable(text));
+    QVERIFY(control<QComboBox>(*window, QStringLiteral("cbb_Province"))->count() > 20);
+    QVERIFY(window->memoText().startsWith(QStringLiteral("计算过程：")));
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -1,5 +1,7 @@
 #include "commandline.h"
 
+#include <QDir>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringEncoder>
@@ -51,6 +53,11 @@ private slots:
     void catalogueOfTheShippedDatabase();
     void calcChecksInputsAsTheWindowDoes_data();
     void calcChecksInputsAsTheWindowDoes();
+    void calcRefusesTheDetailedType();
+    void calcRefusesNonFiniteFlows_data();
+    void calcRefusesNonFiniteFlows();
+    void userFormulaFileAsFound_data();
+    void userFormulaFileAsFound();
     void calcJsonHoldsTheRecordAndTheReport();
     void calcReadsTheUserFormulaFile();
     void unreadableDatabaseIsReported();
@@ -203,8 +210,6 @@ void TestCommandLine::calcChecksInputsAsTheWindowDoes_data()
 
     QTest::newRow("zero area") << QStringList{"-F", "0"} << "出错：[汇水面积F]数值有误，请检查！\n";
     QTest::newRow("text in P") << QStringList{"-P", "abc"} << "出错：[重现期P]数值有误，请检查！\n";
-    QTest::newRow("type 4 duration label") << QStringList{"--type", "4", "-t", "0"}
-                                           << "出错：[地面集水t1(分钟)]数值有误，请检查！\n";
     QTest::newRow("ditch width") << QStringList{"--type", "3", "--material", "矩形明沟", "--ditch-width", "0"}
                                  << "出错：[明沟宽度]数值有误，请检查！\n";
 }
@@ -219,6 +224,85 @@ void TestCommandLine::calcChecksInputsAsTheWindowDoes()
     QCOMPARE(run.status, 1);
     QCOMPARE(run.err, message);
     QCOMPARE(run.out, QString());
+}
+
+void TestCommandLine::calcRefusesTheDetailedType()
+{
+    // P and t of the detailed calculation come from its segments.
+    QTemporaryDir appDir;
+    const Run run = runCli({"--app-dir", appDir.path(), "calc", "--province", "广东", "--city",
+                            "广州中心城区(分重现期)", "--type", "4", "-P", "5", "-t", "10"});
+    QCOMPARE(run.status, 2);
+    QVERIFY2(run.err.contains(QStringLiteral("network compute")), qPrintable(run.err));
+    QCOMPARE(run.out, QString());
+}
+
+void TestCommandLine::calcRefusesNonFiniteFlows_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+
+    QTest::newRow("flow per pipe divided into nothing") << QStringList{"-n", "1e-320"};
+    QTest::newRow("total flow overflows") << QStringList{"--psi", "1e308", "-F", "1e308"};
+}
+
+void TestCommandLine::calcRefusesNonFiniteFlows()
+{
+    QFETCH(QStringList, arguments);
+    QTemporaryDir appDir;
+    for (const QString &type : {QStringLiteral("1"), QStringLiteral("3")}) {
+        const Run run = runCli(QStringList{"--app-dir", appDir.path(), "calc", "--province", "北京", "--city", "北京",
+                                           "--type", type} + arguments);
+        QCOMPARE(run.status, 1);
+        QCOMPARE(run.err, QStringLiteral("出错：数值溢出\n"));
+        QVERIFY2(!run.out.contains(QStringLiteral("INF")), qPrintable(run.out));
+    }
+}
+
+void TestCommandLine::userFormulaFileAsFound_data()
+{
+    QTest::addColumn<bool>("folder");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("errStart");
+
+    const QString user = QStringLiteral("50001|测试省|测试市|4369|2011|0.811||8|0.711\r\n");
+    QTest::newRow("UTF-8 without mark") << false << user.toUtf8() << 0 << QString();
+    QTest::newRow("GBK") << false << QByteArray(QStringEncoder("GBK").encode(user)) << 0 << QString();
+    QTest::newRow("short line of another province") << false << ("50002|广东\r\n" + user.toUtf8()) << 0 << QString();
+    QTest::newRow("short line of the province") << false << ("50002|测试省\r\n" + user.toUtf8()) << 1
+                                                << "出错：自定义公式文件第1行格式有误：字段不足";
+    QTest::newRow("a folder in its place") << true << QByteArray() << 2
+                                           << "注意：无法读取自定义公式文件";
+}
+
+void TestCommandLine::userFormulaFileAsFound()
+{
+    QFETCH(bool, folder);
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, status);
+    QFETCH(QString, errStart);
+
+    QTemporaryDir appDir;
+    const QString fileName = appDir.filePath(QStringLiteral("自定义暴雨强度公式.txt"));
+    if (folder) {
+        QVERIFY(QDir().mkdir(fileName));
+    } else {
+        QFile file(fileName);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    }
+
+    // The user's city where the file could be read; with a folder in its
+    // place the shipped formulas still calculate (北京 below), and the
+    // user's province is unknown.
+    const Run user = runCli({"--app-dir", appDir.path(), "calc", "--province", "测试省", "--city", "测试市"});
+    QCOMPARE(user.status, status);
+    QVERIFY2(user.err.startsWith(errStart), qPrintable(user.err));
+    if (status == 0)
+        QVERIFY(user.out.contains(QStringLiteral("q=2011(1+0.811lgP)/(t+8)^0.711")));
+
+    const Run shipped = runCli({"--app-dir", appDir.path(), "calc", "--province", "北京", "--city", "北京"});
+    QCOMPARE(shipped.status, 0);
+    QVERIFY(shipped.out.startsWith(QStringLiteral("计算过程：")));
 }
 
 void TestCommandLine::calcJsonHoldsTheRecordAndTheReport()

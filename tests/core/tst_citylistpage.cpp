@@ -18,6 +18,8 @@ private slots:
     void fragments();
     void order();
     void noMarkupFromData();
+    void namesShownAsWritten_data();
+    void namesShownAsWritten();
     void emptyDatabaseWithoutOptions();
     void brokenProvinceListThrows();
 
@@ -141,6 +143,34 @@ void TestCityListPage::noMarkupFromData()
         const QString name = match.next().captured(2);
         QVERIFY2(allowed.contains(name), qPrintable(name));
     }
+}
+
+void TestCityListPage::namesShownAsWritten_data()
+{
+    QTest::addColumn<QString>("province");
+    QTest::addColumn<QString>("city");
+    QTest::addColumn<QString>("provinceHeading");
+    QTest::addColumn<QString>("cityHeading");
+
+    QTest::newRow("placeholder in the province") << "上海%3" << "上海" << ">上海%3 <span class=\"count\">（1个城市/地区，1个公式）"
+                                                 << "<h3>上海 <span class=\"count\">（1个公式）";
+    QTest::newRow("placeholder in the city") << "上海" << "浦东%1%2" << ">上海 <span class=\"count\">（1个城市/地区，1个公式）"
+                                             << "<h3>浦东%1%2 <span class=\"count\">（1个公式）";
+    QTest::newRow("markup characters") << "<b>&" << "a<%1>&amp;" << ">&lt;b&gt;&amp; <span class=\"count\">"
+                                       << "<h3>a&lt;%1&gt;&amp;amp; <span class=\"count\">（1个公式）";
+}
+
+void TestCityListPage::namesShownAsWritten()
+{
+    QFETCH(QString, province);
+    QFETCH(QString, city);
+    QFETCH(QString, provinceHeading);
+    QFETCH(QString, cityHeading);
+
+    const QString line = QStringLiteral("50001|%1|%2|4369|3600|0.9||12|0.75").arg(province, city);
+    const QString page = cityListHtml(*m_database, {line});
+    QVERIFY2(page.contains(provinceHeading), qPrintable(provinceHeading));
+    QVERIFY2(page.contains(cityHeading), qPrintable(cityHeading));
 }
 
 void TestCityListPage::emptyDatabaseWithoutOptions()

@@ -103,9 +103,15 @@ void TestUserFormulaFile::linesFromBytes_data()
                                       << TextFileEncoding::Gbk;
     QTest::newRow("UTF-8 with mark") << utf8Bom + utf8Guangdong + "|x\r\n" << QStringList{"广东|x"}
                                      << TextFileEncoding::Utf8;
-    // Without a mark UTF-8 bytes are read as GBK, as the program always has.
-    QTest::newRow("UTF-8 without mark is GBK") << utf8Guangdong << QStringList{QString(QStringDecoder("GBK").decode(utf8Guangdong))}
+    // Without a mark, valid UTF-8 holding non-ASCII text is UTF-8 (as Linux
+    // editors save it); anything else is GBK.
+    QTest::newRow("UTF-8 without mark") << utf8Guangdong + "|x\r\n" << QStringList{"广东|x"}
+                                        << TextFileEncoding::Utf8NoMark;
+    QTest::newRow("ASCII without mark is GBK") << QByteArray("50001|a|b\r\n") << QStringList{"50001|a|b"}
                                                << TextFileEncoding::Gbk;
+    QTest::newRow("invalid UTF-8 is GBK") << gbkGuangdong + "|" + utf8Guangdong
+                                          << QStringList{QStringLiteral("广东|") + QString(QStringDecoder("GBK").decode(utf8Guangdong))}
+                                          << TextFileEncoding::Gbk;
     QTest::newRow("UTF-16 LE") << utf16LeGuangdong << QStringList{"广东", "a"} << TextFileEncoding::Utf16LE;
     QTest::newRow("UTF-16 BE") << utf16BeGuangdong << QStringList{"广东", "a"} << TextFileEncoding::Utf16BE;
 }
@@ -130,6 +136,8 @@ void TestUserFormulaFile::writtenBackInEncodingRead_data()
     QTest::newRow("GBK") << gbk << gbk;
     const QByteArray utf8 = utf8Bom + "a\r\n" + utf8Guangdong + "\r\n";
     QTest::newRow("UTF-8 with mark") << utf8 << utf8;
+    const QByteArray utf8NoMark = "a\r\n" + utf8Guangdong + "\r\n";
+    QTest::newRow("UTF-8 without mark") << utf8NoMark << utf8NoMark;
     QTest::newRow("UTF-16 LE") << utf16LeGuangdong << utf16LeGuangdong + QByteArray::fromHex("0d000a00");
     QTest::newRow("UTF-16 BE") << utf16BeGuangdong << utf16BeGuangdong + QByteArray::fromHex("000d000a");
     QTest::newRow("LF breaks become CR LF") << QByteArray("a\nb") << QByteArray("a\r\nb\r\n");
@@ -302,7 +310,10 @@ void TestUserFormulaFile::formulasOfCity_data()
     QTest::newRow("short lines of other cities") << QStringList{"50001|广东|深圳", "50002|广东|广州|4369|1|2||3|4"}
                                                  << QStringList{"50002"} << QString();
     QTest::newRow("short line of the city") << QStringList{"50001|广东|广州|4369"} << QStringList{} << line1TooShort;
-    QTest::newRow("line with two fields") << QStringList{"50001|广东"} << QStringList{} << line1TooShort;
+    QTest::newRow("line of the province with two fields") << QStringList{"50001|广东"} << QStringList{} << line1TooShort;
+    QTest::newRow("short line of another province") << QStringList{"50001|北京", "50002|广东|广州|4369|1|2||3|4"}
+                                                    << QStringList{"50002"} << QString();
+    QTest::newRow("line without a province") << QStringList{"50001"} << QStringList{} << line1TooShort;
     QTest::newRow("bad type of the city") << QStringList{"50001|广东|深圳|x", "50002|广东|广州|x|1|2||3|4"}
                                           << QStringList{} << "自定义公式文件第2行格式有误：公式类型不是整数";
 }
@@ -328,6 +339,7 @@ void TestUserFormulaFile::userFileInEitherEncoding_data()
     const QString text = QStringLiteral("// 自定义公式\r\n50001|广东|广州|4369|2011|0.811||8|0.711\r\n0|12|15\r\n");
     QTest::newRow("GBK without mark") << QByteArray(QStringEncoder("GBK").encode(text));
     QTest::newRow("UTF-8 with mark") << utf8Bom + text.toUtf8();
+    QTest::newRow("UTF-8 without mark") << text.toUtf8();
 }
 
 void TestUserFormulaFile::userFileInEitherEncoding()

@@ -288,6 +288,8 @@ void TestUserFormulaWriter::fileKeepsItsEncoding_data()
     const QByteArray bom("\xEF\xBB\xBF");
     const QByteArray utf8Comment = QStringLiteral("// 我的公式").toUtf8();
     const QByteArray utf8Line = QStringLiteral("|广东|广州|4369|2011|0.811||8|0.711").toUtf8();
+    QTest::newRow("UTF-8 without a mark") << utf8Comment + "\r\n50001" + utf8Line + "\r\n"
+                                          << utf8Comment + "\r\n50001" + utf8Line + "\r\n50002" + utf8Line + "\r\n";
     QTest::newRow("UTF-8 with a mark, LF lines")
         << bom + utf8Comment + "\n50001" + utf8Line
         << bom + utf8Comment + "\r\n50001" + utf8Line + "\r\n50002" + utf8Line + "\r\n";

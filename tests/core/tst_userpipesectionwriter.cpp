@@ -135,6 +135,8 @@ void TestUserPipeSectionWriter::fileKeepsItsEncoding_data()
     QTest::newRow("no file: GBK") << QByteArray() << QByteArray("[PE\xB9\xDC]\r\n");
     QTest::newRow("GBK without a mark") << QByteArray("[\xB8\xD6\xB9\xDC]\r\nPrefix=DN\r\n")
                                         << QByteArray("[PE\xB9\xDC]\r\n");
+    QTest::newRow("UTF-8 without a mark") << QByteArray("[") + QStringLiteral("钢管").toUtf8() + "]\r\n"
+                                          << QByteArray("[") + QStringLiteral("PE管").toUtf8() + "]\r\n";
     QTest::newRow("UTF-8 with a mark") << QByteArray("\xEF\xBB\xBF[") + QStringLiteral("钢管").toUtf8() + "]\r\n"
                                        << QByteArray("[") + QStringLiteral("PE管").toUtf8() + "]\r\n";
 }

@@ -142,7 +142,7 @@ void TFormStormCalc::rebuildCityFormulaList()
         box.exec();
         return;
     }
-    if (m_cityFormulas.autoCity && m_cityFormulas.autoCity->calcType == 4)
+    if (!m_cityFormulas.returnPeriods.isEmpty())
         m_lower->showRepeatYearList(m_cityFormulas.returnPeriods);
 
     QComboBox *formulas = m_upper->formulaBox();

@@ -164,6 +164,8 @@ bool TFormStormCalc::openSession()
     }
     if (status != DatabaseOpenStatus::Opened || !m_session)
         return false;  // a database of another version ends the program silently
+    if (!m_session->userFormulaFileError().isEmpty())
+        QMessageBox::warning(this, QStringLiteral("注意"), m_session->userFormulaFileError());
     // Reports pad their columns by the memo font's pixel widths.
     const QFontMetrics metrics(m_lower->memo()->font());
     m_calculation = std::make_unique<StormCalculation>(

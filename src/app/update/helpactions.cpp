@@ -6,14 +6,26 @@
 
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QSaveFile>
+#include <QStandardPaths>
 
 namespace {
 
 void showError(QWidget *parent, const QString &message)
 {
     QMessageBox::critical(parent, QStringLiteral("错误"), QStringLiteral("出错：") + message);
+}
+
+// The page lies in the user's own cache folder, which no other user can
+// write into (unlike the shared temporary folder, where a planted link
+// would redirect the write).
+bool makePrivateFolder(const QString &folder)
+{
+    if (!QDir().mkpath(folder))
+        return false;
+    return QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 } // namespace
@@ -35,7 +47,8 @@ void openManual(QWidget *parent, const QString &appDir, const UrlOpener &opener)
 
 QString cityListFileName()
 {
-    return QDir(QDir::tempPath()).filePath(QStringLiteral("pluvix-citylist.html"));
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    return QDir(folder).filePath(QStringLiteral("公式城市列表.html"));
 }
 
 void openCityList(QWidget *parent, const FormulaDatabase &database, const QStringList &userLines,
@@ -50,7 +63,8 @@ void openCityList(QWidget *parent, const FormulaDatabase &database, const QStrin
     }
     const QString fileName = cityListFileName();
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(page.toUtf8()) < 0 || !file.commit()) {
+    if (!makePrivateFolder(QFileInfo(fileName).path()) || !file.open(QIODevice::WriteOnly)
+        || file.write(page.toUtf8()) < 0 || !file.commit()) {
         showError(parent, QStringLiteral("无法写入文件“%1”：%2").arg(QDir::toNativeSeparators(fileName),
                                                                        file.errorString()));
         return;

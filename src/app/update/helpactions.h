@@ -18,8 +18,8 @@ using UrlOpener = std::function<bool(const QUrl &)>;
 void openManual(QWidget *parent, const QString &appDir, const UrlOpener &opener = {});
 
 // "公式城市列表": writes the page of every province, city and formula of the
-// database and the user's formulas to the temporary folder
-// ("pluvix-citylist.html") and opens it. An error is shown as "出错：" and
+// database and the user's formulas into the user's cache folder
+// ("公式城市列表.html", the folder readable by the user only) and opens it. An error is shown as "出错：" and
 // the message, caption "错误".
 void openCityList(QWidget *parent, const FormulaDatabase &database, const QStringList &userLines,
                   const UrlOpener &opener = {});

@@ -2,6 +2,10 @@
 
 #include <QString>
 
+// The calculation type whose inputs come from the segments of a network
+// rather than from the edits.
+constexpr int kCalcTypeDetailed = 4;  // 室外详算
+
 // What one calculation reads from the main window: the calculation type, the
 // texts of the eleven input edits (named after the edits), the selections and
 // options, and the current captions of the two label buttons whose caption

@@ -1,15 +1,15 @@
 #include "calculation/decimaltext.h"
 
+#include "calculation/decimaldigits.h"
+
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <string>
-#include <system_error>
 
 namespace {
 
-constexpr int kSignificantDigits = 15;
+constexpr int kSignificantDigits = DecimalDigits::kCount;
 
 // |x| = 0.d1d2...dn x 10^pointPos with no trailing zeros in the digits; no
 // digits is zero.
@@ -31,20 +31,12 @@ void stripTrailingZeros(DecimalValue &value)
 // from zero to at most that many decimals.
 DecimalValue decimalValue(double x, int maxDecimals = -1)
 {
-    // Correctly rounded like printf's "%.14e": "d.dddddddddddddde+XX".
-    char buffer[32];
-    const std::to_chars_result written = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(x),
-                                                       std::chars_format::scientific, kSignificantDigits - 1);
-    Q_ASSERT(written.ec == std::errc());
+    const DecimalDigits digits = decimalDigits(x);
     DecimalValue value;
     value.negative = std::signbit(x);
-    value.digits[0] = buffer[0];
-    std::memcpy(value.digits + 1, buffer + 2, kSignificantDigits - 1);
+    std::memcpy(value.digits, digits.digits, kSignificantDigits);
     value.count = kSignificantDigits;
-    const char *exponent = buffer + kSignificantDigits + 2;  // after "e"
-    int magnitude = 0;
-    std::from_chars(exponent + 1, written.ptr, magnitude);
-    value.pointPos = (*exponent == '-' ? -magnitude : magnitude) + 1;
+    value.pointPos = digits.pointPos;
 
     if (maxDecimals >= 0 && value.pointPos + maxDecimals < value.count) {
         const int kept = value.pointPos + maxDecimals;

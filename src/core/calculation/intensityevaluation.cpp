@@ -5,6 +5,8 @@
 #include "frame/pluvixerror.h"
 #include "hydraulics/unitconversion.h"
 
+#include <cmath>
+#include <initializer_list>
 #include <utility>
 
 namespace {
@@ -35,6 +37,17 @@ void appendFormulaBlock(const TFormulaObject &formula, QString &report)
     // The condition decides whether the line is written; the line names the title.
     if (hasText(formula.A_condition))
         report += QStringLiteral("      适用条件：") + formula.A_title + kCrLf;
+}
+
+// Inputs near the limits of a double (ψ = 1e308, n = 1e-320) can overflow
+// the flows; such a value is an error, like the evaluator's overflow, never
+// a report with "INF" in it.
+void requireFinite(std::initializer_list<double> values)
+{
+    for (const double value : values) {
+        if (!std::isfinite(value))
+            throw PluvixError(QStringLiteral("数值溢出"));
+    }
 }
 
 } // namespace
@@ -125,6 +138,8 @@ void StoreIntensityAndTotalFlow(TAllData &data, double intensity, int unit)
     data.A_总雨水流量_m3s = 0;
     data.A_总雨水流量_m3h = 0;
     ConvertFlowUnits(data.A_总雨水流量_ls, data.A_总雨水流量_m3s, data.A_总雨水流量_m3h);
+    requireFinite({data.A_暴雨强度_LSha, data.A_暴雨强度_MmMin, data.A_暴雨强度_MmH, data.A_单位雨水流量_ls,
+                   data.A_总雨水流量_ls, data.A_总雨水流量_m3s, data.A_总雨水流量_m3h});
 }
 
 void EvaluateIntensity(CalculationState &state)
@@ -147,6 +162,7 @@ void EvaluateIntensity(CalculationState &state)
     data.A_雨水流量_m3s = 0;
     data.A_雨水流量_m3h = 0;
     ConvertFlowUnits(data.A_雨水流量_ls, data.A_雨水流量_m3s, data.A_雨水流量_m3h);
+    requireFinite({data.A_雨水流量_ls, data.A_雨水流量_m3s, data.A_雨水流量_m3h});
 
     appendFormulaBlock(*formula, state.reportText);
     WriteEstimateReport(state.report, data, state.reportText);

@@ -32,7 +32,7 @@ struct CityFormulaList
     bool showFormulaPanel = false;                     // PanelFormula visible
     bool formulaBoxEnabled = false;
     bool modifyEnabled = false;                        // "修改", "删除公式", "修改公式"
-    QStringList returnPeriods;                         // calc_type 4: the return-period list
+    QStringList returnPeriods;                         // calc_type 4: the return-period list, else empty
     bool mainOnlyCancelled = false;                    // the main-formula option had to be unticked
     QString warning;                                   // shown with caption "注意" when not empty
     QString message;                                   // shown in a plain message box when not empty

@@ -4,6 +4,7 @@
 #include "catalogue/userformulafile.h"
 #include "frame/formuladatabase.h"
 #include "frame/pluvixerror.h"
+#include "hydraulics/numberformat.h"
 
 #include <QLocale>
 #include <algorithm>
@@ -113,11 +114,10 @@ bool applyAutomaticSelection(CityFormulaList &list, bool mainFormulaOnly)
 // shortest decimal form.
 QString returnPeriodOfCondition(const QString &condition)
 {
-    bool isNumber = false;
-    const double period_years = condition.mid(2).trimmed().toDouble(&isNumber);
-    if (!isNumber)
+    const std::optional<double> period_years = parseDecimal(condition.mid(2));
+    if (!period_years)
         throw PluvixError(QStringLiteral("公式条件“%1”中的重现期有误").arg(condition));
-    return QString::number(period_years, 'g', QLocale::FloatingPointShortest);
+    return QString::number(*period_years, 'g', QLocale::FloatingPointShortest);
 }
 
 void fillReturnPeriods(CityFormulaList &list)

@@ -98,9 +98,12 @@ std::vector<TFormulaObject> userFormulasOfCity(const QStringList &lines, const Q
 {
     std::vector<TFormulaObject> formulas;
     for (int index = 0; index < lines.size(); ++index) {
-        const QStringList fields = formulaLineFields(lines, index, FieldCity + 1);
-        if (!fields.isEmpty() && fields.at(FieldProvince).trimmed() == province
-            && fields.at(FieldCity).trimmed() == city)
+        const QStringList fields = formulaLineFields(lines, index, FieldProvince + 1);
+        if (fields.isEmpty() || fields.at(FieldProvince).trimmed() != province)
+            continue;
+        if (fields.size() <= FieldCity)
+            throw tooFewFieldsError(index + 1);
+        if (fields.at(FieldCity).trimmed() == city)
             formulas.push_back(userFormulaFromLine(lines.at(index), index + 1));
     }
     return formulas;

@@ -33,8 +33,9 @@ QStringList userFormulaProvinces(const QStringList &lines);
 // province, in file order; needs three fields on those lines.
 QStringList userFormulaCities(const QStringList &lines, const QString &province);
 // The formulas of the lines whose province and city (trimmed) are the given
-// ones, in file order. Every formula line needs three fields to be compared,
-// and a line of the city nine with an integer type.
+// ones, in file order. Like the lists, it reads only what it compares: every
+// formula line needs its province, a line of the province its city, and a
+// line of the city nine fields with an integer type.
 std::vector<TFormulaObject> userFormulasOfCity(const QStringList &lines, const QString &province,
                                                const QString &city);
 

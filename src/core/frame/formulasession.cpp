@@ -1,5 +1,6 @@
 #include "frame/formulasession.h"
 
+#include "frame/pluvixerror.h"
 #include "frame/textfilelines.h"
 
 #include <QDir>
@@ -43,14 +44,27 @@ std::unique_ptr<FormulaSession> FormulaSession::open(std::unique_ptr<EmbeddedDat
     session->m_appDir = appDir;
     session->m_pipeTable = std::make_unique<DatabasePipeTable>(*session->m_database);
     session->m_pipes = std::make_unique<PipeCatalogue>(appDir, session->m_pipeTable.get());
-    session->reloadUserFormulaLines();
+    session->readUserFormulaFile();
     return session;
+}
+
+void FormulaSession::readUserFormulaFile()
+{
+    const QString fileName = userFormulaFileName(m_appDir);
+    try {
+        if (const auto lines = readTextFileLines(fileName))
+            m_userFormulaLines = lines->lines;
+    } catch (const PluvixError &error) {
+        m_userFormulaFileError = QStringLiteral("无法读取自定义公式文件“%1”：%2")
+                                         .arg(QDir::toNativeSeparators(fileName), error.message());
+    }
 }
 
 void FormulaSession::reloadUserFormulaLines()
 {
-    const auto lines = readTextFileLines(userFormulaFileName(m_appDir));
-    m_userFormulaLines = lines ? lines->lines : QStringList();
+    m_userFormulaLines.clear();
+    m_userFormulaFileError.clear();
+    readUserFormulaFile();
 }
 
 FormulaSession::~FormulaSession()

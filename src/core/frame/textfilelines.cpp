@@ -8,6 +8,8 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <algorithm>
+
 namespace {
 
 const char gbkCodecName[] = "GBK";
@@ -36,6 +38,17 @@ const ByteOrderMark &byteOrderMark(TextFileEncoding encoding)
     Q_UNREACHABLE();
 }
 
+bool isNonAsciiUtf8(const QByteArray &bytes)
+{
+    const bool ascii = std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return uchar(c) < 0x80; });
+    if (ascii)
+        return false;
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    // decode() converts lazily: the text must be made for the check to run.
+    const QString text = decoder.decode(bytes);
+    return !text.isNull() && !decoder.hasError();
+}
+
 void requireValid(const QStringConverter &converter)
 {
     if (!converter.isValid())
@@ -50,7 +63,7 @@ TextFileEncoding detectTextFileEncoding(const QByteArray &bytes)
         if (bytes.startsWith(mark.bytes))
             return mark.encoding;
     }
-    return TextFileEncoding::Gbk;
+    return isNonAsciiUtf8(bytes) ? TextFileEncoding::Utf8NoMark : TextFileEncoding::Gbk;
 }
 
 QString decodeTextFileBytes(const QByteArray &bytes, TextFileEncoding *encoding)
@@ -63,6 +76,8 @@ QString decodeTextFileBytes(const QByteArray &bytes, TextFileEncoding *encoding)
         requireValid(decoder);
         return decoder.decode(bytes);
     }
+    if (detected == TextFileEncoding::Utf8NoMark)
+        return QString::fromUtf8(bytes);
     const ByteOrderMark &mark = byteOrderMark(detected);
     QStringDecoder decoder(mark.converter, QStringConverter::Flag::Stateless);
     return decoder.decode(QByteArrayView(bytes).sliced(mark.bytes.size()));
@@ -75,6 +90,8 @@ QByteArray encodeTextFileBytes(const QString &text, TextFileEncoding encoding)
         requireValid(encoder);
         return encoder.encode(text);
     }
+    if (encoding == TextFileEncoding::Utf8NoMark)
+        return text.toUtf8();
     const ByteOrderMark &mark = byteOrderMark(encoding);
     QStringEncoder encoder(mark.converter, QStringConverter::Flag::Stateless);
     return mark.bytes + QByteArray(encoder.encode(text));

@@ -7,12 +7,15 @@
 
 // How a user's text file is stored. A file with a byte-order mark is in the
 // Unicode encoding the mark names; a file without one is in GBK, the Chinese
-// ANSI code page in which these files are written on Chinese systems.
+// ANSI code page in which these files are written on Chinese systems, unless
+// it is valid UTF-8 holding non-ASCII text, as Linux editors save it (GBK
+// text of any length is practically never valid UTF-8).
 enum class TextFileEncoding {
     Gbk,
-    Utf8,     // with the mark EF BB BF
-    Utf16LE,  // with the mark FF FE
-    Utf16BE,  // with the mark FE FF
+    Utf8,        // with the mark EF BB BF
+    Utf16LE,     // with the mark FF FE
+    Utf16BE,     // with the mark FE FF
+    Utf8NoMark,  // UTF-8 without a mark; written back without one
 };
 
 // A user's text file as a list of lines, with the encoding it was read in so
@@ -24,8 +27,8 @@ struct TextFileLines
     TextFileEncoding encoding = TextFileEncoding::Gbk;
 };
 
-// The encoding named by the byte-order mark at the start of the bytes, GBK
-// when there is none.
+// The encoding named by the byte-order mark at the start of the bytes; without
+// one, UTF-8 for valid UTF-8 with non-ASCII text and GBK for the rest.
 TextFileEncoding detectTextFileEncoding(const QByteArray &bytes);
 
 // Decodes the bytes of a user's text file; the byte-order mark is not part of
@@ -33,7 +36,7 @@ TextFileEncoding detectTextFileEncoding(const QByteArray &bytes);
 QString decodeTextFileBytes(const QByteArray &bytes, TextFileEncoding *encoding = nullptr);
 
 // Encodes text in the given encoding, with its byte-order mark in front for
-// the Unicode ones. Characters GBK cannot hold become "?".
+// the Unicode ones that have one. Characters GBK cannot hold become "?".
 QByteArray encodeTextFileBytes(const QString &text, TextFileEncoding encoding);
 
 // Lines end at CR LF, a lone LF or a lone CR; a break after the last line

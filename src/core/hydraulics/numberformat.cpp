@@ -1,5 +1,6 @@
 #include "hydraulics/numberformat.h"
 
+#include "calculation/decimaldigits.h"
 #include "frame/pluvixerror.h"
 
 #include <QLocale>
@@ -13,43 +14,6 @@
 #include <system_error>
 
 namespace {
-
-constexpr int kSignificantDigits = 15;
-
-// |x| as 15 significant decimal digits and the place of the decimal point:
-// |x| = 0.d1d2...d15 x 10^pointPos. This is the digit string of x's shortest
-// text of at most 15 significant digits (trailing zeros aside), the value the
-// rounding works on. Zero is fifteen zeros with pointPos 1.
-struct DecimalDigits
-{
-    char digits[kSignificantDigits];
-    int pointPos = 0;
-
-    // The digit of the place 10^exponent; 0 outside the fifteen digits.
-    char digitAt(int exponent) const
-    {
-        const int index = pointPos - 1 - exponent;
-        return (index >= 0 && index < kSignificantDigits) ? digits[index] : '0';
-    }
-};
-
-DecimalDigits decimalDigits(double x)
-{
-    // Correctly rounded like printf's "%.14e": "d.dddddddddddddde+XX".
-    char buffer[32];
-    const std::to_chars_result written = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(x),
-                                                       std::chars_format::scientific, kSignificantDigits - 1);
-    Q_ASSERT(written.ec == std::errc());
-    DecimalDigits result;
-    result.digits[0] = buffer[0];
-    std::memcpy(result.digits + 1, buffer + 2, kSignificantDigits - 1);
-    const char *exponent = buffer + kSignificantDigits + 2;  // after "e"
-    const bool negativeExponent = *exponent == '-';
-    int magnitude = 0;
-    std::from_chars(exponent + 1, written.ptr, magnitude);
-    result.pointPos = (negativeExponent ? -magnitude : magnitude) + 1;
-    return result;
-}
 
 // Rounds the digits of |x| half away from zero to the given decimals (0 and
 // up) and writes them with exactly that many decimals; the sign is added by

@@ -147,9 +147,9 @@ QString cityTable(const CityBlock &city)
 
 QString citySection(const CityBlock &city)
 {
+    // One arg call: a name holding "%1" must not take the count.
     QString html = QStringLiteral("<h3>%1 <span class=\"count\">（%2个公式）</span>")
-                           .arg(escaped(city.name))
-                           .arg(city.formulas.size());
+                           .arg(escaped(city.name), QString::number(city.formulas.size()));
     if (city.automatic)
         html += QStringLiteral("<span class=\"auto\">按P-t自动选择</span>");
     html += QStringLiteral("</h3>\n");
@@ -161,9 +161,8 @@ QString citySection(const CityBlock &city)
 QString provinceSection(const ProvinceBlock &province, int provinceIndex)
 {
     QString html = QStringLiteral("<h2 id=\"%1\">%2 <span class=\"count\">（%3个城市/地区，%4个公式）</span></h2>\n")
-                           .arg(provinceAnchor(provinceIndex), escaped(province.name))
-                           .arg(province.cities.size())
-                           .arg(province.formulaCount);
+                           .arg(provinceAnchor(provinceIndex), escaped(province.name),
+                                QString::number(province.cities.size()), QString::number(province.formulaCount));
     for (const CityBlock &city : province.cities)
         html += citySection(city);
     return html;
@@ -186,9 +185,8 @@ QString cityListHtml(const FormulaDatabase &database, const QStringList &userFor
     html += QString::fromUtf8(pageStyle);
     html += QStringLiteral("</style>\n</head>\n<body>\n<h1>澜禾雨算 公式城市列表</h1>\n");
     html += QStringLiteral("<p class=\"summary\">共%1个省/直辖市，%2个城市/地区，%3个公式（含自定义公式，不含已删除的公式）。</p>\n")
-                    .arg(provinces.size())
-                    .arg(cityCount)
-                    .arg(formulaCount);
+                    .arg(QString::number(provinces.size()), QString::number(cityCount),
+                         QString::number(formulaCount));
     html += databaseLine(database);
     html += tableOfContents(provinces);
     for (size_t i = 0; i < provinces.size(); ++i)

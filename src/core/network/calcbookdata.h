@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// One segment row of the calculation sheet: the texts the segment grid shows.
+struct CalcBookRow
+{
+    QStringList cells;   // the grid's 20 cell texts, column 0 the segment number ("1-2");
+                         // missing texts count as empty
+    QString note;        // design-rule warnings of the segment, empty when none
+};
+
+// What the spreadsheet export writes: the selections and the last calculation
+// for the sheet's header, the grid's rows and the two totals below the grid.
+struct CalcBookData
+{
+    QString province;          // selected province item
+    QString city;              // selected city item
+    QString pipeMaterial;      // selected default material (cbb_Pipe)
+    double returnPeriod_y = 0; // A_重现期 of the last calculation
+    QString formulaText;       // A_显示公式 of the current formula
+    QList<CalcBookRow> rows;   // the data rows of the grid, in table order
+    QString totalLength_m;     // edt_TotalPipeLength text, e.g. "120.00"
+    QString totalArea_ha;      // edt_TotalAreaNum text, e.g. "1.2500"
+};

@@ -1,0 +1,165 @@
+#include "network/calcbookfilling.h"
+
+#include "calculation/decimaltext.h"
+#include "frame/pluvixerror.h"
+#include "network/placeholdertext.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+
+namespace {
+
+const QString kTemplateRoot = QStringLiteral(":/CALCBOOK");
+const QString kContentTypes = QStringLiteral("[Content_Types].xml");
+const QString kRowSharedStrings = QStringLiteral("xl/Row_sharedStrings.xml");
+const QString kRowSheet = QStringLiteral("xl/worksheets/Row_sheet1.xml");
+
+constexpr int kFixedStrings = 31;   // titles and column headers of the sheet
+constexpr int kStringsPerRow = 3;   // material, diameter, segment number
+constexpr int kHeaderRows = 13;     // data start in sheet row 14
+constexpr int kGridColumns = 20;
+
+QString cellText(const CalcBookRow &row, int column)
+{
+    return column < row.cells.size() ? row.cells.at(column) : QString();
+}
+
+// Index of a row's three shared strings: offset 1 material, 2 diameter, 3 number.
+QByteArray stringIndex(int row, int offset)
+{
+    return QByteArray::number(kFixedStrings - 1 + kStringsPerRow * (row - 1) + offset);
+}
+
+// Placeholders of the shared-string row template.
+QByteArray sharedStringsValue(const CalcBookRow &row, const QByteArray &name)
+{
+    if (name == "编号")
+        return EscapeXmlText(cellText(row, 0));
+    if (name == "管材")
+        return EscapeXmlText(cellText(row, 13));
+    if (name == "管径")
+        return EscapeXmlText(cellText(row, 14));
+    throw PluvixError(unknownPlaceholderMessage(name));
+}
+
+// Placeholders of the sheet row template: "<!--c+1-->" stands for grid column c.
+QByteArray sheetRowValue(const CalcBookRow &row, int rowNumber, const QByteArray &name)
+{
+    if (name == "id13+1")
+        return QByteArray::number(kHeaderRows + rowNumber);
+    if (name.startsWith("字符串编号30+")) {
+        bool ok = false;
+        const int offset = name.mid(name.indexOf('+') + 1).toInt(&ok);
+        if (ok && offset >= 1 && offset <= kStringsPerRow)
+            return stringIndex(rowNumber, offset);
+    }
+    if (name == "校核提示")
+        return EscapeXmlText(row.note);
+    bool ok = false;
+    const int column = name.toInt(&ok) - 1;
+    if (ok && column >= 1 && column < kGridColumns)
+        return EscapeXmlText(cellText(row, column));
+    throw PluvixError(unknownPlaceholderMessage(name));
+}
+
+QByteArray renderSharedStringRows(const QByteArray &rowTemplate, const CalcBookData &data)
+{
+    const PlaceholderText text = CompilePlaceholderText(rowTemplate);
+    QByteArray out;
+    out.reserve(qsizetype(rowTemplate.size() + 32) * data.rows.size());
+    for (const CalcBookRow &row : data.rows)
+        RenderPlaceholderText(text, [&](const QByteArray &name) { return sharedStringsValue(row, name); },
+                              out);
+    return out;
+}
+
+QByteArray renderSheetRows(const QByteArray &rowTemplate, const CalcBookData &data)
+{
+    const PlaceholderText text = CompilePlaceholderText(rowTemplate);
+    QByteArray out;
+    out.reserve(qsizetype(rowTemplate.size()) * data.rows.size());
+    for (int r = 1; r <= data.rows.size(); ++r) {
+        const CalcBookRow &row = data.rows.at(r - 1);
+        RenderPlaceholderText(text, [&](const QByteArray &name) { return sheetRowValue(row, r, name); },
+                              out);
+    }
+    return out;
+}
+
+// Placeholders of the fixed parts: the header texts, the counts and the rows.
+class BookValues
+{
+public:
+    BookValues(const QMap<QString, QByteArray> &parts, const CalcBookData &data)
+        : m_parts(parts), m_data(data)
+    {
+    }
+
+    QByteArray operator()(const QByteArray &name) const
+    {
+        const int rows = int(m_data.rows.size());
+        if (name == "字符串数量31+3")
+            return QByteArray::number(kFixedStrings + kStringsPerRow * rows);
+        if (name == "重现期")
+            return EscapeXmlText(decimalText(m_data.returnPeriod_y));
+        if (name == "暴雨强度公式")
+            return EscapeXmlText(m_data.formulaText);
+        if (name == "地区")
+            return EscapeXmlText(QStringLiteral("%1-%2   ").arg(m_data.province, m_data.city));
+        if (name == "默认管材")
+            return EscapeXmlText(m_data.pipeMaterial);
+        if (name == "末行号")
+            return QByteArray::number(kHeaderRows + rows + 1);
+        if (name == "管(沟)总长度")
+            return EscapeXmlText(m_data.totalLength_m);
+        if (name == "区域总面积")
+            return EscapeXmlText(m_data.totalArea_ha);
+        if (name == "Row_sharedStrings")
+            return renderSharedStringRows(m_parts.value(kRowSharedStrings), m_data);
+        if (name == "Row_sheet1")
+            return renderSheetRows(m_parts.value(kRowSheet), m_data);
+        throw PluvixError(unknownPlaceholderMessage(name));
+    }
+
+private:
+    const QMap<QString, QByteArray> &m_parts;
+    const CalcBookData &m_data;
+};
+
+} // namespace
+
+QMap<QString, QByteArray> LoadCalcBookTemplate()
+{
+    QMap<QString, QByteArray> parts;
+    QDirIterator it(kTemplateRoot, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            throw PluvixError(file.errorString());
+        parts.insert(path.mid(kTemplateRoot.size() + 1), file.readAll());
+    }
+    if (!parts.contains(kContentTypes))
+        throw PluvixError(QStringLiteral("表格模板有误：缺少 %1").arg(kContentTypes));
+    return parts;
+}
+
+QList<ZipEntry> FillCalcBookParts(const QMap<QString, QByteArray> &templateParts,
+                                  const CalcBookData &data)
+{
+    const BookValues values(templateParts, data);
+    QList<ZipEntry> entries;
+    for (auto it = templateParts.cbegin(); it != templateParts.cend(); ++it) {
+        if (it.key() == kRowSharedStrings || it.key() == kRowSheet)
+            continue;
+        QByteArray filled;
+        RenderPlaceholderText(CompilePlaceholderText(it.value()), values, filled);
+        ZipEntry entry{it.key(), filled};
+        if (it.key() == kContentTypes)
+            entries.prepend(entry);
+        else
+            entries.append(entry);
+    }
+    return entries;
+}

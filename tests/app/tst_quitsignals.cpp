@@ -1,0 +1,84 @@
+// The desktop program ended by SIGTERM or SIGINT ends as after a close: its
+// settings are written and its temporary database file is gone.
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+
+class TestQuitSignals final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void quitsNormally_data();
+    void quitsNormally();
+};
+
+namespace {
+
+QStringList temporaryDatabases(const QString &folder)
+{
+    return QDir(folder).entryList({QStringLiteral("tmp*.db")}, QDir::Files);
+}
+
+bool waitFor(const std::function<bool()> &condition, int timeout_ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > timeout_ms)
+            return false;
+        QTest::qWait(20);
+    }
+    return true;
+}
+
+} // namespace
+
+void TestQuitSignals::quitsNormally_data()
+{
+    QTest::addColumn<int>("signalNumber");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGINT") << int(SIGINT);
+}
+
+void TestQuitSignals::quitsNormally()
+{
+    QFETCH(int, signalNumber);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString config = dir.filePath(QStringLiteral("config"));
+    const QString temporary = dir.filePath(QStringLiteral("tmp"));
+    QVERIFY(QDir().mkpath(config));
+    QVERIFY(QDir().mkpath(temporary));
+
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+    environment.insert(QStringLiteral("TMPDIR"), temporary);
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(PLUVIX_BINARY), {});
+    QVERIFY(program.waitForStarted());
+
+    // The database file appears during the start-up; the rest of it takes
+    // milliseconds.
+    QVERIFY(waitFor([&] { return !temporaryDatabases(temporary).isEmpty(); }, 20000));
+    QTest::qWait(1500);
+    QCOMPARE(program.state(), QProcess::Running);
+
+    ::kill(pid_t(program.processId()), signalNumber);
+    QVERIFY(program.waitForFinished(20000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    QVERIFY(QFile::exists(config + QStringLiteral("/raincove/Pluvix/options.ini")));
+    QCOMPARE(temporaryDatabases(temporary), QStringList{});
+}
+
+QTEST_GUILESS_MAIN(TestQuitSignals)
+#include "tst_quitsignals.moc"

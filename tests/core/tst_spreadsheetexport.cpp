@@ -1,0 +1,628 @@
+#include "network/calcbookfilling.h"
+#include "network/placeholdertext.h"
+#include "network/spreadsheetexport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QXmlStreamReader>
+
+#include <zip.h>
+
+namespace {
+
+// A sheet cell as read back: its type attribute ("" number, "s" shared string,
+// "inlineStr"), style, <v> text and inline text; present = the element exists.
+struct Cell
+{
+    bool present = false;
+    QString type;
+    QString style;
+    QString value;
+    QString inlineText;
+    bool hasValue = false;
+};
+
+// Every entry of a zip file, in archive order, read with libzip.
+QList<QPair<QString, QByteArray>> readZip(const QString &path)
+{
+    QList<QPair<QString, QByteArray>> entries;
+    int error = 0;
+    zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    if (!archive)
+        return entries;
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t stat;
+        zip_stat_index(archive, zip_uint64_t(i), 0, &stat);
+        QByteArray data(qsizetype(stat.size), Qt::Uninitialized);
+        zip_file_t *file = zip_fopen_index(archive, zip_uint64_t(i), 0);
+        const zip_int64_t read = file ? zip_fread(file, data.data(), stat.size) : -1;
+        if (file)
+            zip_fclose(file);
+        if (read != zip_int64_t(stat.size))
+            data = "<unreadable>";
+        entries.append({QString::fromUtf8(stat.name), data});
+    }
+    zip_close(archive);
+    return entries;
+}
+
+QMap<QString, QByteArray> partsOf(const QList<QPair<QString, QByteArray>> &entries)
+{
+    QMap<QString, QByteArray> parts;
+    for (const auto &entry : entries)
+        parts.insert(entry.first, entry.second);
+    return parts;
+}
+
+QString xmlError(const QByteArray &xml)
+{
+    QXmlStreamReader reader(xml);
+    while (!reader.atEnd())
+        reader.readNext();
+    return reader.hasError() ? reader.errorString() : QString();
+}
+
+QMap<QString, Cell> sheetCells(const QByteArray &xml)
+{
+    QMap<QString, Cell> cells;
+    QXmlStreamReader reader(xml);
+    Cell *cell = nullptr;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement() && reader.name() == u"c") {
+            const QXmlStreamAttributes attributes = reader.attributes();
+            cell = &cells[attributes.value(QLatin1String("r")).toString()];
+            cell->present = true;
+            cell->type = attributes.value(QLatin1String("t")).toString();
+            cell->style = attributes.value(QLatin1String("s")).toString();
+        } else if (cell && reader.isStartElement() && reader.name() == u"v") {
+            cell->hasValue = true;
+            cell->value = reader.readElementText();
+        } else if (cell && reader.isStartElement() && reader.name() == u"t") {
+            cell->inlineText += reader.readElementText();
+        } else if (reader.isEndElement() && reader.name() == u"c") {
+            cell = nullptr;
+        }
+    }
+    return cells;
+}
+
+// The text of every shared-string item (runs joined, phonetic runs left out).
+QStringList sharedStrings(const QByteArray &xml)
+{
+    QStringList strings;
+    QXmlStreamReader reader(xml);
+    bool inPhonetic = false;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement() && reader.name() == u"si")
+            strings.append(QString());
+        else if (reader.isStartElement() && reader.name() == u"rPh")
+            inPhonetic = true;
+        else if (reader.isEndElement() && reader.name() == u"rPh")
+            inPhonetic = false;
+        else if (reader.isStartElement() && reader.name() == u"t" && !inPhonetic)
+            strings.last() += reader.readElementText();
+    }
+    return strings;
+}
+
+QString attributeOf(const QByteArray &xml, QStringView element, const QString &attribute)
+{
+    QXmlStreamReader reader(xml);
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement() && reader.name() == element)
+            return reader.attributes().value(attribute).toString();
+    }
+    return QString();
+}
+
+QString definedName(const QByteArray &workbook, const QString &name)
+{
+    QXmlStreamReader reader(workbook);
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement() && reader.name() == u"definedName"
+            && reader.attributes().value(QLatin1String("name")) == name)
+            return reader.readElementText();
+    }
+    return QString();
+}
+
+// A pipe segment row r as the grid shows it after a computation.
+CalcBookRow pipeRow(int r)
+{
+    CalcBookRow row;
+    row.cells = QStringList{QStringLiteral("%1-%2").arg(r).arg(r + 1), QStringLiteral("50.00"),
+                            QStringLiteral("0.2500"), r == 1 ? QStringLiteral("0.0000") : QStringLiteral("0.5000"),
+                            QStringLiteral("3.0"), QStringLiteral("10.00"), QStringLiteral("1.25"),
+                            QStringLiteral("256.789"), QStringLiteral("0.650"), QStringLiteral("0.650"),
+                            QStringLiteral("166.913"), QStringLiteral("0.00"), QStringLiteral("83.46"),
+                            QStringLiteral("钢筋混凝土管"), QStringLiteral("d%1").arg(300 + 100 * r),
+                            QString::number(300 + 100 * r), QStringLiteral("3.00"), QStringLiteral("1.33"),
+                            QStringLiteral("94.10"), QStringLiteral("0.15")};
+    return row;
+}
+
+CalcBookData bookOf(int rowCount)
+{
+    CalcBookData data;
+    data.province = QStringLiteral("广东");
+    data.city = QStringLiteral("广州");
+    data.pipeMaterial = QStringLiteral("钢筋混凝土管");
+    data.returnPeriod_y = 3;
+    data.formulaText = QStringLiteral("q=2424.17(1+0.533lgP)/(t+11)^0.668");
+    for (int r = 1; r <= rowCount; ++r)
+        data.rows.append(pipeRow(r));
+    data.totalLength_m = QString::number(50 * rowCount) + QStringLiteral(".00");
+    data.totalArea_ha = QStringLiteral("0.7500");
+    return data;
+}
+
+} // namespace
+
+class TestSpreadsheetExport final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void packageParts();
+    void rowReferences_data();
+    void rowReferences();
+    void cellForms_data();
+    void cellForms();
+    void escaping_data();
+    void escaping();
+    void headerTexts_data();
+    void headerTexts();
+    void noteColumn();
+    void nothingToExport_data();
+    void nothingToExport();
+    void existingTargetGoesToTrash();
+    void targetNotMovableIsLeftAlone();
+    void unwritableTargetFails();
+    void unknownPlaceholder();
+    void numberTexts_data();
+    void numberTexts();
+    void fileNames_data();
+    void fileNames();
+    void libreOfficeReadsIt();
+
+private:
+    QMap<QString, QByteArray> exported(const CalcBookData &data);
+
+    QTemporaryDir m_dir;
+    int m_exports = 0;
+};
+
+void TestSpreadsheetExport::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    // The trash of these tests lives in the test's own folder, never the user's.
+    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("home/data")));
+    qputenv("HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("home"))));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("home/data"))));
+}
+
+QMap<QString, QByteArray> TestSpreadsheetExport::exported(const CalcBookData &data)
+{
+    const QString path = m_dir.filePath(QStringLiteral("book%1.xlsx").arg(++m_exports));
+    ExportCalcBook(data, path);
+    return partsOf(readZip(path));
+}
+
+void TestSpreadsheetExport::packageParts()
+{
+    const QString path = m_dir.filePath(QStringLiteral("parts.xlsx"));
+    ExportCalcBook(bookOf(2), path);
+    const QList<QPair<QString, QByteArray>> entries = readZip(path);
+    QVERIFY(!entries.isEmpty());
+    QCOMPARE(entries.first().first, QStringLiteral("[Content_Types].xml"));
+
+    QStringList names;
+    for (const auto &entry : entries) {
+        names.append(entry.first);
+        QVERIFY2(!entry.second.startsWith("\xEF\xBB\xBF"), qPrintable(entry.first));
+        QVERIFY2(xmlError(entry.second).isEmpty(), qPrintable(entry.first + ": " + xmlError(entry.second)));
+        QVERIFY2(!entry.second.contains("<!--"), qPrintable(entry.first + " keeps a placeholder"));
+        QVERIFY2(!entry.second.contains("printerSettings"), qPrintable(entry.first));
+    }
+    names.sort();
+    QCOMPARE(names, (QStringList{QStringLiteral("[Content_Types].xml"), QStringLiteral("_rels/.rels"),
+                                 QStringLiteral("docProps/app.xml"), QStringLiteral("docProps/core.xml"),
+                                 QStringLiteral("xl/_rels/workbook.xml.rels"), QStringLiteral("xl/sharedStrings.xml"),
+                                 QStringLiteral("xl/styles.xml"), QStringLiteral("xl/workbook.xml"),
+                                 QStringLiteral("xl/worksheets/sheet1.xml")}));
+
+    const QMap<QString, QByteArray> parts = partsOf(entries);
+    const QByteArray sheet = parts.value(QStringLiteral("xl/worksheets/sheet1.xml"));
+    QCOMPARE(attributeOf(sheet, u"pageSetup", QStringLiteral("orientation")), QStringLiteral("landscape"));
+    QCOMPARE(attributeOf(sheet, u"pageSetup", QStringLiteral("paperSize")), QStringLiteral("9"));
+    QCOMPARE(attributeOf(sheet, u"pageSetup", QStringLiteral("id")), QString());
+    QCOMPARE(attributeOf(sheet, u"pageSetUpPr", QStringLiteral("fitToPage")), QStringLiteral("1"));
+    QCOMPARE(attributeOf(sheet, u"mergeCells", QStringLiteral("count")), QStringLiteral("11"));
+
+    // Every style a cell names exists in the style sheet.
+    const int styles = attributeOf(parts.value(QStringLiteral("xl/styles.xml")), u"cellXfs", QStringLiteral("count")).toInt();
+    for (const Cell &cell : sheetCells(sheet))
+        QVERIFY2(cell.style.toInt() < styles, qPrintable(cell.style));
+    QVERIFY(parts.value(QStringLiteral("docProps/core.xml")).contains("<dc:title>雨水水力计算表</dc:title>"));
+}
+
+void TestSpreadsheetExport::rowReferences_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("lastSheetRow");
+    QTest::addColumn<int>("materialString");
+    QTest::addColumn<int>("diameterString");
+    QTest::addColumn<int>("numberString");
+
+    QTest::newRow("one segment") << 1 << 34 << 14 << 31 << 32 << 33;
+    QTest::newRow("ten segments") << 10 << 61 << 23 << 58 << 59 << 60;
+}
+
+void TestSpreadsheetExport::rowReferences()
+{
+    QFETCH(int, rows);
+    QFETCH(int, lastSheetRow);
+    const QMap<QString, QByteArray> parts = exported(bookOf(rows));
+    const QByteArray sst = parts.value(QStringLiteral("xl/sharedStrings.xml"));
+    const QStringList strings = sharedStrings(sst);
+
+    QTEST(attributeOf(sst, u"sst", QStringLiteral("count")).toInt(), "count");
+    QTEST(attributeOf(sst, u"sst", QStringLiteral("uniqueCount")).toInt(), "count");
+    QTEST(int(strings.size()), "count");
+
+    const QMap<QString, Cell> cells = sheetCells(parts.value(QStringLiteral("xl/worksheets/sheet1.xml")));
+    const QString last = QString::number(lastSheetRow);
+    QCOMPARE(cells.value(QStringLiteral("A") + last).type, QStringLiteral("s"));
+    QTEST(cells.value(QStringLiteral("N") + last).value.toInt(), "materialString");
+    QTEST(cells.value(QStringLiteral("O") + last).value.toInt(), "diameterString");
+    QTEST(cells.value(QStringLiteral("A") + last).value.toInt(), "numberString");
+    QFETCH(int, numberString);
+    QCOMPARE(strings.value(numberString), QStringLiteral("%1-%2").arg(rows).arg(rows + 1));
+    QCOMPARE(strings.value(numberString - 2), QStringLiteral("钢筋混凝土管"));
+    QCOMPARE(strings.value(numberString - 1), QStringLiteral("d%1").arg(300 + 100 * rows));
+    QCOMPARE(cells.value(QStringLiteral("B") + last).value, QStringLiteral("50.00"));
+    QVERIFY(!cells.contains(QStringLiteral("A%1").arg(lastSheetRow + 2)));
+
+    // The header strings and titles keep their places.
+    QCOMPARE(strings.value(0), QStringLiteral("排水管道计算表"));
+    QCOMPARE(strings.value(11), QStringLiteral("设计管段\n编号"));
+    QCOMPARE(strings.value(30), QStringLiteral("管道坡降I*L\n（m）"));
+    QCOMPARE(cells.value(QStringLiteral("T13")).value, QStringLiteral("30"));
+
+    // Totals below the data; dimension and print area reach them.
+    const QString totals = QString::number(lastSheetRow + 1);
+    QCOMPARE(cells.value(QStringLiteral("A") + totals).inlineText, QStringLiteral("合计"));
+    QCOMPARE(cells.value(QStringLiteral("B") + totals).value, QString::number(50 * rows) + QStringLiteral(".00"));
+    QCOMPARE(cells.value(QStringLiteral("C") + totals).value, QStringLiteral("0.7500"));
+    QCOMPARE(attributeOf(parts.value(QStringLiteral("xl/worksheets/sheet1.xml")), u"dimension", QStringLiteral("ref")),
+             QStringLiteral("A1:U") + totals);
+    QCOMPARE(definedName(parts.value(QStringLiteral("xl/workbook.xml")), QStringLiteral("_xlnm.Print_Area")),
+             QStringLiteral("Sheet1!$A$1:$U$") + totals);
+}
+
+void TestSpreadsheetExport::cellForms_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("cellRef");
+    QTest::addColumn<QString>("type");       // "" number or empty, "inlineStr"
+    QTest::addColumn<bool>("hasValue");
+    QTest::addColumn<QString>("shown");      // <v> text or inline text
+
+    QTest::newRow("number keeps its decimals") << 1 << "12.50" << "B14" << "" << true << "12.50";
+    QTest::newRow("negative number") << 16 << "-1.50" << "Q14" << "" << true << "-1.50";
+    QTest::newRow("empty text gives an empty cell") << 5 << "" << "F14" << "" << false << "";
+    QTest::newRow("ditch width by depth") << 15 << "0.40×0.50" << "P14" << "inlineStr" << false << "0.40×0.50";
+    QTest::newRow("text with blanks") << 7 << " n/a " << "H14" << "inlineStr" << false << " n/a ";
+    QTest::newRow("decimal comma is text") << 3 << "1,5" << "D14" << "inlineStr" << false << "1,5";
+    QTest::newRow("last column") << 19 << "0.33" << "T14" << "" << true << "0.33";
+}
+
+void TestSpreadsheetExport::cellForms()
+{
+    QFETCH(int, column);
+    QFETCH(QString, text);
+    QFETCH(QString, cellRef);
+    QFETCH(bool, hasValue);
+    QFETCH(QString, shown);
+    CalcBookData data = bookOf(1);
+    data.rows[0].cells[column] = text;
+    const QMap<QString, Cell> cells = sheetCells(exported(data).value(QStringLiteral("xl/worksheets/sheet1.xml")));
+    const Cell cell = cells.value(cellRef);
+    QVERIFY(cell.present);
+    QVERIFY(!cell.style.isEmpty());
+    QTEST(cell.type, "type");
+    QCOMPARE(cell.hasValue, hasValue);
+    QCOMPARE(hasValue ? cell.value : cell.inlineText, shown);
+}
+
+void TestSpreadsheetExport::escaping_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("markup characters") << "A&B <c> \"d\" 'e'" << "A&B <c> \"d\" 'e'";
+    QTest::newRow("comment look-alike") << "<!--Row_sheet1-->" << "<!--Row_sheet1-->";
+    QTest::newRow("entity text stays text") << "&amp;" << "&amp;";
+    QTest::newRow("control characters left out") << QStringLiteral("a\x01" "b\x1F" "c\td") << "abc\td";
+    QTest::newRow("chinese and symbols") << "梯形明沟 n=0.013 m=2.00 ‰×" << "梯形明沟 n=0.013 m=2.00 ‰×";
+}
+
+void TestSpreadsheetExport::escaping()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    CalcBookData data = bookOf(2);
+    data.province = text;
+    data.city = text;
+    data.pipeMaterial = text;
+    data.formulaText = text;
+    data.totalLength_m = text;
+    data.rows[0].cells[0] = text;
+    data.rows[0].cells[13] = text;
+    data.rows[0].cells[14] = text;
+    data.rows[0].cells[15] = text;
+    data.rows[0].note = text;
+    const QMap<QString, QByteArray> parts = exported(data);
+    for (auto it = parts.cbegin(); it != parts.cend(); ++it)
+        QVERIFY2(xmlError(it.value()).isEmpty(), qPrintable(it.key() + ": " + xmlError(it.value())));
+
+    const QStringList strings = sharedStrings(parts.value(QStringLiteral("xl/sharedStrings.xml")));
+    QCOMPARE(strings.value(31), expected);
+    QCOMPARE(strings.value(32), expected);
+    QCOMPARE(strings.value(33), expected);
+    QCOMPARE(strings.value(6), QStringLiteral("  地区: %1-%1      默认管材: %1").arg(expected));
+    QCOMPARE(strings.value(7), QStringLiteral("  暴雨强度公式: %1 ").arg(expected));
+    const QMap<QString, Cell> cells = sheetCells(parts.value(QStringLiteral("xl/worksheets/sheet1.xml")));
+    QCOMPARE(cells.value(QStringLiteral("P14")).inlineText, expected);
+    QCOMPARE(cells.value(QStringLiteral("U14")).inlineText, expected);
+    QCOMPARE(cells.value(QStringLiteral("B16")).inlineText, expected);
+    QCOMPARE(strings.value(36), QStringLiteral("2-3"));
+}
+
+void TestSpreadsheetExport::headerTexts_data()
+{
+    QTest::addColumn<double>("returnPeriod");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("whole years") << 5.0 << "  默认重现期P(年): P=5年  ";
+    QTest::newRow("half a year") << 0.5 << "  默认重现期P(年): P=0.5年  ";
+    QTest::newRow("no trailing zeros") << 3.3333 << "  默认重现期P(年): P=3.3333年  ";
+}
+
+void TestSpreadsheetExport::headerTexts()
+{
+    QFETCH(double, returnPeriod);
+    CalcBookData data = bookOf(1);
+    data.returnPeriod_y = returnPeriod;
+    const QStringList strings = sharedStrings(exported(data).value(QStringLiteral("xl/sharedStrings.xml")));
+    QTEST(strings.value(4), "shown");
+    QCOMPARE(strings.value(6), QStringLiteral("  地区: 广东-广州      默认管材: 钢筋混凝土管"));
+}
+
+void TestSpreadsheetExport::noteColumn()
+{
+    CalcBookData data = bookOf(2);
+    data.rows[1].note = QStringLiteral("流速0.60m/s小于0.75m/s；管径小于上游管段");
+    const QMap<QString, Cell> cells = sheetCells(exported(data).value(QStringLiteral("xl/worksheets/sheet1.xml")));
+    QCOMPARE(cells.value(QStringLiteral("U13")).inlineText, QStringLiteral("设计校核提示"));
+    QVERIFY(cells.value(QStringLiteral("U14")).present);
+    QCOMPARE(cells.value(QStringLiteral("U14")).type, QString());
+    QCOMPARE(cells.value(QStringLiteral("U14")).inlineText, QString());
+    QCOMPARE(cells.value(QStringLiteral("U15")).type, QStringLiteral("inlineStr"));
+    QCOMPARE(cells.value(QStringLiteral("U15")).inlineText, data.rows[1].note);
+}
+
+void TestSpreadsheetExport::nothingToExport_data()
+{
+    QTest::addColumn<QList<CalcBookRow>>("rows");
+    QTest::addColumn<bool>("hasResults");
+
+    CalcBookRow blank;
+    blank.cells = QStringList(20, QString());
+    blank.cells[0] = QStringLiteral("  ");
+    QTest::newRow("no rows") << QList<CalcBookRow>() << false;
+    QTest::newRow("the grid's one empty row") << QList<CalcBookRow>{blank} << false;
+    QTest::newRow("a row without cells") << QList<CalcBookRow>{CalcBookRow()} << false;
+    QTest::newRow("one segment") << QList<CalcBookRow>{pipeRow(1)} << true;
+    QTest::newRow("two rows, first blank") << QList<CalcBookRow>{blank, pipeRow(2)} << true;
+}
+
+void TestSpreadsheetExport::nothingToExport()
+{
+    QFETCH(QList<CalcBookRow>, rows);
+    QFETCH(bool, hasResults);
+    CalcBookData data = bookOf(0);
+    data.rows = rows;
+    QCOMPARE(CalcBookHasResults(data), hasResults);
+    if (hasResults)
+        return;
+    const QString path = m_dir.filePath(QStringLiteral("nothing.xlsx"));
+    try {
+        ExportCalcBook(data, path);
+        QFAIL("exported nothing");
+    } catch (const CalcBookExportError &error) {
+        QCOMPARE(error.kind(), CalcBookExportError::Kind::NothingToExport);
+        QCOMPARE(error.message(), QStringLiteral("没有计算结果可以输出！"));
+    }
+    QVERIFY(!QFile::exists(path));
+}
+
+void TestSpreadsheetExport::existingTargetGoesToTrash()
+{
+    const QString path = m_dir.filePath(QStringLiteral("雨水 计算.xlsx"));
+    {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("the previous sheet");
+    }
+    ExportCalcBook(bookOf(1), path);
+    QVERIFY(readZip(path).size() > 5);
+
+    QFile trashed(m_dir.filePath(QStringLiteral("home/data/Trash/files/雨水 计算.xlsx")));
+    QVERIFY(trashed.open(QIODevice::ReadOnly));
+    QCOMPARE(trashed.readAll(), QByteArray("the previous sheet"));
+    QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("*.xlsx*")}, QDir::Files | QDir::Hidden).filter(
+                 QStringLiteral("雨水")),
+             QStringList{QStringLiteral("雨水 计算.xlsx")});
+}
+
+void TestSpreadsheetExport::targetNotMovableIsLeftAlone()
+{
+    // No trash can be made where the data folder would have to be: a file stands there.
+    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+    const QString blocker = m_dir.filePath(QStringLiteral("blocker"));
+    {
+        QFile file(blocker);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    qputenv("XDG_DATA_HOME", QFile::encodeName(blocker + QStringLiteral("/data")));
+    const QString previousFolder = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_dir.path()));
+    const QString path = m_dir.filePath(QStringLiteral("locked.xlsx"));
+    {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("still open elsewhere");
+    }
+    bool thrown = false;
+    try {
+        ExportCalcBook(bookOf(1), path);
+    } catch (const CalcBookExportError &error) {
+        thrown = true;
+        QCOMPARE(error.kind(), CalcBookExportError::Kind::TargetInUse);
+        QCOMPARE(error.message(), QStringLiteral("创建文件不成功，请确定文件是否被占用！"));
+    }
+    qputenv("XDG_DATA_HOME", dataHome);
+    QDir::setCurrent(previousFolder);
+    QVERIFY(thrown);
+    QFile old(path);
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("still open elsewhere"));
+    QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("locked*")}, QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("locked.xlsx")});
+    QVERIFY(!QFileInfo::exists(m_dir.filePath(QStringLiteral("files"))));
+    QVERIFY(!QFileInfo::exists(m_dir.filePath(QStringLiteral("info"))));
+}
+
+void TestSpreadsheetExport::unwritableTargetFails()
+{
+    const QString path = m_dir.filePath(QStringLiteral("no such folder/book.xlsx"));
+    try {
+        ExportCalcBook(bookOf(1), path);
+        QFAIL("wrote into a missing folder");
+    } catch (const CalcBookExportError &error) {
+        QCOMPARE(error.kind(), CalcBookExportError::Kind::Failed);
+        QVERIFY(!error.message().isEmpty());
+    }
+    QVERIFY(!QFile::exists(path));
+}
+
+void TestSpreadsheetExport::unknownPlaceholder()
+{
+    QMap<QString, QByteArray> parts = LoadCalcBookTemplate();
+    parts.insert(QStringLiteral("xl/workbook.xml"), QByteArrayLiteral("<a><!--不存在--></a>"));
+    QVERIFY_THROWS_EXCEPTION(PluvixError, FillCalcBookParts(parts, bookOf(1)));
+}
+
+void TestSpreadsheetExport::numberTexts_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("number");
+
+    QTest::newRow("decimals") << QByteArray("12.50") << true;
+    QTest::newRow("negative") << QByteArray("-0.5") << true;
+    QTest::newRow("integer") << QByteArray("300") << true;
+    QTest::newRow("leading point") << QByteArray(".5") << true;
+    QTest::newRow("exponent") << QByteArray("1e-3") << true;
+    QTest::newRow("empty") << QByteArray() << false;
+    QTest::newRow("minus alone") << QByteArray("-") << false;
+    QTest::newRow("point alone") << QByteArray(".") << false;
+    QTest::newRow("exponent without digits") << QByteArray("1e") << false;
+    QTest::newRow("width by depth") << QByteArray("0.40×0.50") << false;
+    QTest::newRow("leading blank") << QByteArray(" 1") << false;
+    QTest::newRow("infinity") << QByteArray("inf") << false;
+    QTest::newRow("prefixed diameter") << QByteArray("dn300") << false;
+}
+
+void TestSpreadsheetExport::numberTexts()
+{
+    QFETCH(QByteArray, text);
+    QTEST(IsXmlNumberText(text), "number");
+}
+
+void TestSpreadsheetExport::fileNames_data()
+{
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("target");
+
+    QTest::newRow("other extension") << "/d/a.txt" << "/d/a.xlsx";
+    QTest::newRow("no extension") << "/d/a" << "/d/a.xlsx";
+    QTest::newRow("last extension only") << "/d/a.b.xls" << "/d/a.b.xlsx";
+    QTest::newRow("already xlsx") << "/d/广东-广州 室外详算结果.xlsx" << "/d/广东-广州 室外详算结果.xlsx";
+    QTest::newRow("point in the folder name") << "/d.v/a" << "/d.v/a.xlsx";
+}
+
+void TestSpreadsheetExport::fileNames()
+{
+    QFETCH(QString, chosen);
+    QTEST(CalcBookTargetPath(chosen), "target");
+    QCOMPARE(CalcBookFileName(QStringLiteral("广东"), QStringLiteral("广州")),
+             QStringLiteral("广东-广州 室外详算结果.xlsx"));
+}
+
+void TestSpreadsheetExport::libreOfficeReadsIt()
+{
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty())
+        QSKIP("LibreOffice (soffice) is not installed");
+    CalcBookData data = bookOf(3);
+    data.rows[2].cells[13] = QStringLiteral("矩形明沟 n=0.013");
+    data.rows[2].cells[14] = QStringLiteral("0.40");
+    data.rows[2].cells[15] = QStringLiteral("0.40×0.50");
+    data.rows[2].note = QStringLiteral("流速<0.4m/s & 需复核");
+    const QString path = m_dir.filePath(QStringLiteral("lo.xlsx"));
+    ExportCalcBook(data, path);
+
+    const QString outDir = m_dir.filePath(QStringLiteral("lo-out"));
+    QProcess process;
+    process.start(soffice, {QStringLiteral("-env:UserInstallation=file://") + m_dir.filePath(QStringLiteral("lo-profile")),
+                            QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+                            QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"), QStringLiteral("--outdir"),
+                            outDir, path});
+    QVERIFY(process.waitForFinished(180000));
+    QCOMPARE(process.exitCode(), 0);
+    QFile csv(outDir + QStringLiteral("/lo.csv"));
+    QVERIFY2(csv.open(QIODevice::ReadOnly), qPrintable(QString::fromLocal8Bit(process.readAllStandardError())));
+    // Header cells hold line breaks, so rows are found by their first cell.
+    const QStringList lines = QString::fromUtf8(csv.readAll()).split(QLatin1Char('\n'));
+    const auto rowStarting = [&lines](const QString &start) {
+        for (const QString &line : lines) {
+            if (line.startsWith(start))
+                return line.trimmed();
+        }
+        return QString();
+    };
+    const QString third = rowStarting(QStringLiteral("3-4,"));
+    QVERIFY2(third.startsWith(QStringLiteral("3-4,50.00,0.2500,0.5000,3.0,10.00,1.25,256.789,")), qPrintable(third));
+    QVERIFY2(third.contains(QStringLiteral("矩形明沟 n=0.013,0.40,0.40×0.50,3.00,1.33,94.10,0.15,")), qPrintable(third));
+    QVERIFY2(third.endsWith(QStringLiteral("\"流速<0.4m/s & 需复核\"")) || third.endsWith(QStringLiteral("流速<0.4m/s & 需复核")),
+             qPrintable(third));
+    QVERIFY2(rowStarting(QStringLiteral("合计,")).startsWith(QStringLiteral("合计,150.00,0.7500")),
+             qPrintable(rowStarting(QStringLiteral("合计,"))));
+}
+
+QTEST_GUILESS_MAIN(TestSpreadsheetExport)
+#include "tst_spreadsheetexport.moc"
