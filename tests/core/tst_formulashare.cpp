@@ -57,6 +57,7 @@ private slots:
     void uploadPostsOneMultipartPart();
     void uploadFailures_data();
     void uploadFailures();
+    void uploadTimesOut();
     void emptyPathSendsNothing();
 };
 
@@ -197,6 +198,20 @@ void TestFormulaShare::uploadFailures()
     QCOMPARE(finished.size(), 0);
     QVERIFY(!failed.first().first().toString().isEmpty());
     QCOMPARE(server.requests().size(), refused ? 0 : 1);
+}
+
+void TestFormulaShare::uploadTimesOut()
+{
+    TestHttpServer server;
+    QVERIFY(server.listen());
+    server.setSilent(true);
+    try {
+        ShareFormula(inputs(), server.url(QStringLiteral("/upload.php")), 300);
+        QFAIL("no error");
+    } catch (const PluvixError &error) {
+        QCOMPARE(error.message(), QStringLiteral("上传超时：服务器在0.3秒内没有应答"));
+    }
+    QCOMPARE(server.requests().size(), 1);
 }
 
 void TestFormulaShare::emptyPathSendsNothing()

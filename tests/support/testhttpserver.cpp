@@ -67,6 +67,8 @@ void TestHttpServer::serve(QTcpSocket *socket)
         return;  // more to come
     request.body = data.mid(headerEnd + 4, length);
     m_requests.append(request);
+    if (m_silent)
+        return;
 
     socket->write("HTTP/1.1 " + QByteArray::number(m_status) + " Answer\r\nContent-Type: text/plain; charset=utf-8\r\n"
                   "Content-Length: " + QByteArray::number(m_body.size()) + "\r\nConnection: close\r\n\r\n" + m_body);

@@ -29,6 +29,8 @@ public:
     bool listen();
     QUrl url(const QString &path) const;
     void setAnswer(int status, const QByteArray &body);
+    // Reads requests but never answers them.
+    void setSilent(bool silent) { m_silent = silent; }
 
     const QList<Request> &requests() const { return m_requests; }
 
@@ -40,6 +42,7 @@ private:
 
     QTcpServer m_server;
     int m_status = 200;
+    bool m_silent = false;
     QByteArray m_body;
     QList<Request> m_requests;
 };

@@ -107,6 +107,7 @@ void FormulaShareJob::startUpload(const QString &filePath, const QUrl &endpoint,
     QNetworkRequest request(endpoint);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setTransferTimeout(timeout_ms);
+    m_timeout_ms = timeout_ms;
     m_reply = m_network->post(request, body);
     body->setParent(m_reply);
     connect(m_reply, &QNetworkReply::finished, this, &FormulaShareJob::replyFinished);
@@ -126,6 +127,11 @@ void FormulaShareJob::replyFinished()
     reply->deleteLater();
     if (m_cancelled) {
         fail(QStringLiteral("上传已取消"));
+        return;
+    }
+    if (reply->error() == QNetworkReply::OperationCanceledError) {
+        // Not cancelled by the user: the transfer timed out.
+        fail(QStringLiteral("上传超时：服务器在%1秒内没有应答").arg(m_timeout_ms / 1000.0));
         return;
     }
     if (reply->error() != QNetworkReply::NoError) {

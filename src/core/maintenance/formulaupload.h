@@ -55,6 +55,7 @@ private:
     QNetworkAccessManager *m_network = nullptr;
     QPointer<QNetworkReply> m_reply;
     bool m_cancelled = false;
+    int m_timeout_ms = defaultTimeout_ms;
 };
 
 // The same, waiting: returns the server's answer or throws PluvixError with
