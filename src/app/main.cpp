@@ -1,3 +1,4 @@
+#include "frame/qttranslations.h"
 #include "frame/quitsignals.h"
 #include "frame/tformstormcalc.h"
 
@@ -8,6 +9,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("raincove"));
     QCoreApplication::setApplicationName(QStringLiteral("Pluvix"));
+    installQtTranslations(app);
     quitOnTerminationSignals(&app);
 
     // Destroyed when the event loop ends, however the window was closed: the

@@ -1,5 +1,8 @@
 #include "pipesearchcommand.h"
 
+#include "sessionopening.h"
+
+#include "frame/pluvixerror.h"
 #include "hydraulics/pipecatalogue.h"
 #include "hydraulics/pipehydraulics.h"
 
@@ -19,8 +22,10 @@ QString commandSummary(PipeSearchCommand::Search search)
 {
     const QString common = QStringLiteral(
         "Diameters are the material's nominal ones; the flow is computed with the inner\n"
-        "diameter (default) or the nominal one (--by-nominal). Materials come from the\n"
-        "user pipe file 自定义管道.ini in the program folder (--app-dir).\n");
+        "diameter (default) or the nominal one (--by-nominal). A material is looked up\n"
+        "as calc does: in the user pipe file 自定义管道.ini of the program folder\n"
+        "(--app-dir) first, then in the formula database's pipe table (--db). A material\n"
+        "that neither knows is an error (exit 1); a search that finds nothing exits 3.\n");
     switch (search) {
     case PipeSearchCommand::Search::Diameter:
         return QStringLiteral("Smallest diameter of a material that carries a flow.\n") + common
@@ -75,18 +80,32 @@ int PipeSearchCommand::run(const QCommandLineParser &parser, CliContext &context
     if (!fill || !diameter_mm || !flow_m3s || !slope_permille)
         return ExitUsage;
 
-    const PipeCatalogue catalogue(context.appDir, nullptr);
+    const std::unique_ptr<FormulaSession> session = openSession(context);
+    if (!session)
+        return ExitFailed;
+    const PipeCatalogue &catalogue = session->pipes();
     PipeSearchResult found;
-    switch (m_search) {
-    case Search::Diameter:
-        found = FindPipeDiameter(catalogue, material, byInner, *flow_m3s, *fill, *slope_permille);
-        break;
-    case Search::AtDiameter:
-        found = PipeFlowAtDiameter(catalogue, material, byInner, *diameter_mm, *fill, *slope_permille);
-        break;
-    case Search::Slope:
-        found = FindPipeSlope(catalogue, material, byInner, *diameter_mm, *flow_m3s, *fill);
-        break;
+    try {
+        // The same list the material box offers: an unknown name is not a
+        // search that found nothing.
+        if (!catalogue.LoadPipeMaterials().contains(material)) {
+            context.err << "出错：没有这种管材：" << material << '\n';
+            return ExitFailed;
+        }
+        switch (m_search) {
+        case Search::Diameter:
+            found = FindPipeDiameter(catalogue, material, byInner, *flow_m3s, *fill, *slope_permille);
+            break;
+        case Search::AtDiameter:
+            found = PipeFlowAtDiameter(catalogue, material, byInner, *diameter_mm, *fill, *slope_permille);
+            break;
+        case Search::Slope:
+            found = FindPipeSlope(catalogue, material, byInner, *diameter_mm, *flow_m3s, *fill);
+            break;
+        }
+    } catch (const PluvixError &error) {
+        context.err << "出错：" << error.message() << '\n';
+        return ExitFailed;
     }
 
     QJsonObject result{

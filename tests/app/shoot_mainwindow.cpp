@@ -1,9 +1,11 @@
 // Screenshot driver of the main window: starts the window as the program
 // does, drives it through the calculation types, a search, an input error,
-// the about box and a formula picture, and writes one PNG file per view into
+// an error box, search text left in a box, a file dialog, the about box and a
+// formula picture, and writes one PNG file per view into
 // the folder given as the first argument. Run by scripts/screenshot.sh under
 // a virtual X server; not a test.
 #include "catalogue/formulapicture.h"
+#include "frame/qttranslations.h"
 #include "frame/tformstormcalc.h"
 
 #include <QAction>
@@ -108,6 +110,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("raincove"));
     QCoreApplication::setApplicationName(QStringLiteral("Pluvix"));
+    installQtTranslations(app);
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
     const QString appDir = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     QDir().mkpath(folder);
@@ -156,6 +159,41 @@ int main(int argc, char *argv[])
     shooter.typeInto(shooter.child<QLineEdit>("EditFlowArea"), QStringLiteral("0"));
     shooter.shoot(QStringLiteral("10-input-error-balloon"));
     shooter.typeInto(shooter.child<QLineEdit>("EditFlowArea"), QStringLiteral("500"));
+
+    // An error box (Qt's own buttons), closed by Enter: the release of that
+    // key in the edit must not bring it back.
+    watchdog.stop();
+    shooter.choose(city, QStringLiteral("广州中心城区(分重现期)"));
+    auto *repeatYear = shooter.child<QLineEdit>("EditRepeatYear");
+    QTimer::singleShot(300, [&shooter] {
+        shooter.shoot(QStringLiteral("13-error-box"));
+        if (QWidget *box = QApplication::activeModalWidget())
+            QTest::keyPress(box, Qt::Key_Enter);
+    });
+    shooter.typeInto(repeatYear, QStringLiteral("99999"));
+    QTest::keyRelease(repeatYear, Qt::Key_Enter);
+    shooter.shoot(QStringLiteral("14-after-enter"));
+    shooter.typeInto(repeatYear, QStringLiteral("5"));
+    watchdog.start(500);
+
+    // Search text left in the province box: the report stays that of the
+    // city shown, here P = 10 picked from the return-period list.
+    shooter.choose(city, QStringLiteral("深圳东部(分重现期)"));
+    auto *periods = shooter.child<QComboBox>("ComboBoxRepeatYear");
+    const int ten = periods->findText(QStringLiteral("10"));
+    periods->setCurrentIndex(ten);
+    emit periods->activated(ten);
+    shooter.typeInto(province->lineEdit(), QStringLiteral("c"));
+    QTest::keyClick(province->lineEdit(), Qt::Key_Escape);
+    shooter.shoot(QStringLiteral("15-search-text-left"));
+
+    // Qt's own file dialog.
+    QTimer::singleShot(500, [&shooter] {
+        shooter.shoot(QStringLiteral("16-file-dialog"));
+        if (QWidget *dialog = QApplication::activeModalWidget())
+            dialog->close();
+    });
+    shooter.child<QAction>("PNG1")->trigger();
 
     // The about box is modal: shot and closed from inside its own loop.
     QTimer::singleShot(500, [&shooter] {

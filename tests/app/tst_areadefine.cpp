@@ -212,6 +212,9 @@ void TestAreaDefine::recreatedCompact()
 
 void TestAreaDefine::dragByThePicture()
 {
+    // Wayland lets no program place its own windows.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        QSKIP("the platform does not let a program move its windows");
     QVERIFY(!savePicture(QStringLiteral("广东-深圳.jpg"), QSize(640, 480)).isEmpty());
     m_controller->ShowAreaPicture(guangdong, QStringLiteral("深圳"));
     TFormAreaDefine *window = m_controller->window();
@@ -223,9 +226,6 @@ void TestAreaDefine::dragByThePicture()
     QTest::mousePress(image, Qt::LeftButton, {}, grip);
     QTest::mouseMove(image, grip + QPoint(30, 20));
     QTest::mouseRelease(image, Qt::LeftButton, {}, grip + QPoint(30, 20));
-    // Where the platform moves the window itself the test cannot follow it.
-    if (window->pos() == start)
-        QSKIP("the platform moves the window");
     QCOMPARE(window->pos(), start + QPoint(30, 20));
     QCOMPARE(window->size(), compactAreaWindowSize(window->dpi()));
 }

@@ -3,21 +3,27 @@
 #include "calculation/stormcalculation.h"
 #include "catalogue/cityformulalistbuilder.h"
 #include "frame/formulasession.h"
+#include "frame/qttranslations.h"
 #include "frame/tformstormcalc.h"
 #include "hydraulics/ditchkinds.h"
 
 #include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QApplication>
 #include <QTimer>
 #include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -38,7 +44,14 @@ private slots:
     void typeSwitch_data();
     void typeSwitch();
     void returnPeriodList();
+    void searchTextKeepsThePlace_data();
+    void searchTextKeepsThePlace();
+    void errorBoxShownOnce_data();
+    void errorBoxShownOnce();
     void settingsSurviveRestart();
+    void placeAndReturnPeriodSurviveRestart_data();
+    void placeAndReturnPeriodSurviveRestart();
+    void qtDialogsSpeakChinese();
     void stagedPicturesTakenOver();
     void unreadableUserFormulaFileIsShown();
 
@@ -120,13 +133,19 @@ CalculationInputs inputsShown(const TFormStormCalc &window)
     return inputs;
 }
 
-// The report the core writes for those inputs, measured in the memo's font.
-QString coreReport(const TFormStormCalc &window, const QString &appDir)
+// The report the core writes for those inputs, measured in the memo's font;
+// for the place given, or the one the place boxes show.
+QString coreReport(const TFormStormCalc &window, const QString &appDir, const QString &province = QString(),
+                   const QString &city = QString())
 {
     DatabaseOpenStatus status = DatabaseOpenStatus::Opened;
     QString message;
     const std::unique_ptr<FormulaSession> session = FormulaSession::openEmbedded(appDir, status, message);
     CalculationInputs inputs = inputsShown(window);
+    if (!province.isEmpty()) {
+        inputs.province = province;
+        inputs.city = city;
+    }
     CityFormulaList formulas = buildCityFormulaList(session->database(), session->userFormulaLines(),
                                                     inputs.province, inputs.city, inputs.mainFormulaOnly);
     inputs.selectedFormulaItem = control<QComboBox>(window, QStringLiteral("ComboBoxFormulaInCity"))->currentIndex();
@@ -136,6 +155,31 @@ QString coreReport(const TFormStormCalc &window, const QString &appDir)
     TAllData data;
     return calculation.MyCalcFuncMain(inputs, formulas, data).report;
 }
+
+// Closes every message box that opens while it lives, as a user does with
+// Enter, and keeps their texts.
+class MessageBoxCloser
+{
+public:
+    MessageBoxCloser()
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || box == m_handled)
+                return;
+            m_handled = box;
+            texts << box->text();
+            QTest::keyPress(box, Qt::Key_Enter);  // the release goes wherever the focus is then
+        });
+        m_timer.start(20);
+    }
+
+    QStringList texts;
+
+private:
+    QTimer m_timer;
+    QPointer<QMessageBox> m_handled;  // the box being closed
+};
 
 } // namespace
 
@@ -343,6 +387,111 @@ void TestMainWindow::returnPeriodList()
     QVERIFY(edit(*window, QStringLiteral("EditRepeatYear"))->isVisible());
 }
 
+void TestMainWindow::searchTextKeepsThePlace_data()
+{
+    QTest::addColumn<QString>("province");
+    QTest::addColumn<QString>("city");
+    QTest::addColumn<QString>("boxName");  // where the search text is left
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("repeatYear");
+
+    // One city of each automatic selection rule, by its calc_type.
+    const struct
+    {
+        const char *kind, *province, *city, *repeatYear;
+    } cities[] = {
+        {"1 interpolation", "广东", "广州从化区(分重现期)", "7"},
+        {"2 conditions", "广东", "广州中心城区", "20"},
+        {"3 table", "天津", "天津(天津站查表)", "10"},
+        {"4 period list", "广东", "深圳东部(分重现期)", "10"},
+        {"5 conditions or notice", "湖南", "长沙", "20"},
+    };
+    for (const auto &c : cities) {
+        for (const char *box : {"cbb_Province", "cbb_City"}) {
+            QTest::addRow("%s, text in %s", c.kind, box)
+                << QString::fromUtf8(c.province) << QString::fromUtf8(c.city) << QString::fromLatin1(box) << "c"
+                << QString::fromUtf8(c.repeatYear);
+        }
+    }
+}
+
+// Search text standing in a place box only filters it: the calculation goes
+// on with the place shown, automatic selection included.
+void TestMainWindow::searchTextKeepsThePlace()
+{
+    QFETCH(QString, province);
+    QFETCH(QString, city);
+    QFETCH(QString, boxName);
+    QFETCH(QString, typed);
+    QFETCH(QString, repeatYear);
+    const auto window = startWindow();
+    choose(control<QComboBox>(*window, QStringLiteral("cbb_Province")), province);
+    choose(control<QComboBox>(*window, QStringLiteral("cbb_City")), city);
+    auto *notice = control<QLabel>(*window, QStringLiteral("Label_Notice"));
+    const QString noticeBefore = notice->text();
+    QVERIFY(noticeBefore.contains(QStringLiteral("[按P-t自动选择]")));
+
+    auto *box = control<QComboBox>(*window, boxName);
+    retype(box->lineEdit(), typed);
+    QTest::keyClick(box->lineEdit(), Qt::Key_Escape);
+    auto *periods = control<QComboBox>(*window, QStringLiteral("ComboBoxRepeatYear"));
+    if (periods->isVisible())
+        choose(periods, repeatYear);
+    else
+        retype(edit(*window, QStringLiteral("EditRepeatYear")), repeatYear);
+
+    QCOMPARE(box->currentIndex(), -1);
+    QCOMPARE(box->currentText(), typed);
+    QCOMPARE(edit(*window, QStringLiteral("EditRepeatYear"))->text(), repeatYear);
+    QCOMPARE(notice->text(), noticeBefore);
+    QVERIFY(!window->memoText().isEmpty());
+    QCOMPARE(window->memoText(), coreReport(*window, m_appDir.path(), province, city));
+}
+
+void TestMainWindow::errorBoxShownOnce_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::newRow("Enter released in the edit") << "release";
+    QTest::newRow("Ctrl+A in the edit") << "select all";
+}
+
+// P = 99999 overflows the evaluator at 广州中心城区(分重现期). The box is shown
+// once: the release of the Enter that closed it calculates nothing, and a
+// calculation with unchanged inputs does not open it again.
+void TestMainWindow::errorBoxShownOnce()
+{
+    QFETCH(QString, action);
+    const auto window = startWindow();
+    choose(control<QComboBox>(*window, QStringLiteral("cbb_Province")), QStringLiteral("广东"));
+    choose(control<QComboBox>(*window, QStringLiteral("cbb_City")), QStringLiteral("广州中心城区(分重现期)"));
+    QLineEdit *repeatYear = edit(*window, QStringLiteral("EditRepeatYear"));
+
+    MessageBoxCloser closer;
+    repeatYear->setFocus();
+    repeatYear->setText(QStringLiteral("99999"));
+    QTest::keyClick(repeatYear, Qt::Key_End);
+    QTRY_COMPARE(closer.texts, QStringList{QStringLiteral("出错：数值溢出")});
+    const QString partialReport = window->memoText();
+
+    if (action == QLatin1String("release")) {
+        // A text put in without a key shows whether anything was calculated.
+        repeatYear->setText(QStringLiteral("5"));
+        QTest::keyRelease(repeatYear, Qt::Key_Enter);
+        QCOMPARE(window->memoText(), partialReport);
+        repeatYear->setText(QStringLiteral("99999"));
+    } else {
+        QTest::keyClick(repeatYear, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(window->memoText(), partialReport);
+    }
+    QTest::qWait(100);
+    QCOMPARE(closer.texts.size(), 1);
+
+    // Other inputs that fail the same way show the box again.
+    repeatYear->setText(QStringLiteral("99998"));
+    QTest::keyClick(repeatYear, Qt::Key_End);
+    QTRY_COMPARE(closer.texts.size(), 2);
+}
+
 void TestMainWindow::settingsSurviveRestart()
 {
     QString province;
@@ -364,6 +513,63 @@ void TestMainWindow::settingsSurviveRestart()
     QCOMPARE(control<QComboBox>(*window, QStringLiteral("cbb_Province"))->currentText(), province);
     QVERIFY(control<QPushButton>(*window, QStringLiteral("btn_FlowK"))->isHidden());
     QCOMPARE(window->memoText(), coreReport(*window, m_appDir.path()));
+}
+
+void TestMainWindow::placeAndReturnPeriodSurviveRestart_data()
+{
+    QTest::addColumn<QString>("city");
+    QTest::addColumn<QString>("boxName");  // where search text is left at exit; empty for none
+    QTest::newRow("period list at P = 10") << "深圳东部(分重现期)" << "";
+    QTest::newRow("period list, text in the province box") << "深圳东部(分重现期)" << "cbb_Province";
+    QTest::newRow("period list, text in the city box") << "深圳东部(分重现期)" << "cbb_City";
+    QTest::newRow("interpolation, text in the province box") << "广州从化区(分重现期)" << "cbb_Province";
+}
+
+void TestMainWindow::placeAndReturnPeriodSurviveRestart()
+{
+    QFETCH(QString, city);
+    QFETCH(QString, boxName);
+    const QString province = QStringLiteral("广东");
+    const QString repeatYear = QStringLiteral("10");
+    QString memo;
+    {
+        const auto window = startWindow();
+        choose(control<QComboBox>(*window, QStringLiteral("cbb_Province")), province);
+        choose(control<QComboBox>(*window, QStringLiteral("cbb_City")), city);
+        auto *periods = control<QComboBox>(*window, QStringLiteral("ComboBoxRepeatYear"));
+        if (periods->isVisible())
+            choose(periods, repeatYear);
+        else
+            retype(edit(*window, QStringLiteral("EditRepeatYear")), repeatYear);
+        if (!boxName.isEmpty())
+            retype(control<QComboBox>(*window, boxName)->lineEdit(), QStringLiteral("c"));
+        QCOMPARE(edit(*window, QStringLiteral("EditRepeatYear"))->text(), repeatYear);
+        memo = window->memoText();
+    }
+
+    const auto window = startWindow();
+    QCOMPARE(control<QComboBox>(*window, QStringLiteral("cbb_Province"))->currentText(), province);
+    QCOMPARE(control<QComboBox>(*window, QStringLiteral("cbb_City"))->currentText(), city);
+    QCOMPARE(edit(*window, QStringLiteral("EditRepeatYear"))->text(), repeatYear);
+    auto *periods = control<QComboBox>(*window, QStringLiteral("ComboBoxRepeatYear"));
+    if (periods->isVisible())
+        QCOMPARE(periods->currentText(), repeatYear);
+    QCOMPARE(window->memoText(), memo);
+    QCOMPARE(window->memoText(), coreReport(*window, m_appDir.path()));
+}
+
+// Qt's own dialogs speak Chinese beside the window.
+void TestMainWindow::qtDialogsSpeakChinese()
+{
+    QVERIFY(installQtTranslations(*QCoreApplication::instance()));
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("错误"), QStringLiteral("出错："), QMessageBox::Ok);
+    QCOMPARE(box.button(QMessageBox::Ok)->text(), QStringLiteral("确定"));
+    QFileDialog dialog(nullptr, QStringLiteral("另存为"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    auto *buttons = dialog.findChild<QDialogButtonBox *>();
+    QVERIFY(buttons);
+    QCOMPARE(buttons->button(QDialogButtonBox::Cancel)->text(), QStringLiteral("取消"));
 }
 
 void TestMainWindow::stagedPicturesTakenOver()

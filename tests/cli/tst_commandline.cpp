@@ -35,6 +35,23 @@ QJsonObject json(const Run &run)
     return QJsonDocument::fromJson(run.out.toUtf8()).object();
 }
 
+// The keys of expected that the answer lacks or holds otherwise; numbers
+// agree to 6 significant digits.
+QStringList differences(const QJsonObject &answer, const QVariantMap &expected)
+{
+    QStringList found;
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+        const QJsonValue value = answer.value(it.key());
+        const bool same = it.value().typeId() == QMetaType::Double
+            ? value.isDouble() && std::abs(value.toDouble() - it.value().toDouble()) <= 1e-6 * std::abs(it.value().toDouble())
+            : value.toVariant() == it.value();
+        if (!same)
+            found << QStringLiteral("%1: %2, expected %3")
+                         .arg(it.key(), value.toVariant().toString(), it.value().toString());
+    }
+    return found;
+}
+
 } // namespace
 
 class TestCommandLine final : public QObject
@@ -48,7 +65,8 @@ private slots:
     void jsonKeys();
     void errors_data();
     void errors();
-    void pipeSearchesReadTheUserPipeFile();
+    void pipeSearchesLookMaterialsUp_data();
+    void pipeSearchesLookMaterialsUp();
     void catalogueOfTheShippedDatabase_data();
     void catalogueOfTheShippedDatabase();
     void calcChecksInputsAsTheWindowDoes_data();
@@ -97,20 +115,37 @@ void TestCommandLine::jsonKeys_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QStringList>("keys");
     QTest::addColumn<int>("status");
+    QTest::addColumn<QVariantMap>("values");  // numbers to 6 significant digits
 
     QTest::newRow("pipe-flow") << QStringList{"pipe-flow", "--d", "300", "--fill", "1", "--slope", "10", "--n", "0.013"}
-                               << QStringList{"A", "P", "Q", "R", "V", "ok"} << 0;
+                               << QStringList{"A", "P", "Q", "R", "V", "ok"} << 0
+                               << QVariantMap{{"ok", true}, {"A", 0.0706858}, {"P", 0.942478}, {"R", 0.075}};
     QTest::newRow("pipe-flow fails on n 0")
-        << QStringList{"pipe-flow", "--d", "300", "--fill", "1", "--slope", "10", "--n", "0"} << QStringList{"ok"} << 3;
+        << QStringList{"pipe-flow", "--d", "300", "--fill", "1", "--slope", "10", "--n", "0"} << QStringList{"ok"} << 3
+        << QVariantMap{{"ok", false}};
+    // The rectangle 0.4 m wide, 0.5 m deep at 5 ‰, n 0.013: open, and closed
+    // with the cover in the wetted perimeter.
+    QTest::newRow("ditch-flow open")
+        << QStringList{"ditch-flow", "--b", "0.4", "--h", "0.5", "--n", "0.013", "--s", "0.005", "--m", "0"}
+        << QStringList{"A", "P", "Q", "R", "V", "ok"} << 0
+        << QVariantMap{{"ok", true}, {"A", 0.2}, {"P", 1.4}, {"V", 1.486425}, {"Q", 0.297285}};
     QTest::newRow("ditch-flow closed")
         << QStringList{"ditch-flow", "--b", "0.4", "--h", "0.5", "--n", "0.013", "--s", "0.005", "--m", "0", "--closed"}
-        << QStringList{"A", "P", "Q", "R", "V", "ok"} << 0;
+        << QStringList{"A", "P", "Q", "R", "V", "ok"} << 0
+        << QVariantMap{{"ok", true}, {"A", 0.2}, {"P", 1.8}, {"R", 1.0 / 9}, {"V", 1.257129}, {"Q", 0.251426}};
     QTest::newRow("ditch-depth")
         << QStringList{"ditch-depth", "--flow", "297", "--b", "0.4", "--n", "0.013", "--s", "0.005", "--m", "0"}
-        << QStringList{"Q_ls", "V", "found", "h"} << 0;
+        << QStringList{"Q_ls", "V", "found", "h"} << 0
+        << QVariantMap{{"found", true}, {"h", 0.5}, {"Q_ls", 297.285}};
+    QTest::newRow("ditch-depth closed")
+        << QStringList{"ditch-depth", "--flow", "251", "--b", "0.4", "--n", "0.013", "--s", "0.005", "--m", "0",
+                       "--closed"}
+        << QStringList{"Q_ls", "V", "found", "h"} << 0
+        << QVariantMap{{"found", true}, {"h", 0.5}, {"Q_ls", 251.426}};
     QTest::newRow("formula-text")
         << QStringList{"formula-text", "--type", "8754", "--a1", "12.5", "--a1c", "10.36", "--b", "-2", "--n", "0.69"}
-        << QStringList{"bottom1", "bottom2", "calc", "display", "symbol", "top", "unit"} << 0;
+        << QStringList{"bottom1", "bottom2", "calc", "display", "symbol", "top", "unit"} << 0
+        << QVariantMap{{"bottom2", "0.69"}};
 }
 
 void TestCommandLine::jsonKeys()
@@ -118,9 +153,13 @@ void TestCommandLine::jsonKeys()
     QFETCH(QStringList, arguments);
     QFETCH(QStringList, keys);
     QFETCH(int, status);
+    QFETCH(QVariantMap, values);
     const Run run = runCli(arguments + QStringList{"--json"});
     QCOMPARE(run.status, status);
-    QCOMPARE(json(run).keys(), keys);
+    const QJsonObject answer = json(run);
+    QCOMPARE(answer.keys(), keys);
+    const QStringList wrong = differences(answer, values);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
 }
 
 void TestCommandLine::errors_data()
@@ -151,34 +190,70 @@ void TestCommandLine::errors()
     QVERIFY2(run.err.startsWith(stderrText), qPrintable(run.err));
 }
 
-void TestCommandLine::pipeSearchesReadTheUserPipeFile()
+void TestCommandLine::pipeSearchesLookMaterialsUp_data()
 {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("stderrText");
+    QTest::addColumn<QVariantMap>("values");  // expected values of the JSON answer
+
+    // d = 150 mm full at 10 ‰, n 0.013 carries about 15.3 L/s: 12 L/s needs DN150.
+    QTest::newRow("user material")
+        << QStringList{"find-diameter", "--material", "测试钢管", "--flow", "0.012", "--fill", "1", "--slope", "10"}
+        << 0 << QString() << QVariantMap{{"found", true}, {"nominal_d", 150.0}, {"prefix", "DN"}};
+    // de75 (inner 70.4 mm, n 0.010) full at 10 ‰ carries about 2.6 L/s.
+    QTest::newRow("database material")
+        << QStringList{"find-diameter", "--material", "PVC-U排水管", "--flow", "0.002", "--fill", "1", "--slope", "10"}
+        << 0 << QString() << QVariantMap{{"found", true}, {"nominal_d", 75.0}, {"calc_d", 70.4}, {"prefix", "de"}};
+    QTest::newRow("database material at a diameter")
+        << QStringList{"pipe-at-diameter", "--material", "PVC-U排水管", "--d", "110", "--fill", "1", "--slope", "10"}
+        << 0 << QString() << QVariantMap{{"found", true}, {"calc_d", 103.6}, {"prefix", "de"}};
+    // The user file's section of a shipped name comes first.
+    QTest::newRow("user file over the database")
+        << QStringList{"find-diameter", "--material", "HDPE双壁波纹管", "--flow", "0.012", "--fill", "1", "--slope",
+                       "10"}
+        << 0 << QString() << QVariantMap{{"found", true}, {"nominal_d", 150.0}, {"prefix", "DX"}};
+    // DN100 full, n 0.013, carries 0.05166·√S m³/s: 12 L/s from 54 ‰ on.
+    QTest::newRow("slope of a user material")
+        << QStringList{"find-slope", "--material", "测试钢管", "--d", "100", "--flow", "0.012", "--fill", "1"}
+        << 0 << QString() << QVariantMap{{"found", true}, {"slope", 54.0}};
+    QTest::newRow("known material, nothing found")
+        << QStringList{"find-diameter", "--material", "PVC-U排水管", "--flow", "5", "--fill", "1", "--slope", "10"}
+        << 3 << QString() << QVariantMap{{"found", false}, {"nominal_d", 200.0}};
+    const QStringList unknown{"--material", "没有的管", "--fill", "1"};
+    QTest::newRow("unknown material, find-diameter")
+        << QStringList{"find-diameter", "--flow", "0.012", "--slope", "10"} + unknown << 1
+        << QStringLiteral("出错：没有这种管材：没有的管\n") << QVariantMap{};
+    QTest::newRow("unknown material, pipe-at-diameter")
+        << QStringList{"pipe-at-diameter", "--d", "100", "--slope", "10"} + unknown << 1
+        << QStringLiteral("出错：没有这种管材：没有的管\n") << QVariantMap{};
+    QTest::newRow("unknown material, find-slope")
+        << QStringList{"find-slope", "--d", "100", "--flow", "0.012"} + unknown << 1
+        << QStringLiteral("出错：没有这种管材：没有的管\n") << QVariantMap{};
+}
+
+void TestCommandLine::pipeSearchesLookMaterialsUp()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, stderrText);
+    QFETCH(QVariantMap, values);
     QTemporaryDir appDir;
     QVERIFY(appDir.isValid());
     QFile file(appDir.filePath(QStringLiteral("自定义管道.ini")));
     QVERIFY(file.open(QIODevice::WriteOnly));
     QStringEncoder gbk("GBK");
     file.write(gbk.encode(QStringLiteral("[测试钢管]\r\nDiamter=100|150|200\r\nInnerDiamter=100|150|200\r\n"
-                                         "Prefix=DN\r\nCrudeRadio=0.013\r\nPipeType=钢管\r\n")));
+                                         "Prefix=DN\r\nCrudeRadio=0.013\r\nPipeType=钢管\r\n"
+                                         "[HDPE双壁波纹管]\r\nDiamter=100|150\r\nInnerDiamter=100|150\r\n"
+                                         "Prefix=DX\r\nCrudeRadio=0.013\r\nPipeType=塑料管\r\n")));
     file.close();
 
-    // d = 150 mm full at 10 ‰, n 0.013 carries about 15.3 L/s: 12 L/s needs DN150.
-    const Run diameter = runCli({"--app-dir", appDir.path(), "find-diameter", "--material", "测试钢管", "--flow",
-                                 "0.012", "--fill", "1", "--slope", "10", "--json"});
-    QCOMPARE(diameter.status, 0);
-    QCOMPARE(json(diameter).value("nominal_d").toDouble(), 150.0);
-    QCOMPARE(json(diameter).value("prefix").toString(), QStringLiteral("DN"));
-
-    const Run unknown = runCli({"--app-dir", appDir.path(), "find-diameter", "--material", "没有的管", "--flow",
-                                "0.012", "--fill", "1", "--slope", "10", "--json"});
-    QCOMPARE(unknown.status, 3);
-    QCOMPARE(json(unknown).value("found").toBool(), false);
-
-    const Run slope = runCli({"--app-dir", appDir.path(), "find-slope", "--material", "测试钢管", "--d", "100",
-                              "--flow", "0.012", "--fill", "1", "--json"});
-    QCOMPARE(slope.status, 0);
-    QVERIFY(json(slope).value("slope").toDouble() >= 2);
-    QVERIFY(json(slope).value("Q").toDouble() >= 0.012);
+    const Run run = runCli(QStringList{"--app-dir", appDir.path()} + arguments + QStringList{"--json"});
+    QCOMPARE(run.status, status);
+    QCOMPARE(run.err, stderrText);
+    const QStringList wrong = differences(json(run), values);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
 }
 
 void TestCommandLine::catalogueOfTheShippedDatabase_data()

@@ -411,6 +411,8 @@ void TestIntensityEvaluation::intervalParameters_data()
                   "      n = (0.7) = 0.7\r\n";
     QTest::newRow("free shape never reduced") << "@" << "(1)" << "(2)" << "(5)" << "(0.7)" << "";
     QTest::newRow("n without parenthesis") << "(1000)" << "" << "" << "(5)" << "0.7" << "";
+    QTest::newRow("a1 without parenthesis") << "1000" << "" << "" << "(5)" << "(0.7)" << "";
+    QTest::newRow("b without parenthesis") << "(1000)" << "" << "" << "5" << "(0.7)" << "";
 }
 
 void TestIntensityEvaluation::intervalParameters()

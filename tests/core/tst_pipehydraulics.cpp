@@ -272,6 +272,10 @@ void TestPipeHydraulics::findSlope_data()
                                             << 578.0 << 100.0;
     QTest::newRow("other classes stop at 5 m/s") << QStringLiteral("混凝土小管") << 100.0 << 0.05 << 1.0 << false
                                                  << 578.0 << 100.0;
+    // The first slope that carries the flow is also the first beyond 5 m/s:
+    // too fast, so not found, although the capacity would do.
+    QTest::newRow("first carrying slope too fast") << QStringLiteral("塑料小管") << 100.0
+                                                   << fullCapacity_m3s(100, 578) << 1.0 << false << 578.0 << 100.0;
     QTest::newRow("steel runs up to 10 m/s") << QStringLiteral("钢小管") << 100.0 << 0.05 << 1.0 << true << 937.0
                                              << 100.0;
     QTest::newRow("cast iron runs up to 10 m/s") << QStringLiteral("铸铁小管") << 100.0 << 0.05 << 1.0 << true

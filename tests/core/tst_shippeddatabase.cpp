@@ -242,6 +242,8 @@ private slots:
     void familiesAgree();
     void everyCityCalculates_data();
     void everyCityCalculates();
+    void shownTextsNameDocuments_data();
+    void shownTextsNameDocuments();
 
     void databaseIdentification();
     void automaticCities_data();
@@ -452,6 +454,43 @@ void TestShippedDatabase::everyCityCalculates()
         } else if (expected == Status::Done
                    && !(data.A_暴雨强度_LSha >= kMinIntensity_lsha && data.A_暴雨强度_LSha <= kMaxIntensity_lsha)) {
             failures << QStringLiteral("%1: q = %2 L/s·ha outside the band").arg(place).arg(data.A_暴雨强度_LSha);
+        }
+    }
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));
+}
+
+void TestShippedDatabase::shownTextsNameDocuments_data()
+{
+    QTest::addColumn<QStringList>("refused");
+    QTest::newRow("blogs") << QStringList{"博客", "blog", "公众号", "微信"};
+    QTest::newRow("web pages") << QStringList{"http", "www.", ".com", ".cn", "网页", "网站", "网络流传"};
+    QTest::newRow("news") << QStringList{"人民网", "新闻", "报道", "日报"};
+    QTest::newRow("tools") << QStringList{"GitHub", "MikeConverter", "swmm", "copilot", "代码", "程序", "软件"};
+}
+
+// What the formula panel shows and reports print ("公式出处", area, title,
+// conditions) names published documents; where a formula was read is kept
+// in the database sources only.
+void TestShippedDatabase::shownTextsNameDocuments()
+{
+    QFETCH(QStringList, refused);
+    QStringList failures;
+    for (const auto &[province, city] : m_places) {
+        const CityFormulaList list = buildCityFormulaList(m_session->database(), {}, province, city, false);
+        for (const auto &formula : list.entries) {
+            const std::pair<const char *, const QString *> texts[] = {
+                {"source", &formula->A_source},
+                {"area", &formula->A_Area},
+                {"title", &formula->A_title},
+                {"condition", &formula->A_condition},
+            };
+            for (const auto &[field, text] : texts) {
+                for (const QString &word : refused) {
+                    if (text->contains(word, Qt::CaseInsensitive))
+                        failures << QStringLiteral("id %1 %2: \"%3\" in \"%4\"")
+                                        .arg(formula->id, QLatin1String(field), word, *text);
+                }
+            }
         }
     }
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));

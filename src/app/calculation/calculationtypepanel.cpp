@@ -305,6 +305,20 @@ void CalculationTypePanel::selectRepeatYear(const QString &period)
     m_repeatYearList->setCurrentIndex(m_repeatYearList->findText(period, Qt::MatchExactly | Qt::MatchCaseSensitive));
 }
 
+void CalculationTypePanel::restoreRepeatYear(const QString &period)
+{
+    if (!m_repeatYearList->isVisibleTo(this))
+        return;
+    const int index = m_repeatYearList->findText(period, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (index < 0)
+        return;
+    {
+        const QSignalBlocker blocker(m_repeatYearList);
+        m_repeatYearList->setCurrentIndex(index);
+    }
+    m_edits.value(QStringLiteral("EditRepeatYear"))->setText(period);
+}
+
 void CalculationTypePanel::fillInputs(CalculationInputs &inputs) const
 {
     inputs.calcType = calcType();
@@ -339,6 +353,7 @@ bool CalculationTypePanel::eventFilter(QObject *watched, QEvent *event)
         // Numeric edits take digits, "." and backspace only; keys without a
         // printable character (navigation, shortcuts such as paste) pass.
         const auto *key = static_cast<QKeyEvent *>(event);
+        m_keysDown[watched].insert(key->key());
         const QString text = key->text();
         if (!text.isEmpty() && text.at(0).isPrint() && !(key->modifiers() & Qt::ControlModifier)
             && !isAcceptedEditKey(text.at(0))) {
@@ -346,8 +361,21 @@ bool CalculationTypePanel::eventFilter(QObject *watched, QEvent *event)
         }
         break;
     }
-    case QEvent::KeyRelease:
+    case QEvent::KeyRelease: {
+        // Only the release of a key pressed in this edit: the Enter that
+        // closed a message box is released here after the box has gone, and
+        // must not calculate (and so open the box) again.
+        const auto *key = static_cast<QKeyEvent *>(event);
+        QSet<int> &down = m_keysDown[watched];
+        if (!down.contains(key->key()))
+            break;
+        if (!key->isAutoRepeat())
+            down.remove(key->key());
         emit editKeyReleased();
+        break;
+    }
+    case QEvent::FocusOut:
+        m_keysDown.remove(watched);
         break;
     case QEvent::MouseButtonPress:
         emit editMousePressed();

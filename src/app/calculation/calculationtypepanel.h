@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QGroupBox>
+#include <QHash>
 #include <QMap>
+#include <QSet>
 #include <QStringList>
 
 class QCheckBox;
@@ -65,6 +67,9 @@ public:
     // Selects the period with exactly that text (none when absent) without
     // emitting anything.
     void selectRepeatYear(const QString &period);
+    // While the return-period list is shown and holds the period: selects it
+    // and puts it into the edit, emitting nothing. Otherwise changes nothing.
+    void restoreRepeatYear(const QString &period);
 
     // The texts, selections and captions a calculation reads from the panel.
     void fillInputs(CalculationInputs &inputs) const;
@@ -109,4 +114,5 @@ private:
     QPlainTextEdit *m_memo = nullptr;
     QFrame *m_detailPanel = nullptr;
     QList<QPushButton *> m_detailButtons;
+    QHash<QObject *, QSet<int>> m_keysDown;  // keys pressed in an edit and not yet released
 };

@@ -45,6 +45,9 @@ void PlaceSelector::setNames(const QStringList &names)
     clear();
     addItems(names);
     setCurrentIndex(selected.isEmpty() ? -1 : findText(selected, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    if (!hasSelection() && !names.contains(m_chosen))
+        m_chosen.clear();
+    rememberSelection();
     updateShownText();
 }
 
@@ -78,10 +81,22 @@ QString PlaceSelector::selectedName() const
     return currentIndex() >= 0 ? itemText(currentIndex()) : QString();
 }
 
+QString PlaceSelector::chosenName() const
+{
+    return hasSelection() ? selectedName() : m_chosen;
+}
+
+void PlaceSelector::rememberSelection()
+{
+    if (hasSelection())
+        m_chosen = selectedName();
+}
+
 bool PlaceSelector::selectName(const QString &name)
 {
     const QSignalBlocker blocker(this);
     setCurrentIndex(findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    m_chosen = selectedName();
     updateShownText();
     return currentIndex() >= 0;
 }
@@ -90,6 +105,7 @@ void PlaceSelector::selectFirst()
 {
     const QSignalBlocker blocker(this);
     setCurrentIndex(count() > 0 ? 0 : -1);
+    m_chosen = selectedName();
     updateShownText();
 }
 
@@ -144,6 +160,7 @@ void PlaceSelector::resizeEvent(QResizeEvent *event)
 void PlaceSelector::takeTyping(const QString &text)
 {
     if (currentIndex() >= 0) {
+        rememberSelection();
         const int caret = lineEdit()->cursorPosition();
         {
             const QSignalBlocker blocker(this);
@@ -169,6 +186,7 @@ void PlaceSelector::takeCompletion(const QModelIndex &index)
         const QSignalBlocker blocker(this);
         setCurrentIndex(index.row());
     }
+    rememberSelection();
     updateShownText();
     emit chosen(selectedName());
 }
@@ -176,6 +194,7 @@ void PlaceSelector::takeCompletion(const QModelIndex &index)
 void PlaceSelector::takeActivated(int index)
 {
     closeList();
+    rememberSelection();
     if (index >= 0)
         emit chosen(itemText(index));
 }

@@ -37,6 +37,10 @@ public:
     bool hasSelection() const { return currentIndex() >= 0; }
     // The selected item's text, empty when none is selected.
     QString selectedName() const;
+    // The name last selected: the selected item's text, or while search text
+    // stands in the box, the item selected before the typing began. Empty
+    // when the box was refilled without that name or a selection failed.
+    QString chosenName() const;
     // Selects the item with exactly this text without emitting anything;
     // false (and nothing selected) when there is none.
     bool selectName(const QString &name);
@@ -61,11 +65,14 @@ private:
     void takeTyping(const QString &text);
     void takeCompletion(const QModelIndex &index);
     void takeActivated(int index);
+    // Keeps chosenName() up to date after the selection was set.
+    void rememberSelection();
     // A selected name wider than the edit is shown with its middle elided
     // while the box does not have the focus (the whole name is its tool tip);
     // with the focus the edit holds the whole name again.
     void updateShownText();
     int namesWidth_px(const QAbstractItemView *view) const;
 
+    QString m_chosen;
     QCompleter *m_completer = nullptr;
 };

@@ -42,7 +42,22 @@ void TFormStormCalc::MyCalcFuncMain()
     m_cityFormulas.selectedItem = inputs.selectedFormulaItem;
     const CalculationResult result = m_calculation->MyCalcFuncMain(inputs, m_cityFormulas, AllData);
     syncFormulaBoxAfterCalculation();
-    showResult(result);
+
+    // An error box is shown once for the same inputs: a recalculation that
+    // changed nothing (a key such as Ctrl+A, a rebuilt formula list) would
+    // otherwise open it again as soon as it is closed.
+    const bool boxed = result.status == CalculationResult::Status::Refused
+        || result.status == CalculationResult::Status::Failed;
+    const bool repeated = boxed && m_lastErrorBox && m_lastErrorBox->message == result.message
+        && sameInputs(m_lastErrorBox->inputs, inputs);
+    if (boxed) {
+        // As the window shows them now: the automatic selection may have
+        // moved the formula box to the item it used.
+        m_lastErrorBox = ShownErrorBox{inputs, result.message};
+        m_lastErrorBox->inputs.selectedFormulaItem = m_upper->formulaBox()->currentIndex();
+    } else
+        m_lastErrorBox.reset();
+    showResult(result, !repeated);
 }
 
 CalculationInputs TFormStormCalc::collectInputs() const
@@ -50,14 +65,16 @@ CalculationInputs TFormStormCalc::collectInputs() const
     CalculationInputs inputs;
     m_lower->fillInputs(inputs);
     inputs.mainFormulaOnly = m_upper->mainFormulaOnlyCheck()->isChecked();
-    inputs.province = m_upper->provinceBox()->selectedName();
-    inputs.city = m_upper->cityBox()->selectedName();
+    // The place whose formula list is shown (the last selected one): search
+    // text standing in a place box selects nothing and changes nothing here.
+    inputs.province = m_cityFormulas.province;
+    inputs.city = m_cityFormulas.city;
     inputs.selectedFormulaItem = m_upper->formulaBox()->currentIndex();
     inputs.isLoading = IsLoading;
     return inputs;
 }
 
-void TFormStormCalc::showResult(const CalculationResult &result)
+void TFormStormCalc::showResult(const CalculationResult &result, bool showErrorBox)
 {
     FormulaPanel *panel = m_upper->formulaPanel();
     if (result.tableLookup) {
@@ -75,11 +92,13 @@ void TFormStormCalc::showResult(const CalculationResult &result)
         }
         return;
     case CalculationResult::Status::Refused:
-        QMessageBox::critical(this, QStringLiteral("错误"), result.message);
+        if (showErrorBox)
+            QMessageBox::critical(this, QStringLiteral("错误"), result.message);
         return;
     case CalculationResult::Status::Failed:
         m_lower->memo()->setPlainText(result.report);
-        QMessageBox::critical(this, QStringLiteral("错误"), result.message);
+        if (showErrorBox)
+            QMessageBox::critical(this, QStringLiteral("错误"), result.message);
         return;
     default:
         break;

@@ -119,7 +119,7 @@ void TFormStormCalc::menu_ShowAreaDefineClick()
     if (!isVisible())
         return;
     if (m_showAreaAction->isChecked())
-        m_areaPicture->ShowAreaPicture(m_upper->provinceBox()->selectedName(), m_upper->cityBox()->selectedName());
+        m_areaPicture->ShowAreaPicture(m_upper->provinceBox()->chosenName(), m_upper->cityBox()->chosenName());
     else
         m_areaPicture->destroyWindow();
 }

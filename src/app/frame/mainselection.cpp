@@ -42,11 +42,11 @@ void TFormStormCalc::connectSelection()
     m_upper->mainFormulaOnlyCheck()->installEventFilter(this);
 }
 
-// The province box's text was typed: search. The formula list stays.
+// The province box's text was typed: search. The text only filters the box:
+// the formula list stays, and with it the province and city it was built for
+// (CurProvince, CurCity), which every calculation goes on using.
 void TFormStormCalc::cbb_ProvinceChange()
 {
-    CurProvince.clear();
-    CurCity.clear();
     PlaceSelector *provinces = m_upper->provinceBox();
     const QString typed = provinces->currentText();
     const QString key = typed.trimmed();
@@ -106,7 +106,9 @@ void TFormStormCalc::citySearch()
 void TFormStormCalc::cityChosen()
 {
     CurCity = m_upper->cityBox()->selectedName().trimmed();
-    CurProvince = m_upper->provinceBox()->selectedName().trimmed();
+    // The city box lists the cities of the province last chosen, also while
+    // search text stands in the province box.
+    CurProvince = m_upper->provinceBox()->chosenName().trimmed();
     if (!CityList.contains(CurCity))
         CurCity.clear();
     rebuildCityFormulaList();
@@ -117,6 +119,11 @@ void TFormStormCalc::rebuildCityFormulaList()
     if (!m_session)
         return;
     QCheckBox *mainOnly = m_upper->mainFormulaOnlyCheck();
+    // A rebuild for the place already shown (search text typed in the city
+    // box, the main-formula option) keeps the return period picked from the
+    // list instead of going back to the first.
+    const bool samePlace = m_cityFormulas.province == CurProvince && m_cityFormulas.city == CurCity;
+    const QString period = m_lower->editText(QStringLiteral("EditRepeatYear"));
     m_cityFormulas = buildCityFormulaList(m_session->database(), m_session->userFormulaLines(), CurProvince,
                                           CurCity, mainOnly->isChecked());
     if (!m_cityFormulas.showFormulaPanel) {
@@ -142,8 +149,11 @@ void TFormStormCalc::rebuildCityFormulaList()
         box.exec();
         return;
     }
-    if (!m_cityFormulas.returnPeriods.isEmpty())
+    if (!m_cityFormulas.returnPeriods.isEmpty()) {
         m_lower->showRepeatYearList(m_cityFormulas.returnPeriods);
+        if (samePlace)
+            m_lower->restoreRepeatYear(period);
+    }
 
     QComboBox *formulas = m_upper->formulaBox();
     if (formulas->count() > 0) {

@@ -79,6 +79,11 @@ void TFormStormCalc::SettingsLoad()
         return;
     }
     cbb_CityChange();
+    // A city with one formula per return period has just refilled its list
+    // and put the first period into the edit: the saved one again, when the
+    // list holds it.
+    if (hasText(s.repeatYear))
+        m_lower->restoreRepeatYear(*s.repeatYear);
     QComboBox *formulas = m_upper->formulaBox();
     const QSignalBlocker blocker(formulas);
     formulas->setCurrentIndex(s.formulaIndex >= 0 && s.formulaIndex < formulas->count() ? s.formulaIndex : -1);
@@ -89,8 +94,9 @@ void TFormStormCalc::SettingsSave()
     AppSettings s = m_settings;  // keeps the addresses read at start
     s.mainFormulaOnly = m_upper->mainFormulaOnlyCheck()->isChecked();
     s.calcByInner = m_lower->calcByInnerCheck()->isChecked();
-    s.province = m_upper->provinceBox()->selectedName();
-    s.city = m_upper->cityBox()->selectedName();
+    // The place last selected, also when search text was left in a box.
+    s.province = m_upper->provinceBox()->chosenName();
+    s.city = m_upper->cityBox()->chosenName();
     s.formulaIndex = m_upper->formulaBox()->currentIndex();
     s.repeatYear = m_lower->editText(QStringLiteral("EditRepeatYear"));
     s.stormTime = m_lower->editText(QStringLiteral("EditStormTime"));

@@ -14,6 +14,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class AreaPictureController;
 class BalloonHint;
@@ -88,7 +89,7 @@ private:
     void connectCalculation();
     void MyCalcFuncMain();
     CalculationInputs collectInputs() const;
-    void showResult(const CalculationResult &result);
+    void showResult(const CalculationResult &result, bool showErrorBox);
     void syncFormulaBoxAfterCalculation();
     void RadioButton1Click(int calcType);
     void cbb_PipeChange();
@@ -137,6 +138,12 @@ private:
     TAllData AllData;
     FormulaLabels m_formulaLabels;   // the typeset formula last shown
     AppSettings m_settings;          // as read at start; addresses are kept on saving
+    struct ShownErrorBox
+    {
+        CalculationInputs inputs;
+        QString message;
+    };
+    std::optional<ShownErrorBox> m_lastErrorBox;  // the error box of the last calculation, if it ended in one
 
     FormulaGroupBox *m_upper = nullptr;
     CalculationTypePanel *m_lower = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <tuple>
 
 // The calculation type whose inputs come from the segments of a network
 // rather than from the edits.
@@ -41,3 +42,16 @@ struct CalculationInputs
 
     bool isLoading = false;        // IsLoading: the window is being built or restored
 };
+
+// True when two calculations read exactly the same inputs.
+inline bool sameInputs(const CalculationInputs &a, const CalculationInputs &b)
+{
+    const auto fields = [](const CalculationInputs &in) {
+        return std::tie(in.calcType, in.EditRepeatYear, in.EditStormTime, in.EditFlowK, in.EditFlowArea,
+                        in.EditRunoffCoefficient, in.EditPipeNum, in.EditHengGuanPoDu, in.EditXuanDiaoGuanPoDu,
+                        in.EditGouKuan, in.EditGouCuCaoXiShu, in.EditBianPoXiShu, in.material, in.calcByInner,
+                        in.mainFormulaOnly, in.province, in.city, in.selectedFormulaItem, in.stormTimeCaption,
+                        in.hengGuanPoDuCaption, in.isLoading);
+    };
+    return fields(a) == fields(b);
+}

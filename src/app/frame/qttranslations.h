@@ -1,0 +1,9 @@
+#pragma once
+
+class QCoreApplication;
+
+// Loads Qt's own Chinese translations (qtbase_zh_CN from the Qt installation's
+// translations folder), so that the standard dialogs and buttons (message
+// boxes, file dialogs) speak Chinese like the rest of the program. Returns
+// false when they are not installed; the texts then stay English.
+bool installQtTranslations(QCoreApplication &app);
