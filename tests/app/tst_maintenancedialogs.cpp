@@ -1,3 +1,4 @@
+#include "catalogue/placeselector.h"
 #include "catalogue/tformulaobject.h"
 #include "hydraulics/pipecatalogue.h"
 #include "hydraulics/tformpipecalc.h"
@@ -86,6 +87,8 @@ private slots:
 
     void pipeToolStartsAndSizes();
     void ditchToolComputesAtOnce();
+
+    void longCityNameShownElidedNotChanged();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -359,6 +362,34 @@ void TestMaintenanceDialogs::ditchToolComputesAtOnce()
     control<QComboBox>(tool, "cbb_GouStyleList")->setCurrentIndex(0);
     tool.btn_CalcClick();
     QCOMPARE(tool.resultText(), QStringLiteral("有效水深：0.043 m  流速：0.59 m/s"));
+}
+
+void TestMaintenanceDialogs::longCityNameShownElidedNotChanged()
+{
+    QWidget window;
+    auto *other = new QLineEdit(&window);
+    auto *city = new PlaceSelector(&window);
+    city->setGeometry(0, 30, 120, 24);
+    const QString name = QStringLiteral("深圳深汕合作区(分重现期)");
+    city->setNames({QStringLiteral("茂名"), name});
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    other->setFocus();
+    QVERIFY(city->selectName(name));
+    auto *elided = city->findChild<QLabel *>(QStringLiteral("ElidedName"));
+    QVERIFY(elided->isVisible());
+    QVERIFY2(elided->text().contains(QChar(0x2026)) && elided->text().startsWith(QStringLiteral("深圳")),
+             qPrintable(elided->text()));
+    QCOMPARE(city->currentText(), name);
+    QCOMPARE(city->toolTip(), name);
+
+    city->lineEdit()->setFocus();
+    QVERIFY(!elided->isVisible());
+    other->setFocus();
+    QVERIFY(elided->isVisible());
+    QVERIFY(city->selectName(QStringLiteral("茂名")));
+    QVERIFY(!elided->isVisible());
 }
 
 QTEST_MAIN(TestMaintenanceDialogs)

@@ -4,7 +4,7 @@
 #include <QScrollBar>
 #include <QCompleter>
 #include <QLineEdit>
-#include <QEvent>
+#include <QLabel>
 #include <QSignalBlocker>
 #include <QStyle>
 
@@ -35,7 +35,14 @@ PlaceSelector::PlaceSelector(QWidget *parent) : QComboBox(parent)
             &PlaceSelector::takeCompletion);
     connect(this, qOverload<int>(&QComboBox::activated), this, &PlaceSelector::takeActivated);
     connect(this, qOverload<int>(&QComboBox::currentIndexChanged), this, &PlaceSelector::updateShownText);
-    lineEdit()->installEventFilter(this);
+
+    m_elided = new QLabel(lineEdit());
+    m_elided->setObjectName(QStringLiteral("ElidedName"));
+    m_elided->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_elided->setAutoFillBackground(true);
+    m_elided->setBackgroundRole(QPalette::Base);
+    m_elided->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_elided->hide();
 }
 
 void PlaceSelector::setNames(const QStringList &names)
@@ -125,29 +132,38 @@ int PlaceSelector::namesWidth_px(const QAbstractItemView *view) const
 
 void PlaceSelector::updateShownText()
 {
+    QLineEdit *edit = lineEdit();
     if (currentIndex() < 0) {
         setToolTip(QStringLiteral("输入首字母搜索"));
+        m_elided->hide();
         return;
     }
     const QString name = itemText(currentIndex());
     setToolTip(name);
-    QLineEdit *edit = lineEdit();
-    const int room_px = edit->contentsRect().width() - 6;  // the edit's text margins
-    const QString shown = edit->hasFocus() ? name : edit->fontMetrics().elidedText(name, Qt::ElideMiddle, room_px);
-    if (edit->text() != shown) {
-        edit->setText(shown);
-        edit->setCursorPosition(0);
+    // The edit keeps the whole name (currentText() stays the name); a label
+    // laid over it shows the elided form.
+    const QRect text = edit->contentsRect().adjusted(2, 0, -2, 0);  // the edit's own text margins
+    if (edit->hasFocus() || edit->fontMetrics().horizontalAdvance(name) <= text.width()) {
+        m_elided->hide();
+        return;
     }
+    m_elided->setFont(edit->font());
+    m_elided->setGeometry(text);
+    m_elided->setText(edit->fontMetrics().elidedText(name, Qt::ElideMiddle, text.width()));
+    m_elided->show();
 }
 
-bool PlaceSelector::eventFilter(QObject *watched, QEvent *event)
+// The focus reaches the editable box itself (its edit's focus proxy).
+void PlaceSelector::focusInEvent(QFocusEvent *event)
 {
-    if (watched == lineEdit() && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
-        const bool handled = QComboBox::eventFilter(watched, event);
-        updateShownText();
-        return handled;
-    }
-    return QComboBox::eventFilter(watched, event);
+    QComboBox::focusInEvent(event);
+    updateShownText();
+}
+
+void PlaceSelector::focusOutEvent(QFocusEvent *event)
+{
+    QComboBox::focusOutEvent(event);
+    updateShownText();
 }
 
 void PlaceSelector::resizeEvent(QResizeEvent *event)
