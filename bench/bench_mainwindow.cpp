@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -77,6 +78,39 @@ static void BM_KeystrokeToReport(benchmark::State &state)
         state.SkipWithError("the report went empty");
 }
 BENCHMARK(BM_KeystrokeToReport)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// A command of the tools menu to its window shown and painted with its chart
+// and table, opened for the first time (the main window's first city).
+static void openToolWindow(benchmark::State &state, const char *action, const char *windowName)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto window = std::make_unique<TFormStormCalc>(g_appDir);
+        window->show();
+        if (!waitForStart(*window)) {
+            state.SkipWithError("the window did not show a first result");
+            break;
+        }
+        state.ResumeTiming();
+        window->findChild<QAction *>(QString::fromLatin1(action))->trigger();
+        auto *tool = window->findChild<QWidget *>(QString::fromLatin1(windowName));
+        benchmark::DoNotOptimize(tool->grab());
+        state.PauseTiming();
+        window.reset();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+static void BM_OpenIntensityCurves(benchmark::State &state)
+{
+    openToolWindow(state, "mni_IntensityCurves", "TFormIntensityCurves");
+}
+static void BM_OpenDesignStorm(benchmark::State &state)
+{
+    openToolWindow(state, "mni_DesignStorm", "TFormDesignStorm");
+}
+BENCHMARK(BM_OpenIntensityCurves)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_OpenDesignStorm)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5)->ReportAggregatesOnly(true);
 
 int main(int argc, char **argv)
 {

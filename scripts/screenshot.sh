@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Screenshots of the main window: every calculation type, a province and a
 # city search, the return-period list, an input error balloon, an error box,
-# search text left in the province box, Qt's file dialog, the about box and an
-# exported formula picture, as PNG files in the folder given (default
+# search text left in the province box, Qt's file dialog, the about box, an
+# exported formula picture, the intensity curves (by return period and every
+# formula of the city) and the design storm, as PNG files in the folder given (default
 # build/screenshots). Runs the window under a virtual X server with a fresh
 # settings folder, so the views are those of a first start.
 #   scripts/screenshot.sh [output-folder] [build-folder]

@@ -1,6 +1,7 @@
 #include "calccommand.h"
 
 #include "numbertext.h"
+#include "placechoice.h"
 #include "sessionopening.h"
 
 #include "calculation/calculationinputs.h"
@@ -9,7 +10,6 @@
 #include "calculation/talldata.h"
 #include "calculation/talldatafields.h"
 #include "catalogue/cityformulalistbuilder.h"
-#include "catalogue/provincecitylists.h"
 #include "frame/pluvixerror.h"
 #include "hydraulics/numberformat.h"
 
@@ -195,21 +195,7 @@ bool CalcCommand::chooseMaterial(const QCommandLineParser &parser, const Formula
 bool CalcCommand::choosePlace(const QCommandLineParser &parser, const FormulaSession &session,
                               CalculationInputs &inputs, CliContext &context) const
 {
-    const QStringList provinces = buildProvinceList(session.database(), session.userFormulaLines()).names();
-    inputs.province = parser.isSet(QStringLiteral("province")) ? parser.value(QStringLiteral("province"))
-                                                                : provinces.value(0);
-    if (!provinces.contains(inputs.province)) {
-        context.err << "pluvix-cli calc: unknown province \"" << inputs.province << "\"\n";
-        return false;
-    }
-    const QStringList cities =
-        LoadCityList(session.database(), session.userFormulaLines(), inputs.province).names();
-    inputs.city = parser.isSet(QStringLiteral("city")) ? parser.value(QStringLiteral("city")) : cities.value(0);
-    if (!cities.contains(inputs.city)) {
-        context.err << "pluvix-cli calc: unknown city \"" << inputs.city << "\" in " << inputs.province << '\n';
-        return false;
-    }
-    return true;
+    return ::choosePlace(parser, session, name(), inputs.province, inputs.city, context);
 }
 
 int CalcCommand::run(const QCommandLineParser &parser, CliContext &context)

@@ -3,12 +3,14 @@
 #include "catalogcommand.h"
 #include "calccommand.h"
 #include "command.h"
+#include "designstormcommand.h"
 #include "ditchdepthcommand.h"
 #include "ditchflowcommand.h"
 #include "ditchtoolcommand.h"
 #include "evalcommand.h"
 #include "formulacommand.h"
 #include "formulatextcommand.h"
+#include "idfcommand.h"
 #include "pinyincommand.h"
 #include "pipeflowcommand.h"
 #include "pipesavecommand.h"
@@ -40,6 +42,8 @@ CommandLine::CommandLine()
     m_commands.push_back(std::make_unique<PipeToolCommand>());
     m_commands.push_back(std::make_unique<DitchToolCommand>());
     m_commands.push_back(std::make_unique<ShareCommand>());
+    m_commands.push_back(std::make_unique<IdfCommand>());
+    m_commands.push_back(std::make_unique<DesignStormCommand>());
 }
 
 CommandLine::~CommandLine() = default;

@@ -7,9 +7,12 @@
 #include "catalogue/formulapicture.h"
 #include "frame/qttranslations.h"
 #include "frame/tformstormcalc.h"
+#include "rainfall/tformdesignstorm.h"
+#include "rainfall/tformintensitycurves.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -41,6 +44,17 @@ public:
                 area = area.united(top->frameGeometry());
         }
         const QPixmap shot = m_window.screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+        const QString file = QDir(m_folder).filePath(name + QStringLiteral(".png"));
+        shot.save(file);
+        QTextStream(stdout) << file << '\n';
+    }
+
+    // One window alone, as it lies on the screen.
+    void shootWindow(QWidget *window, const QString &name)
+    {
+        QTest::qWait(300);
+        const QRect area = window->frameGeometry();
+        const QPixmap shot = window->screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
         const QString file = QDir(m_folder).filePath(name + QStringLiteral(".png"));
         shot.save(file);
         QTextStream(stdout) << file << '\n';
@@ -206,5 +220,16 @@ int main(int argc, char *argv[])
     const QString picture = QDir(folder).filePath(QStringLiteral("12-formula-picture.png"));
     if (SaveFormulaPicture(picture, shooter.shownLabels()))
         QTextStream(stdout) << picture << '\n';
+
+    // The rainfall windows of the tools menu, for the city chosen above.
+    shooter.child<QAction>("mni_IntensityCurves")->trigger();
+    auto *curves = window.findChild<TFormIntensityCurves *>();
+    shooter.shootWindow(curves, QStringLiteral("17-intensity-curves"));
+    curves->findChild<QRadioButton *>(QStringLiteral("rb_CompareFormulas"))->setChecked(true);
+    curves->findChild<QCheckBox *>(QStringLiteral("chk_LogAxis"))->setChecked(true);
+    shooter.shootWindow(curves, QStringLiteral("18-intensity-curves-compared-log"));
+    curves->close();
+    shooter.child<QAction>("mni_DesignStorm")->trigger();
+    shooter.shootWindow(window.findChild<TFormDesignStorm *>(), QStringLiteral("19-design-storm"));
     return 0;
 }

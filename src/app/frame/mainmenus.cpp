@@ -56,6 +56,11 @@ void TFormStormCalc::createMenus()
             &QAction::triggered, this, [this] { SmallToolClick(1); });
     connect(addMenuAction(tools, QStringLiteral("SmallTool2"), QStringLiteral("矩形(梯形)明沟计算"), 2),
             &QAction::triggered, this, [this] { SmallToolClick(2); });
+    tools->addSeparator();
+    connect(addMenuAction(tools, QStringLiteral("mni_IntensityCurves"), QStringLiteral("暴雨强度曲线")),
+            &QAction::triggered, this, &TFormStormCalc::showIntensityCurves);
+    connect(addMenuAction(tools, QStringLiteral("mni_DesignStorm"), QStringLiteral("设计暴雨雨型")),
+            &QAction::triggered, this, &TFormStormCalc::showDesignStorm);
 
     QMenu *help = menuBar()->addMenu(QStringLiteral("帮助(&H)"));
     connect(addMenuAction(help, QStringLiteral("Menu_help1"), QStringLiteral("帮助")), &QAction::triggered, this,

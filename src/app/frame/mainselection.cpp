@@ -187,6 +187,7 @@ void TFormStormCalc::ComboBoxFormulaInCityChange()
         return;
     formulas->setToolTip(formulas->currentText());
     MyCalcFuncMain();
+    emit formulaChoiceChanged();
 }
 
 void TFormStormCalc::chk_ShowMainFOnlyClick()

@@ -8,6 +8,7 @@
 #include "catalogue/initialsnamelist.h"
 #include "frame/appsettings.h"
 #include "frame/formulasession.h"
+#include "rainfall/intensitysource.h"
 
 #include <QMainWindow>
 #include <QPoint>
@@ -47,6 +48,8 @@ public:
 signals:
     // The start-up has finished and the first result is shown.
     void started();
+    // Another province, city or formula is current (the rainfall windows follow it).
+    void formulaChoiceChanged();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -119,6 +122,13 @@ private:
     void menu_PipeInfoClick();
     void SmallToolClick(int tag);
     void setModifyEnabled(bool enabled);
+
+    // The intensity curves and the design storm (mainrainfall.cpp).
+    void showIntensityCurves();
+    void showDesignStorm();
+    // The place and formula the rainfall windows show: the city's automatic
+    // choice unless the main formula option is set, else the selected formula.
+    IntensityChoice rainfallChoice() const;
 
     // Folders and files (Part of the start-up).
     QString AppPath;          // program folder, with a trailing "/"

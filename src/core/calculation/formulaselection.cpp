@@ -123,9 +123,9 @@ int holdingInPart(QStringView part, double p_years, double t_min)
     return int(p.hold(p_years, *v)) + int(t.hold(t_min, *v));
 }
 
-// Every part must hold; a part that names neither P nor T never holds, and
-// its number must still be readable.
-bool conditionsHold(const QString &condition, double p_years, double t_min)
+} // namespace
+
+bool FormulaConditionsHold(const QString &condition, double p_years, double t_min)
 {
     if (condition.isEmpty())
         return true;
@@ -143,6 +143,8 @@ bool conditionsHold(const QString &condition, double p_years, double t_min)
     }
     return holding == parts;
 }
+
+namespace {
 
 // The box's last item ("临时" for an automatic city) shows what the
 // selection did and becomes the selected item.
@@ -265,7 +267,7 @@ void MatchFormulaConditions(CalculationState &state)
     CityFormulaList &list = *state.formulas;
     for (std::size_t i = 0; i < list.entries.size(); ++i) {
         TFormulaObject &formula = *list.entries[i];
-        if (conditionsHold(formula.A_condition, state.data.A_重现期, state.data.A_降雨历时)) {
+        if (FormulaConditionsHold(formula.A_condition, state.data.A_重现期, state.data.A_降雨历时)) {
             list.selectedItem = int(i);
             state.curFormula = &formula;
             EvalIntervalParameters(state);

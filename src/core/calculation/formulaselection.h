@@ -17,6 +17,11 @@
 // "=", ">", "≥", "<", "≤" and a number; an empty condition always holds.
 void MatchFormulaConditions(CalculationState &state);
 
+// Whether every part of a condition text holds for P (years) and t (min): a
+// part that names neither P nor T never holds, an empty text always does.
+// An unreadable number throws PluvixError.
+bool FormulaConditionsHold(const QString &condition, double p_years, double t_min);
+
 // Conditions only; without a matching formula a report line says so.
 void SelectAutoFormula(CalculationState &state);
 

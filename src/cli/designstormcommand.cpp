@@ -1,0 +1,112 @@
+#include "designstormcommand.h"
+
+#include "intensitysourceoptions.h"
+#include "numbertext.h"
+#include "sessionopening.h"
+
+#include "frame/formulasession.h"
+#include "calculation/decimaltext.h"
+#include "frame/pluvixerror.h"
+#include "hydraulics/numberformat.h"
+#include "rainfall/chicagohyetograph.h"
+#include "rainfall/intensitysource.h"
+#include "rainfall/rainfallexport.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+const QStringList kFormats{QStringLiteral("table"), QStringLiteral("csv"), QStringLiteral("swmm"),
+                           QStringLiteral("json")};
+
+QJsonObject stormJson(const Hyetograph &storm)
+{
+    QJsonArray steps;
+    for (const HyetographStep &step : storm.steps) {
+        steps.append(QJsonObject{{QStringLiteral("start_min"), step.start_min},
+                                 {QStringLiteral("end_min"), step.end_min},
+                                 {QStringLiteral("depth_mm"), step.depth_mm},
+                                 {QStringLiteral("intensity_mmh"), step.intensity_mmh}});
+    }
+    return QJsonObject{{QStringLiteral("steps"), steps},
+                       {QStringLiteral("total_mm"), storm.total_mm},
+                       {QStringLiteral("peak_step"), storm.peakStep + 1}};
+}
+
+} // namespace
+
+DesignStormCommand::DesignStormCommand()
+    : Command(QStringLiteral("design-storm"),
+              QStringLiteral("Prints the Chicago design storm (芝加哥雨型) of return period P and duration T in\n"
+                             "steps of Δt with the peak at r·T: --format table (default), csv, swmm (an EPA\n"
+                             "SWMM 5 [TIMESERIES] section, times H:MM, mm/h) or json (steps with start_min,\n"
+                             "end_min, depth_mm, intensity_mmh; total_mm; peak_step from 1)."))
+{
+}
+
+void DesignStormCommand::addOptions(QCommandLineParser &parser)
+{
+    addIntensitySourceOptions(parser);
+    parser.addOptions({
+        {QStringLiteral("P"), QStringLiteral("Return period P, years."), QStringLiteral("X")},
+        {QStringLiteral("duration"), QStringLiteral("Total duration T, min."), QStringLiteral("MIN")},
+        {QStringLiteral("step"), QStringLiteral("Time step Δt, min (T a whole multiple of it)."), QStringLiteral("MIN")},
+        {QStringLiteral("peak"), QStringLiteral("Peak ratio r, between 0 and 1."), QStringLiteral("R")},
+        {QStringLiteral("format"), QStringLiteral("table, csv, swmm or json."), QStringLiteral("FORMAT")},
+    });
+}
+
+void DesignStormCommand::printTable(const Hyetograph &storm, CliContext &context) const
+{
+    context.out << "时段\t开始(分钟)\t结束(分钟)\t雨量(mm)\t雨强(mm/h)\n";
+    for (std::size_t k = 0; k < storm.steps.size(); ++k) {
+        const HyetographStep &step = storm.steps[k];
+        context.out << k + 1 << '\t' << formatG(step.start_min) << '\t' << formatG(step.end_min) << '\t'
+                    << FormatDecimals(step.depth_mm, 3) << '\t' << FormatDecimals(step.intensity_mmh, 3)
+                    << (int(k) == storm.peakStep ? "\t峰值" : "") << '\n';
+    }
+    context.out << "总雨量(mm)\t" << FormatDecimals(storm.total_mm, 3) << '\n';
+}
+
+int DesignStormCommand::run(const QCommandLineParser &parser, CliContext &context)
+{
+    const QString format = jsonWanted() ? QStringLiteral("json")
+                                        : parser.isSet(QStringLiteral("format")) ? parser.value(QStringLiteral("format"))
+                                                                                 : QStringLiteral("table");
+    if (!kFormats.contains(format)) {
+        context.err << "pluvix-cli design-storm: --format must be table, csv, swmm or json\n";
+        return ExitUsage;
+    }
+    std::optional<double> inputs[4];
+    const QStringList names{QStringLiteral("P"), QStringLiteral("duration"), QStringLiteral("step"),
+                            QStringLiteral("peak")};
+    for (int k = 0; k < 4; ++k) {
+        inputs[k] = numberOption(parser, names[k], context);
+        if (!inputs[k])
+            return ExitUsage;
+    }
+
+    const std::unique_ptr<FormulaSession> session = openSession(context);
+    if (!session)
+        return ExitFailed;
+    const std::unique_ptr<IntensitySource> source = openIntensitySource(parser, *session, name(), context);
+    if (!source)
+        return ExitUsage;
+    try {
+        const Hyetograph storm = buildChicagoHyetograph(*source, *inputs[0], *inputs[1], *inputs[2], *inputs[3]);
+        if (format == QLatin1String("json"))
+            context.out << QString::fromUtf8(QJsonDocument(stormJson(storm)).toJson(QJsonDocument::Compact)) << '\n';
+        else if (format == QLatin1String("csv"))
+            context.out << QString(hyetographCsv(storm, source->description())).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        else if (format == QLatin1String("swmm"))
+            context.out << hyetographSwmmTimeSeries(storm, defaultSwmmSeriesName(storm));
+        else
+            printTable(storm, context);
+    } catch (const PluvixError &error) {
+        context.err << "出错：" << error.message() << '\n';
+        return ExitFailed;
+    }
+    return ExitOk;
+}

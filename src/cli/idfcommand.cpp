@@ -1,0 +1,120 @@
+#include "idfcommand.h"
+
+#include "intensitysourceoptions.h"
+#include "sessionopening.h"
+
+#include "frame/formulasession.h"
+#include "frame/pluvixerror.h"
+#include "rainfall/intensitysource.h"
+#include "rainfall/intensitytable.h"
+#include "rainfall/rainfallexport.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+
+namespace {
+
+QJsonArray numberArray(const QList<double> &values)
+{
+    QJsonArray array;
+    for (const double value : values)
+        array.append(value);
+    return array;
+}
+
+QJsonObject tableJson(const IntensityTable &table, IntensityUnit unit)
+{
+    QJsonArray rows;
+    for (const auto &row : table.cells) {
+        QJsonArray values;
+        for (const IntensityPoint &point : row)
+            values.append(point.q_lsha ? QJsonValue(intensityInUnit(*point.q_lsha, unit)) : QJsonValue());
+        rows.append(values);
+    }
+    return QJsonObject{{QStringLiteral("p"), numberArray(table.returnPeriods_years)},
+                       {QStringLiteral("t"), numberArray(table.durations_min)},
+                       {QStringLiteral("values"), rows},
+                       {QStringLiteral("unit"), intensityUnitKey(unit)}};
+}
+
+bool hasAnyValue(const IntensityTable &table)
+{
+    for (const auto &row : table.cells) {
+        for (const IntensityPoint &point : row) {
+            if (point.q_lsha)
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+IdfCommand::IdfCommand()
+    : Command(QStringLiteral("idf"),
+              QStringLiteral("Prints the intensity look-up table (查算表): one row per return period, one column\n"
+                             "per duration, tab-separated, empty where no formula applies (the reasons go to the\n"
+                             "error stream). --json prints p, t, values (rows, null where no formula applies)\n"
+                             "and unit."))
+{
+}
+
+void IdfCommand::addOptions(QCommandLineParser &parser)
+{
+    addIntensitySourceOptions(parser);
+    parser.addOptions({
+        {QStringLiteral("p"), QStringLiteral("Return periods P, years, separated by commas."), QStringLiteral("LIST")},
+        {QStringLiteral("t"), QStringLiteral("Durations t, min, separated by commas."), QStringLiteral("LIST")},
+        {QStringLiteral("unit"), QStringLiteral("q (L/(s·ha), default), i-min (mm/min) or i-h (mm/h)."),
+         QStringLiteral("UNIT")},
+    });
+}
+
+int IdfCommand::run(const QCommandLineParser &parser, CliContext &context)
+{
+    const std::optional<IntensityUnit> unit =
+        intensityUnitFromKey(parser.isSet(QStringLiteral("unit")) ? parser.value(QStringLiteral("unit"))
+                                                                   : QStringLiteral("q"));
+    if (!unit) {
+        context.err << "pluvix-cli idf: --unit must be q, i-min or i-h\n";
+        return ExitUsage;
+    }
+    const std::optional<QList<double>> periods = numberListOption(parser, QStringLiteral("p"), name(), context);
+    if (!periods)
+        return ExitUsage;
+    const std::optional<QList<double>> durations = numberListOption(parser, QStringLiteral("t"), name(), context);
+    if (!durations)
+        return ExitUsage;
+
+    const std::unique_ptr<FormulaSession> session = openSession(context);
+    if (!session)
+        return ExitFailed;
+    const std::unique_ptr<IntensitySource> source = openIntensitySource(parser, *session, name(), context);
+    if (!source)
+        return ExitUsage;
+    IntensityTable table;
+    try {
+        table = buildIntensityTable(*source, *periods, *durations);
+    } catch (const PluvixError &error) {
+        context.err << "出错：" << error.message() << '\n';
+        return ExitFailed;
+    }
+
+    if (jsonWanted()) {
+        context.out << QString::fromUtf8(QJsonDocument(tableJson(table, *unit)).toJson(QJsonDocument::Compact)) << '\n';
+    } else {
+        context.out << intensityTableTabText(table, *unit);
+        QSet<QString> told;
+        for (int r = 0; r < table.returnPeriods_years.size(); ++r) {
+            for (const IntensityPoint &point : table.cells[std::size_t(r)]) {
+                if (!point.q_lsha && !told.contains(point.reason)) {
+                    told.insert(point.reason);
+                    context.err << "空白单元格：" << point.reason << '\n';
+                }
+            }
+        }
+    }
+    return hasAnyValue(table) ? ExitOk : ExitNoSolution;
+}

@@ -1,0 +1,221 @@
+// The intensity curve and design storm windows: what they show for a city of
+// the shipped database, how they follow the main window, and their picture
+// and text exports.
+#include "frame/formulasession.h"
+#include "frame/tformstormcalc.h"
+#include "rainfall/chartexport.h"
+#include "rainfall/tformdesignstorm.h"
+#include "rainfall/tformintensitycurves.h"
+
+#include <QAction>
+#include <QChart>
+#include <QChartView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+class TestRainfallWindows final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void curvesAndTable();
+    void formulasCompared();
+    void designStorm_data();
+    void designStorm();
+    void picturesWritten();
+    void windowsFollowTheMainWindow();
+
+private:
+    RainfallContext context(const QString &province, const QString &city, const QString &formulaId = {}) const;
+
+    QTemporaryDir m_appDir;
+    QTemporaryDir m_configDir;
+    std::unique_ptr<FormulaSession> m_session;
+};
+
+namespace {
+
+template <typename T>
+T *control(const QWidget &window, const QString &name)
+{
+    T *widget = window.findChild<T *>(name);
+    if (!widget)
+        qFatal("no control %s", qPrintable(name));
+    return widget;
+}
+
+// Picks an item of a box as the user does.
+void choose(QComboBox *box, const QString &text)
+{
+    const int index = box->findText(text);
+    QVERIFY2(index >= 0, qPrintable(text));
+    box->setCurrentIndex(index);
+    emit box->activated(index);
+}
+
+void retype(QLineEdit *field, const QString &text)
+{
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Delete);
+    QTest::keyClicks(field, text);
+}
+
+} // namespace
+
+void TestRainfallWindows::initTestCase()
+{
+    QVERIFY(m_appDir.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_configDir.path()));
+    DatabaseOpenStatus status;
+    QString message;
+    m_session = FormulaSession::openEmbedded(m_appDir.path(), status, message);
+    QVERIFY2(m_session, qPrintable(message));
+}
+
+RainfallContext TestRainfallWindows::context(const QString &province, const QString &city,
+                                             const QString &formulaId) const
+{
+    return RainfallContext{m_session.get(), {province, city, formulaId}};
+}
+
+// 北京 chooses by P and t; its formulas hold for 2 ≤ P ≤ 100, so the row of
+// P = 1 stays empty and has no curve.
+void TestRainfallWindows::curvesAndTable()
+{
+    TFormIntensityCurves window;
+    window.setContext(context(QStringLiteral("北京"), QStringLiteral("北京")));
+    window.show();
+    auto *table = control<QTableWidget>(window, QStringLiteral("SG_IntensityTable"));
+    QCOMPARE(table->rowCount(), 9);
+    QCOMPARE(table->columnCount(), 11);
+    QCOMPARE(table->item(0, 0)->text(), QString());
+    QCOMPARE(table->item(0, 0)->toolTip(), QStringLiteral("没有对应的公式"));
+    QVERIFY(table->item(3, 0)->text().toDouble() > 0);
+    QCOMPARE(window.chartView()->chart()->series().size(), 8);
+    QVERIFY(control<QLabel>(window, QStringLiteral("lbl_Message"))->text().contains(QStringLiteral("没有对应的公式")));
+
+    // The copied text is the table; another unit changes its numbers by the
+    // unit's factor (1 L/(s·ha) = 0.36 mm/h).
+    const QString q = window.tableText();
+    QVERIFY(q.startsWith(QStringLiteral("P\t5\t10\t15\t20\t30\t45\t60\t90\t120\t150\t180\n1\t")));
+    const double q5 = table->item(3, 0)->text().toDouble();
+    control<QComboBox>(window, QStringLiteral("cbb_Unit"))->setCurrentIndex(2);
+    QVERIFY(std::abs(table->item(3, 0)->text().toDouble() - q5 * 0.36) < 0.01);  // both shown to 2 decimals
+
+    retype(control<QLineEdit>(window, QStringLiteral("edt_ReturnPeriods")), QStringLiteral("2,5"));
+    QCOMPARE(table->rowCount(), 2);
+    QCOMPARE(window.chartView()->chart()->series().size(), 2);
+}
+
+// Every formula of 北京 where its conditions admit P, and the automatic choice.
+void TestRainfallWindows::formulasCompared()
+{
+    TFormIntensityCurves window;
+    window.setContext(context(QStringLiteral("北京"), QStringLiteral("北京")));
+    control<QRadioButton>(window, QStringLiteral("rb_CompareFormulas"))->setChecked(true);
+    const QList<QAbstractSeries *> series = window.chartView()->chart()->series();
+    QVERIFY(series.size() >= 3);
+    QCOMPARE(series.last()->name(), QStringLiteral("按P-t自动选择"));
+    control<QCheckBox>(window, QStringLiteral("chk_LogAxis"))->setChecked(true);
+    QCOMPARE(window.chartView()->chart()->series().size(), series.size());
+}
+
+void TestRainfallWindows::designStorm_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<int>("steps");
+    QTest::addColumn<QString>("summary");
+
+    QTest::newRow("2 h in 5 min, r = 0.4") << "5" << 24 << "雨峰在第10时段（45～50分钟）";
+    QTest::newRow("2 h in 1 min") << "1" << 120 << "雨峰在第49时段（48～49分钟）";
+    QTest::newRow("step not dividing T") << "7" << 0 << "出错：总历时120分钟不是时间步长7分钟的整数倍";
+}
+
+void TestRainfallWindows::designStorm()
+{
+    QFETCH(QString, step);
+    QFETCH(int, steps);
+    QFETCH(QString, summary);
+    TFormDesignStorm window;
+    window.setContext(context(QStringLiteral("北京"), QStringLiteral("北京")));
+    window.show();
+    retype(control<QLineEdit>(window, QStringLiteral("edt_Step")), step);
+    QVERIFY2(control<QLabel>(window, QStringLiteral("lbl_Summary"))->text().contains(summary),
+             qPrintable(control<QLabel>(window, QStringLiteral("lbl_Summary"))->text()));
+    QCOMPARE(control<QTableWidget>(window, QStringLiteral("SG_Hyetograph"))->rowCount(), steps);
+    if (steps == 0) {
+        QVERIFY(window.swmmText().isEmpty());
+        QVERIFY(window.chartView()->chart()->series().isEmpty());
+        return;
+    }
+    QCOMPARE(window.chartView()->chart()->series().size(), 2);  // the bars and the peak
+    const QStringList swmm = window.swmmText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(swmm.first(), QStringLiteral("[TIMESERIES]"));
+    QCOMPARE(swmm.size(), 5 + steps + 1);  // header, two column lines, two comments, steps, closing 0
+    QCOMPARE(window.tableText().count(QLatin1Char('\n')), steps + 1);
+}
+
+void TestRainfallWindows::picturesWritten()
+{
+    TFormDesignStorm window;
+    window.setContext(context(QStringLiteral("北京"), QStringLiteral("北京")));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTemporaryDir dir;
+    const QString png = dir.filePath(QStringLiteral("雨型.png"));
+    const QString svg = dir.filePath(QStringLiteral("雨型.svg"));
+    writeChartPng(window.chartView(), png);
+    writeChartSvg(window.chartView(), svg, QStringLiteral("设计暴雨雨型"));
+    QCOMPARE(QImage(png).size(), window.chartView()->size());
+    QFile file(svg);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    QVERIFY(text.contains("<svg"));
+    QVERIFY(text.contains("<path"));
+}
+
+void TestRainfallWindows::windowsFollowTheMainWindow()
+{
+    TFormStormCalc main(m_appDir.path());
+    main.show();
+    QVERIFY(QTest::qWaitFor([&] { return main.isStarted(); }, 10000));
+    control<QAction>(main, QStringLiteral("mni_IntensityCurves"))->trigger();
+    control<QAction>(main, QStringLiteral("mni_DesignStorm"))->trigger();
+    auto *curves = main.findChild<TFormIntensityCurves *>();
+    auto *storm = main.findChild<TFormDesignStorm *>();
+    QVERIFY(curves && curves->isVisible());
+    QVERIFY(storm && storm->isVisible());
+    const QString province = control<QComboBox>(main, QStringLiteral("cbb_Province"))->currentText();
+    const QString city = control<QComboBox>(main, QStringLiteral("cbb_City"))->currentText();
+    QVERIFY(control<QLabel>(*curves, QStringLiteral("lbl_Source"))->text().startsWith(province + u'-' + city));
+
+    // Another place and another of its formulas: both windows show them.
+    choose(control<QComboBox>(main, QStringLiteral("cbb_Province")), QStringLiteral("江苏"));
+    choose(control<QComboBox>(main, QStringLiteral("cbb_City")), QStringLiteral("南京"));
+    auto *formulas = control<QComboBox>(main, QStringLiteral("ComboBoxFormulaInCity"));
+    QVERIFY(formulas->count() > 1);
+    QCOMPARE(control<QLabel>(*curves, QStringLiteral("lbl_Source"))->text(),
+             QStringLiteral("江苏-南京 ") + formulas->itemText(0));
+    const double firstTotal = storm->storm()->total_mm;
+    formulas->setCurrentIndex(1);
+    QCOMPARE(control<QLabel>(*curves, QStringLiteral("lbl_Source"))->text(),
+             QStringLiteral("江苏-南京 ") + formulas->itemText(1));
+    QCOMPARE(control<QLabel>(*storm, QStringLiteral("lbl_Source"))->text(),
+             QStringLiteral("江苏-南京 ") + formulas->itemText(1));
+    QVERIFY(storm->storm()->total_mm != firstTotal);
+}
+
+QTEST_MAIN(TestRainfallWindows)
+#include "tst_rainfallwindows.moc"
