@@ -77,6 +77,8 @@ void TestFormulaShare::archiveContent_data()
         << QStringList{"a/图.png", "a/说明.pdf"} << QStringList{"信息.txt", "图.png", "说明.pdf"} << QByteArray("A");
     QTest::newRow("missing file left out") << QStringList{"a/没有.pdf", "a/图.png"}
                                            << QStringList{"信息.txt", "图.png"} << QByteArray("A");
+    QTest::newRow("an attachment named 信息.txt left out") << QStringList{"a/信息.txt", "a/图.png"}
+                                                       << QStringList{"信息.txt", "图.png"} << QByteArray("A");
     QTest::newRow("same name: the later file") << QStringList{"a/图.png", "b/图.png"}
                                                << QStringList{"信息.txt", "图.png"} << QByteArray("B");
 }
@@ -93,6 +95,7 @@ void TestFormulaShare::archiveContent()
     writeFile(source.filePath(QStringLiteral("a/图.png")), "A");
     writeFile(source.filePath(QStringLiteral("b/图.png")), "B");
     writeFile(source.filePath(QStringLiteral("a/说明.pdf")), "%PDF");
+    writeFile(source.filePath(QStringLiteral("a/信息.txt")), "not the information file");
     QStringList paths;
     for (const QString &attachment : attachments)
         paths.append(source.filePath(attachment));

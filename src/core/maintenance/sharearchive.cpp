@@ -46,7 +46,9 @@ void copyAttachments(const QDir &folder, const QStringList &attachments, QString
 {
     for (const QString &path : attachments) {
         const QFileInfo info(path);
-        if (!info.isFile())
+        // A missing file is left out; so is one named like the information
+        // file, which it would otherwise replace.
+        if (!info.isFile() || info.fileName() == kInfoFileName)
             continue;
         const QString target = folder.filePath(info.fileName());
         if (QFile::exists(target) && !QFile::remove(target))

@@ -25,11 +25,12 @@ QByteArray shareInfoBytes(const ShareInputs &inputs);
 // A random whole number from 1000 to 9998.
 int randomArchiveNumber();
 
-// Writes "信息.txt" and the attachments that still exist (a later one of the
-// same file name replaces an earlier one; missing ones are left out without
-// a word) into workDir, an empty private folder, and packs them into
-// "<archiveNumber>.zip" there. Returns the archive's path. Throws PluvixError
-// when a file cannot be written, copied or packed.
+// Writes "信息.txt" and the attachments that still exist into workDir, an
+// empty private folder, and packs them into "<archiveNumber>.zip" there. A
+// later attachment of the same file name replaces an earlier one; missing
+// ones, and one named "信息.txt", are left out without a word. Returns the
+// archive's path. Throws PluvixError when a file cannot be written, copied
+// or packed.
 QString buildShareArchive(const QString &workDir, const ShareInputs &inputs, int archiveNumber);
 
 // The names of the files in a zip archive, in archive order, and one file's
