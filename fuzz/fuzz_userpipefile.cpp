@@ -1,7 +1,11 @@
-// libFuzzer target: the user pipe file "自定义管道.ini" (ini reading in GBK or
-// by byte-order mark, then every section as a pipe material record).
+// libFuzzer target: any bytes read as the user pipe file must parse, and a
+// material written into them must read back with the values written, whatever
+// else the file holds.
 #include "frame/pluvixerror.h"
-#include "hydraulics/userpipefile.h"
+#include "frame/textfilelines.h"
+#include "hydraulics/inifile.h"
+#include "hydraulics/pipematerialrecord.h"
+#include "maintenance/userpipesectionwriter.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -9,15 +13,31 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
+    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    TextFileLines file;
     try {
-        const UserPipeFile file = UserPipeFile::fromBytes(bytes);
-        for (const QString &name : file.sectionNames()) {
-            const std::optional<PipeMaterialRecord> record = file.record(name);
-            if (!record)
-                std::abort();  // every listed section has a record
-        }
+        file = textFileLinesFromBytes(bytes);
+        const IniFile ini = IniFile::fromBytes(bytes);
+        for (qsizetype i = 0; i < ini.sectionNames().size(); ++i)
+            splitDiameterList(ini.valueAt(i, QStringLiteral("Diamter")));
     } catch (const PluvixError &) {
+        return 0;
     }
+
+    const PipeSectionValues values{QStringLiteral("PE管"),
+                                   {QStringLiteral("110"), QStringLiteral("160")},
+                                   {QStringLiteral("100"), QStringLiteral("150")},
+                                   QStringLiteral("dn"),
+                                   QStringLiteral("0.009"),
+                                   QStringLiteral("塑料管")};
+    const QStringList written = withPipeSection(file.lines, values);
+    const IniFile reread = IniFile::fromText(written.join(QStringLiteral("\r\n")));
+    const qsizetype index = reread.sectionNames().lastIndexOf(values.name);
+    if (index < 0 || reread.valueAt(index, QStringLiteral("Diamter")) != QStringLiteral("110|160")
+        || reread.valueAt(index, QStringLiteral("InnerDiamter")) != QStringLiteral("100|150")
+        || reread.valueAt(index, QStringLiteral("Prefix")) != values.prefix
+        || reread.valueAt(index, QStringLiteral("CrudeRadio")) != values.roughness
+        || reread.valueAt(index, QStringLiteral("PipeType")) != values.pipeType)
+        std::abort();
     return 0;
 }

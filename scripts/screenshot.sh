@@ -13,9 +13,9 @@ cd "$(dirname "$0")/.."
 out="$(realpath -m "${1:-build/screenshots}")"
 build="${2:-build}"
 
-if [ ! -x "$build/tests/shoot_mainwindow" ]; then
+if [ ! -x "$build/tests/shoot_mainwindow" ] || [ ! -x "$build/tests/shoot_maintenance" ]; then
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build "$build" --target shoot_mainwindow --parallel "$(nproc)"
+  cmake --build "$build" --target shoot_mainwindow shoot_maintenance --parallel "$(nproc)"
 fi
 
 config="$(mktemp -d)"
@@ -23,3 +23,12 @@ trap 'rm -rf "$config"' EXIT
 mkdir -p "$out"
 XDG_CONFIG_HOME="$config" xvfb-run -a -s "-screen 0 1280x1024x24" \
   "$build/tests/shoot_mainwindow" "$out"
+
+# The tools, the pipe parameter editor, the formula dialog with its share
+# group (an upload address is set; nothing is sent) and a long city name.
+appdir="$(mktemp -d)"
+trap 'rm -rf "$config" "$appdir"' EXIT
+mkdir -p "$config/raincove/Pluvix"
+printf '[OPTIONS]\r\n上传地址=http://127.0.0.1:9/upload.php\r\n' > "$config/raincove/Pluvix/options.ini"
+XDG_CONFIG_HOME="$config" xvfb-run -a -s "-screen 0 1280x1024x24" \
+  "$build/tests/shoot_maintenance" "$out" "$appdir"

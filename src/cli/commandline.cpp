@@ -6,7 +6,9 @@
 #include "designstormcommand.h"
 #include "ditchdepthcommand.h"
 #include "ditchflowcommand.h"
+#include "ditchtoolcommand.h"
 #include "evalcommand.h"
+#include "formulacommand.h"
 #include "formulatextcommand.h"
 #include "networkcomputecommand.h"
 #include "networkexportcommand.h"
@@ -14,8 +16,11 @@
 #include "idfcommand.h"
 #include "pinyincommand.h"
 #include "pipeflowcommand.h"
+#include "pipesavecommand.h"
 #include "pipesearchcommand.h"
 #include "updatecommand.h"
+#include "pipetoolcommand.h"
+#include "sharecommand.h"
 
 #include <functional>
 
@@ -36,6 +41,11 @@ CommandLine::CommandLine()
     m_commands.push_back(std::make_unique<CatalogCommand>(CatalogCommand::Listing::SearchProvince));
     m_commands.push_back(std::make_unique<CatalogCommand>(CatalogCommand::Listing::SearchCity));
     m_commands.push_back(std::make_unique<CalcCommand>());
+    m_commands.push_back(std::make_unique<FormulaCommand>());
+    m_commands.push_back(std::make_unique<PipeSaveCommand>());
+    m_commands.push_back(std::make_unique<PipeToolCommand>());
+    m_commands.push_back(std::make_unique<DitchToolCommand>());
+    m_commands.push_back(std::make_unique<ShareCommand>());
     m_commands.push_back(std::make_unique<NetworkLoadCommand>());
     m_commands.push_back(std::make_unique<NetworkComputeCommand>());
     m_commands.push_back(std::make_unique<NetworkExportCommand>());

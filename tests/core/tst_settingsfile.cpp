@@ -47,6 +47,7 @@ AppSettings everyKeySet()
     settings.homePageUrl = QStringLiteral("https://example.org/澜禾");
     settings.discussionGroupUrl = QStringLiteral("https://example.org/群?id=7");
     settings.updateUrl = QStringLiteral("http://127.0.0.1:8080/zb_users/upload/imbrix/update.php");
+    settings.uploadUrl = QStringLiteral("http://127.0.0.1:8080/upload.php");
     settings.calcType = 4;
     settings.mainFormulaOnly = true;
     settings.calcByInner = false;
@@ -73,6 +74,7 @@ void compareSettings(const AppSettings &actual, const AppSettings &expected)
     QCOMPARE(actual.homePageUrl, expected.homePageUrl);
     QCOMPARE(actual.discussionGroupUrl, expected.discussionGroupUrl);
     QCOMPARE(actual.updateUrl, expected.updateUrl);
+    QCOMPARE(actual.uploadUrl, expected.uploadUrl);
     QCOMPARE(actual.calcType, expected.calcType);
     QCOMPARE(actual.mainFormulaOnly, expected.mainFormulaOnly);
     QCOMPARE(actual.calcByInner, expected.calcByInner);
@@ -178,7 +180,8 @@ void TestSettingsFile::fileLayout()
         "显示适用范围图示=0\r\n"
         "主页地址=https://example.org/澜禾\r\n"
         "讨论群地址=https://example.org/群?id=7\r\n"
-        "更新地址=http://127.0.0.1:8080/zb_users/upload/imbrix/update.php\r\n");
+        "更新地址=http://127.0.0.1:8080/zb_users/upload/imbrix/update.php\r\n"
+        "上传地址=http://127.0.0.1:8080/upload.php\r\n");
     QCOMPARE(QString::fromUtf8(bytes.mid(utf8Bom.size())), expected);
 }
 

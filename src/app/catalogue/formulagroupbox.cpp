@@ -73,9 +73,9 @@ FormulaGroupBox::FormulaGroupBox(QWidget *parent) : QGroupBox(parent)
     auto *places = new QHBoxLayout;
     places->setSpacing(4);
     places->addWidget(makeCaption(QStringLiteral("省/直辖市："), this));
-    places->addWidget(m_province, 1);
+    places->addWidget(m_province, 2);
     places->addWidget(makeCaption(QStringLiteral("市/地："), this));
-    places->addWidget(m_city, 1);
+    places->addWidget(m_city, 3);  // city names are the longer ones
     places->addWidget(m_add);
     places->addWidget(m_modify);
 

@@ -4,7 +4,9 @@
 #include <QScrollBar>
 #include <QCompleter>
 #include <QLineEdit>
+#include <QLabel>
 #include <QSignalBlocker>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -32,6 +34,15 @@ PlaceSelector::PlaceSelector(QWidget *parent) : QComboBox(parent)
     connect(m_completer, qOverload<const QModelIndex &>(&QCompleter::activated), this,
             &PlaceSelector::takeCompletion);
     connect(this, qOverload<int>(&QComboBox::activated), this, &PlaceSelector::takeActivated);
+    connect(this, qOverload<int>(&QComboBox::currentIndexChanged), this, &PlaceSelector::updateShownText);
+
+    m_elided = new QLabel(lineEdit());
+    m_elided->setObjectName(QStringLiteral("ElidedName"));
+    m_elided->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_elided->setAutoFillBackground(true);
+    m_elided->setBackgroundRole(QPalette::Base);
+    m_elided->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_elided->hide();
 }
 
 void PlaceSelector::setNames(const QStringList &names)
@@ -44,6 +55,7 @@ void PlaceSelector::setNames(const QStringList &names)
     if (!hasSelection() && !names.contains(m_chosen))
         m_chosen.clear();
     rememberSelection();
+    updateShownText();
 }
 
 void PlaceSelector::showSearchResult(const QStringList &names, const QString &typed)
@@ -67,9 +79,7 @@ void PlaceSelector::openList()
     // As wide as the box, or wider when a name needs it.
     QAbstractItemView *popup = m_completer->popup();
     popup->setCurrentIndex(QModelIndex());
-    const int namesWidth = popup->sizeHintForColumn(0) + popup->verticalScrollBar()->sizeHint().width()
-                           + 2 * popup->frameWidth() + 4;
-    const QRect below(lineEdit()->mapFrom(this, QPoint(0, 0)), QSize(std::max(width(), namesWidth), height()));
+    const QRect below(lineEdit()->mapFrom(this, QPoint(0, 0)), QSize(std::max(width(), namesWidth_px(popup)), height()));
     m_completer->complete(below);
 }
 
@@ -94,6 +104,7 @@ bool PlaceSelector::selectName(const QString &name)
     const QSignalBlocker blocker(this);
     setCurrentIndex(findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive));
     m_chosen = selectedName();
+    updateShownText();
     return currentIndex() >= 0;
 }
 
@@ -102,13 +113,63 @@ void PlaceSelector::selectFirst()
     const QSignalBlocker blocker(this);
     setCurrentIndex(count() > 0 ? 0 : -1);
     m_chosen = selectedName();
+    updateShownText();
 }
 
 void PlaceSelector::showPopup()
 {
     closeList();
     emit aboutToDropDown();
+    // The drop-down list is as wide as its longest name.
+    view()->setMinimumWidth(namesWidth_px(view()));
     QComboBox::showPopup();
+}
+
+int PlaceSelector::namesWidth_px(const QAbstractItemView *view) const
+{
+    return view->sizeHintForColumn(0) + view->verticalScrollBar()->sizeHint().width() + 2 * view->frameWidth() + 4;
+}
+
+void PlaceSelector::updateShownText()
+{
+    QLineEdit *edit = lineEdit();
+    if (currentIndex() < 0) {
+        setToolTip(QStringLiteral("输入首字母搜索"));
+        m_elided->hide();
+        return;
+    }
+    const QString name = itemText(currentIndex());
+    setToolTip(name);
+    // The edit keeps the whole name (currentText() stays the name); a label
+    // laid over it shows the elided form.
+    const QRect text = edit->contentsRect().adjusted(2, 0, -2, 0);  // the edit's own text margins
+    if (edit->hasFocus() || edit->fontMetrics().horizontalAdvance(name) <= text.width()) {
+        m_elided->hide();
+        return;
+    }
+    m_elided->setFont(edit->font());
+    m_elided->setGeometry(text);
+    m_elided->setText(edit->fontMetrics().elidedText(name, Qt::ElideMiddle, text.width()));
+    m_elided->show();
+}
+
+// The focus reaches the editable box itself (its edit's focus proxy).
+void PlaceSelector::focusInEvent(QFocusEvent *event)
+{
+    QComboBox::focusInEvent(event);
+    updateShownText();
+}
+
+void PlaceSelector::focusOutEvent(QFocusEvent *event)
+{
+    QComboBox::focusOutEvent(event);
+    updateShownText();
+}
+
+void PlaceSelector::resizeEvent(QResizeEvent *event)
+{
+    QComboBox::resizeEvent(event);
+    updateShownText();
 }
 
 // Typing leaves no item selected, whatever the text is.
@@ -142,6 +203,7 @@ void PlaceSelector::takeCompletion(const QModelIndex &index)
         setCurrentIndex(index.row());
     }
     rememberSelection();
+    updateShownText();
     emit chosen(selectedName());
 }
 

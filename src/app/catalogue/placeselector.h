@@ -3,7 +3,9 @@
 #include <QComboBox>
 #include <QStringList>
 
+class QAbstractItemView;
 class QCompleter;
+class QLabel;
 
 // The editable province or city box with the search by pinyin initials. It
 // only shows names and reports what the user does; which names a typed text
@@ -48,6 +50,11 @@ public:
 
     void showPopup() override;
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
 signals:
     // The user changed the text by typing (no item is selected afterwards).
     void searchEdited(const QString &text);
@@ -62,7 +69,13 @@ private:
     void takeActivated(int index);
     // Keeps chosenName() up to date after the selection was set.
     void rememberSelection();
+    // A selected name wider than the edit is shown with its middle elided
+    // while the box does not have the focus (the whole name is its tool tip);
+    // with the focus the whole name shows again.
+    void updateShownText();
+    int namesWidth_px(const QAbstractItemView *view) const;
 
     QString m_chosen;
+    QLabel *m_elided = nullptr;  // the elided name over the edit
     QCompleter *m_completer = nullptr;
 };

@@ -29,7 +29,7 @@ void TFormStormCalc::createMenus()
     connect(m_showAreaAction, &QAction::triggered, this, &TFormStormCalc::menu_ShowAreaDefineClick);
     file->addSeparator();
     connect(addMenuAction(file, QStringLiteral("menu_PipeInfo"), QStringLiteral("编辑管道参数")), &QAction::triggered,
-            this, &TFormStormCalc::showLaterVersionNotice);
+            this, &TFormStormCalc::menu_PipeInfoClick);
     file->addSeparator();
     connect(addMenuAction(file, QStringLiteral("Menu_Exit"), QStringLiteral("退出")), &QAction::triggered, this,
             &QWidget::close);
@@ -45,18 +45,18 @@ void TFormStormCalc::createMenus()
     }
     edit->addSeparator();
     connect(addMenuAction(edit, QStringLiteral("Menu_AddFormula"), QStringLiteral("添加新公式"), 1),
-            &QAction::triggered, this, &TFormStormCalc::showLaterVersionNotice);
+            &QAction::triggered, this, [this] { buttonAddClick(1); });
     m_modifyFormulaAction = addMenuAction(edit, QStringLiteral("Menu_ModifyFormula"), QStringLiteral("修改公式"), 2);
-    connect(m_modifyFormulaAction, &QAction::triggered, this, &TFormStormCalc::showLaterVersionNotice);
+    connect(m_modifyFormulaAction, &QAction::triggered, this, [this] { buttonAddClick(2); });
     edit->addSeparator();
     m_deleteFormulaAction = addMenuAction(edit, QStringLiteral("Menu_DelCurrentFormula"), QStringLiteral("删除公式"));
-    connect(m_deleteFormulaAction, &QAction::triggered, this, &TFormStormCalc::showLaterVersionNotice);
+    connect(m_deleteFormulaAction, &QAction::triggered, this, &TFormStormCalc::Menu_DelCurrentFormulaClick);
 
     QMenu *tools = menuBar()->addMenu(QStringLiteral("工具(&T)"));
     connect(addMenuAction(tools, QStringLiteral("SmallTool1"), QStringLiteral("雨水管优化计算"), 1),
-            &QAction::triggered, this, &TFormStormCalc::showLaterVersionNotice);
+            &QAction::triggered, this, [this] { SmallToolClick(1); });
     connect(addMenuAction(tools, QStringLiteral("SmallTool2"), QStringLiteral("矩形(梯形)明沟计算"), 2),
-            &QAction::triggered, this, &TFormStormCalc::showLaterVersionNotice);
+            &QAction::triggered, this, [this] { SmallToolClick(2); });
     tools->addSeparator();
     connect(addMenuAction(tools, QStringLiteral("mni_IntensityCurves"), QStringLiteral("暴雨强度曲线")),
             &QAction::triggered, this, &TFormStormCalc::showIntensityCurves);
@@ -84,13 +84,13 @@ void TFormStormCalc::createMenus()
     m_formulaMenu->addSeparator();
     addMenuAction(m_formulaMenu, QStringLiteral("Menu_EditFormula"), QStringLiteral("编辑公式"));
     connect(addMenuAction(m_formulaMenu, QStringLiteral("Menu_PopDelFormula"), QStringLiteral("删除公式")),
-            &QAction::triggered, this, &TFormStormCalc::showLaterVersionNotice);
+            &QAction::triggered, this, &TFormStormCalc::Menu_DelCurrentFormulaClick);
     connect(m_upper->formulaPanel(), &FormulaPanel::contextMenuRequested, this,
             &TFormStormCalc::showFormulaContextMenu);
 
-    connect(m_upper->addButton(), &QPushButton::clicked, this, &TFormStormCalc::showLaterVersionNotice);
-    connect(m_upper->modifyButton(), &QPushButton::clicked, this, &TFormStormCalc::showLaterVersionNotice);
-    connect(m_upper, &FormulaGroupBox::shareClicked, this, &TFormStormCalc::showLaterVersionNotice);
+    connect(m_upper->addButton(), &QPushButton::clicked, this, [this] { buttonAddClick(1); });
+    connect(m_upper->modifyButton(), &QPushButton::clicked, this, [this] { buttonAddClick(2); });
+    connect(m_upper, &FormulaGroupBox::shareClicked, this, [this] { buttonAddClick(1); });
 }
 
 QAction *TFormStormCalc::addMenuAction(QMenu *menu, const QString &name, const QString &text, int tag)

@@ -24,6 +24,9 @@ class BalloonHint;
 class CalculationTypePanel;
 class DetailCalcPanel;
 class FormulaGroupBox;
+class TFormAddModifyFormula;
+class TFormPipeInfo;
+struct ShareInputs;
 class QAction;
 class QMenu;
 
@@ -119,6 +122,16 @@ private:
     void Menu_AboutClick();
     void Menu_UpdateClick();
     void showLaterVersionNotice();
+
+    // Formula maintenance and the tools (mainmaintenance.cpp).
+    const TFormulaObject *currentFormula() const;
+    TFormAddModifyFormula *formulaDialog();
+    void buttonAddClick(int tag);
+    void shareFormula(const ShareInputs &inputs);
+    void reloadAndSelect(const QString &province, const QString &city, const QString &id);
+    void Menu_DelCurrentFormulaClick();
+    void menu_PipeInfoClick();
+    void SmallToolClick(int tag);
     void setModifyEnabled(bool enabled);
 
     // The intensity curves and the design storm (mainrainfall.cpp).
@@ -163,4 +176,6 @@ private:
     QAction *m_deleteFormulaAction = nullptr;
     QList<QAction *> m_pictureActions;
     QMenu *m_formulaMenu = nullptr;
+    TFormAddModifyFormula *m_formulaDialog = nullptr;  // created at first use, kept
+    TFormPipeInfo *m_pipeInfo = nullptr;               // created at first opening, kept
 };

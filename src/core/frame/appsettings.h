@@ -16,6 +16,9 @@ struct AppSettings
     QString homePageUrl;                      // 主页地址: the home page (about box)
     QString discussionGroupUrl;               // 讨论群地址: the discussion group's join page
     QString updateUrl;                        // 更新地址: the update endpoint (http or https)
+    // Where a shared formula is posted (a whole http or https URL); empty:
+    // sharing is off and nothing is sent anywhere.
+    QString uploadUrl;                        // 上传地址
 
     // [LASTDATA]
     int calcType = 1;                         // 计算类型序号 (1..4; other values change nothing)

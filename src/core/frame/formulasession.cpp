@@ -60,6 +60,13 @@ void FormulaSession::readUserFormulaFile()
     }
 }
 
+void FormulaSession::reloadUserFormulaLines()
+{
+    m_userFormulaLines.clear();
+    m_userFormulaFileError.clear();
+    readUserFormulaFile();
+}
+
 FormulaSession::~FormulaSession()
 {
     // The connection closes before the temporary file is removed.

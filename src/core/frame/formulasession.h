@@ -35,6 +35,8 @@ public:
     // UserFormulaLines: empty when the program folder has no user formula file
     // or when it could not be read.
     const QStringList &userFormulaLines() const { return m_userFormulaLines; }
+    // Reads the user formula file again, after it was written.
+    void reloadUserFormulaLines();
     // Why the user formula file could not be read, empty when it was read or
     // is absent. The session goes on with the shipped formulas; front ends
     // show this once.

@@ -1,0 +1,167 @@
+#include "formulacommand.h"
+
+#include "sessionopening.h"
+
+#include "frame/formulasession.h"
+#include "frame/pluvixerror.h"
+#include "maintenance/formulaplace.h"
+#include "maintenance/formulatypechoice.h"
+#include "maintenance/userformulawriter.h"
+
+namespace {
+
+const QStringList coefficientOptions{QStringLiteral("a1"), QStringLiteral("c"), QStringLiteral("b"),
+                                     QStringLiteral("n")};
+
+// The type and coefficients of --unit, --style, --log, --a1, --c, --b, --n;
+// each must be given and not blank. Reports what is wrong.
+std::optional<UserFormulaEntry> readFormula(const QCommandLineParser &parser, const QString &command,
+                                            CliContext &context)
+{
+    const auto unit = formulaUnitChoiceFromKey(parser.value(QStringLiteral("unit")));
+    const auto style = formulaStyleChoiceFromKey(parser.value(QStringLiteral("style")));
+    const auto log = formulaLogChoiceFromKey(parser.value(QStringLiteral("log")));
+    if (!unit || !style || !log) {
+        context.err << "pluvix-cli " << command << ": --unit q|i-min|i-h, --style 1|2 and --log lg|ln are needed\n";
+        return std::nullopt;
+    }
+    for (const QString &option : coefficientOptions) {
+        if (parser.value(option).trimmed().isEmpty()) {
+            context.err << "pluvix-cli " << command << ": missing option --" << option << '\n';
+            return std::nullopt;
+        }
+    }
+    UserFormulaEntry entry;
+    entry.type = composeFormulaType({*unit, *style, *log});
+    entry.a1 = parser.value(QStringLiteral("a1"));
+    entry.secondCoefficient = parser.value(QStringLiteral("c"));
+    entry.b = parser.value(QStringLiteral("b"));
+    entry.n = parser.value(QStringLiteral("n"));
+    return entry;
+}
+
+std::optional<int> readId(const QCommandLineParser &parser, const QString &command, CliContext &context)
+{
+    bool isInteger = false;
+    const int id = parser.value(QStringLiteral("id")).trimmed().toInt(&isInteger);
+    if (!isInteger || id <= 0) {
+        context.err << "pluvix-cli " << command << ": --id needs a formula id\n";
+        return std::nullopt;
+    }
+    return id;
+}
+
+} // namespace
+
+FormulaCommand::FormulaCommand()
+    : Command(QStringLiteral("formula"),
+              QStringLiteral("Adds, modifies or deletes a formula of the user formula file (自定义暴雨强度公式.txt).\n"
+                             "add: a new formula, id 50001 and up; modify: a formula by id (a shipped one\n"
+                             "becomes the user's own); both print the id (--json: id, type, line).\n"
+                             "delete: removes a user formula, hides a shipped one. For --style 2, --c is a1c."))
+{
+}
+
+void FormulaCommand::addOptions(QCommandLineParser &parser)
+{
+    parser.addOption({QStringLiteral("province"), QStringLiteral("Province (add)."), QStringLiteral("P")});
+    parser.addOption({QStringLiteral("city"), QStringLiteral("City (add)."), QStringLiteral("C")});
+    parser.addOption({QStringLiteral("id"), QStringLiteral("Formula id (modify, delete)."), QStringLiteral("N")});
+    parser.addOption({QStringLiteral("unit"), QStringLiteral("q (L/s·ha), i-min (mm/min) or i-h (mm/h)."),
+                      QStringLiteral("q|i-min|i-h")});
+    parser.addOption({QStringLiteral("style"), QStringLiteral("1: a1(1+c·lgP)/(t+b)^n, 2: (a1+a1c·lgP)/(t+b)^n."),
+                      QStringLiteral("1|2")});
+    parser.addOption({QStringLiteral("log"), QStringLiteral("Logarithm of P."), QStringLiteral("lg|ln")});
+    parser.addOption({QStringLiteral("a1"), QStringLiteral("First coefficient."), QStringLiteral("X")});
+    parser.addOption({QStringLiteral("c"), QStringLiteral("c (style 1) or a1c (style 2)."), QStringLiteral("X")});
+    parser.addOption({QStringLiteral("b"), QStringLiteral("b, minutes."), QStringLiteral("X")});
+    parser.addOption({QStringLiteral("n"), QStringLiteral("Exponent n."), QStringLiteral("X")});
+}
+
+int FormulaCommand::run(const QCommandLineParser &parser, CliContext &context)
+{
+    const QStringList positional = parser.positionalArguments();
+    const QString action = positional.value(0);
+    try {
+        if (positional.size() == 1 && action == QLatin1String("add"))
+            return add(parser, context);
+        if (positional.size() == 1 && action == QLatin1String("modify"))
+            return modify(parser, context);
+        if (positional.size() == 1 && action == QLatin1String("delete"))
+            return remove(parser, context);
+    } catch (const PluvixError &error) {
+        context.err << "出错：" << error.message() << '\n';
+        return ExitFailed;
+    }
+    context.err << "pluvix-cli formula: add, modify or delete expected\n";
+    return ExitUsage;
+}
+
+int FormulaCommand::add(const QCommandLineParser &parser, CliContext &context)
+{
+    std::optional<UserFormulaEntry> entry = readFormula(parser, QStringLiteral("formula add"), context);
+    if (!entry)
+        return ExitUsage;
+    entry->province = parser.value(QStringLiteral("province"));
+    entry->city = parser.value(QStringLiteral("city"));
+    if (entry->province.trimmed().isEmpty() || entry->city.trimmed().isEmpty()) {
+        context.err << "pluvix-cli formula add: --province and --city are needed\n";
+        return ExitUsage;
+    }
+    QStringList lines;
+    const int id = addUserFormulaToFile(FormulaSession::userFormulaFileName(context.appDir), *entry, &lines);
+    return printWritten(id, entry->type, lines, context);
+}
+
+int FormulaCommand::modify(const QCommandLineParser &parser, CliContext &context)
+{
+    const std::optional<int> id = readId(parser, QStringLiteral("formula modify"), context);
+    std::optional<UserFormulaEntry> entry = readFormula(parser, QStringLiteral("formula modify"), context);
+    if (!id || !entry)
+        return ExitUsage;
+    const std::unique_ptr<FormulaSession> session = openSession(context);
+    if (!session)
+        return ExitFailed;
+    const std::optional<FormulaPlace> place =
+        findFormulaPlace(session->database(), session->userFormulaLines(), QString::number(*id));
+    if (!place) {
+        context.err << "出错：没有编号为" << *id << "的公式\n";
+        return ExitFailed;
+    }
+    entry->province = place->province;
+    entry->city = place->city;
+    QStringList lines;
+    modifyUserFormulaInFile(FormulaSession::userFormulaFileName(context.appDir), *id, *entry, &lines);
+    return printWritten(*id, entry->type, lines, context);
+}
+
+int FormulaCommand::remove(const QCommandLineParser &parser, CliContext &context)
+{
+    const std::optional<int> id = readId(parser, QStringLiteral("formula delete"), context);
+    if (!id)
+        return ExitUsage;
+    const std::unique_ptr<FormulaSession> session = openSession(context);
+    if (!session)
+        return ExitFailed;
+    const QString idText = QString::number(*id);
+    if (!findFormulaPlace(session->database(), session->userFormulaLines(), idText)) {
+        context.err << "出错：没有编号为" << *id << "的公式\n";
+        return ExitFailed;
+    }
+    deleteUserFormulaFromFile(FormulaSession::userFormulaFileName(context.appDir), idText);
+    return ExitOk;
+}
+
+int FormulaCommand::printWritten(int id, qint32 type, const QStringList &lines, CliContext &context)
+{
+    const QJsonObject result{
+        {QStringLiteral("id"), id},
+        {QStringLiteral("type"), type},
+        {QStringLiteral("line"), lines.isEmpty() ? QString() : lines.last()},
+    };
+    if (jsonWanted())
+        printResult(result, {}, context);
+    else
+        printValue(QStringLiteral("id"), id, context);
+    return ExitOk;
+}

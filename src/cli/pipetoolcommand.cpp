@@ -1,0 +1,77 @@
+#include "pipetoolcommand.h"
+
+#include "sessionopening.h"
+
+#include "frame/pluvixerror.h"
+#include "hydraulics/pipetool.h"
+
+PipeToolCommand::PipeToolCommand()
+    : Command(QStringLiteral("pipe-tool"),
+              QStringLiteral("The pipe optimisation tool: the smallest diameter of a material that carries a\n"
+                             "flow at a slope (--slope), or the smallest whole slope for a diameter\n"
+                             "(--diameter, e.g. dn300), the pipe running full. Prints the result line, or the\n"
+                             "tool's message with exit 3. --json: found, line, diameter, slope, capacity_ls,\n"
+                             "capacity_m3h."))
+{
+}
+
+void PipeToolCommand::addOptions(QCommandLineParser &parser)
+{
+    parser.addOption({QStringLiteral("material"), QStringLiteral("Pipe material."), QStringLiteral("M")});
+    parser.addOption({QStringLiteral("flow"), QStringLiteral("Design flow."), QStringLiteral("X")});
+    parser.addOption({QStringLiteral("unit"), QStringLiteral("Unit of the flow: L/s (default), m3/s or m3/h."),
+                      QStringLiteral("UNIT"), QStringLiteral("L/s")});
+    parser.addOption({QStringLiteral("slope"), QStringLiteral("Known slope, per mille."), QStringLiteral("PERMILLE")});
+    parser.addOption({QStringLiteral("diameter"), QStringLiteral("Known diameter (prefix and number, or the number)."),
+                      QStringLiteral("TEXT")});
+    parser.addOption({QStringLiteral("by-inner"), QStringLiteral("Compute with the inner diameters.")});
+}
+
+int PipeToolCommand::run(const QCommandLineParser &parser, CliContext &context)
+{
+    const bool bySlope = parser.isSet(QStringLiteral("slope"));
+    const bool byDiameter = parser.isSet(QStringLiteral("diameter"));
+    const std::optional<FlowUnit> unit = flowUnitFromText(parser.value(QStringLiteral("unit")));
+    if (bySlope == byDiameter || !unit || !parser.isSet(QStringLiteral("material"))) {
+        context.err << "pluvix-cli pipe-tool: --material, --flow and either --slope or --diameter are needed"
+                       " (--unit L/s, m3/s or m3/h)\n";
+        return ExitUsage;
+    }
+    const std::unique_ptr<FormulaSession> session = openSession(context);
+    if (!session)
+        return ExitFailed;
+
+    PipeToolInputs inputs;
+    inputs.material = parser.value(QStringLiteral("material"));
+    inputs.byInner = parser.isSet(QStringLiteral("by-inner"));
+    inputs.flowText = parser.value(QStringLiteral("flow"));
+    inputs.flowUnit = *unit;
+    inputs.byDiameter = byDiameter;
+    inputs.slopeText = parser.value(QStringLiteral("slope"));
+    inputs.diameterItem = parser.value(QStringLiteral("diameter"));
+    PipeToolOutcome outcome;
+    try {
+        outcome = CalcPipe(session->pipes(), inputs);
+    } catch (const PluvixError &error) {
+        context.err << "出错：" << error.message() << '\n';
+        return ExitFailed;
+    }
+    if (outcome.status == ToolStatus::InputError) {
+        context.err << outcome.message << '\n';
+        return ExitUsage;
+    }
+    const bool found = outcome.status == ToolStatus::Done;
+    const QJsonObject result{
+        {QStringLiteral("found"), found},
+        {QStringLiteral("line"), found ? outcome.line : outcome.message},
+        {QStringLiteral("diameter"), outcome.diameterItem},
+        {QStringLiteral("slope"), outcome.slope_permille},
+        {QStringLiteral("capacity_ls"), outcome.capacity_ls},
+        {QStringLiteral("capacity_m3h"), outcome.capacity_m3h},
+    };
+    if (jsonWanted())
+        printResult(result, {}, context);
+    else
+        context.out << result.value(QStringLiteral("line")).toString() << '\n';
+    return found ? ExitOk : ExitNoSolution;
+}

@@ -1,0 +1,139 @@
+#include "maintenance/userpipesectionwriter.h"
+
+#include "frame/pluvixerror.h"
+#include "hydraulics/numberformat.h"
+
+#include <utility>
+
+namespace {
+
+bool needsQuotes(const QString &entry)
+{
+    for (const QChar c : entry) {
+        if (c.unicode() <= 0x20 || c == QLatin1Char('"') || c == QLatin1Char('|'))
+            return true;
+    }
+    return false;
+}
+
+bool isPositiveNumber(const QString &text)
+{
+    const std::optional<double> value = parseDecimal(text);
+    return value && *value > 0;
+}
+
+// The section name of a "[name]" line, or nothing for any other line.
+std::optional<QString> sectionName(const QString &line)
+{
+    const QString trimmed = line.trimmed();
+    if (!trimmed.startsWith(QLatin1Char('[')))
+        return std::nullopt;
+    const qsizetype close = trimmed.lastIndexOf(QLatin1Char(']'));
+    return trimmed.mid(1, close > 0 ? close - 1 : -1).trimmed();
+}
+
+bool isKeyLine(const QString &line, const QString &key)
+{
+    const QString trimmed = line.trimmed();
+    if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char(';')))
+        return false;
+    const qsizetype equals = trimmed.indexOf(QLatin1Char('='));
+    const QString lineKey = equals < 0 ? trimmed : trimmed.left(equals).trimmed();
+    return lineKey.compare(key, Qt::CaseInsensitive) == 0;
+}
+
+QList<std::pair<QString, QString>> sectionEntries(const PipeSectionValues &values)
+{
+    return {
+        {QStringLiteral("Diamter"), joinPipeList(values.nominalDiameters)},
+        {QStringLiteral("InnerDiamter"), joinPipeList(values.innerDiameters)},
+        {QStringLiteral("Prefix"), values.prefix},
+        {QStringLiteral("CrudeRadio"), values.roughness},
+        {QStringLiteral("PipeType"), values.pipeType},
+    };
+}
+
+} // namespace
+
+QString joinPipeList(const QStringList &entries)
+{
+    if (entries.size() == 1 && entries.first().isEmpty())
+        return QStringLiteral("\"\"");
+    QStringList written;
+    written.reserve(entries.size());
+    for (const QString &entry : entries) {
+        if (needsQuotes(entry))
+            written.append(QLatin1Char('"') + QString(entry).replace(QLatin1String("\""), QLatin1String("\"\""))
+                           + QLatin1Char('"'));
+        else
+            written.append(entry);
+    }
+    return written.join(QLatin1Char('|'));
+}
+
+std::optional<QString> pipeSectionError(const PipeSectionValues &values)
+{
+    if (values.name.trimmed().isEmpty())
+        return QStringLiteral("管道材质名称不能为空");
+    if (values.nominalDiameters.size() != values.innerDiameters.size())
+        return QStringLiteral("管径与计算内径的个数不一致");
+    for (qsizetype row = 0; row < values.nominalDiameters.size(); ++row) {
+        if (!isPositiveNumber(values.nominalDiameters.at(row)))
+            return QStringLiteral("第%1行管径应为大于0的数值").arg(row + 1);
+        if (!isPositiveNumber(values.innerDiameters.at(row)))
+            return QStringLiteral("第%1行计算内径应为大于0的数值").arg(row + 1);
+    }
+    if (!isPositiveNumber(values.roughness))
+        return QStringLiteral("海澄威廉系数应为大于0的数值");
+    return std::nullopt;
+}
+
+QStringList withPipeSection(const QStringList &lines, const PipeSectionValues &values)
+{
+    QStringList result = lines;
+    // The last section of exactly that name: [begin, end) are its entry lines.
+    qsizetype begin = -1;
+    for (qsizetype index = 0; index < result.size(); ++index) {
+        if (sectionName(result.at(index)) == values.name)
+            begin = index + 1;
+    }
+    if (begin < 0) {
+        if (!result.isEmpty() && !result.last().trimmed().isEmpty())
+            result.append(QString());
+        result.append(QLatin1Char('[') + values.name + QLatin1Char(']'));
+        begin = result.size();
+    }
+    qsizetype end = begin;
+    while (end < result.size() && !sectionName(result.at(end)))
+        ++end;
+
+    for (const auto &[key, value] : sectionEntries(values)) {
+        const QString line = key + QLatin1Char('=') + value;
+        qsizetype found = -1;
+        qsizetype lastEntry = begin - 1;
+        for (qsizetype index = begin; index < end; ++index) {
+            if (!result.at(index).trimmed().isEmpty())
+                lastEntry = index;
+            if (found < 0 && isKeyLine(result.at(index), key))
+                found = index;
+        }
+        if (found >= 0) {
+            result[found] = line;
+        } else {
+            result.insert(lastEntry + 1, line);
+            ++end;
+        }
+    }
+    return result;
+}
+
+void saveUserPipeSection(const QString &fileName, const PipeSectionValues &values)
+{
+    if (const std::optional<QString> error = pipeSectionError(values))
+        throw PluvixError(*error);
+    TextFileLines file;
+    if (std::optional<TextFileLines> existing = readTextFileLines(fileName))
+        file = std::move(*existing);
+    file.lines = withPipeSection(file.lines, values);
+    writeTextFileLines(fileName, file);
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "frame/textfilelines.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// Writing one material of the user pipe file "自定义管道.ini", as the pipe
+// parameter editor saves it: the section named after the material gets the
+// keys Diamter, InnerDiamter, Prefix, CrudeRadio and PipeType. Other keys of
+// the section, other sections, comments and blank lines stay as they are;
+// the file keeps the encoding it was read in (GBK for a new file, so Chinese
+// section names are GBK as the Windows profile functions write them).
+struct PipeSectionValues
+{
+    QString name;                 // section name, exactly as shown in material lists
+    QStringList nominalDiameters; // Diamter, in row order
+    QStringList innerDiameters;   // InnerDiamter, mm, paired by position
+    QString prefix;               // Prefix
+    QString roughness;            // CrudeRadio (Manning's n), as typed
+    QString pipeType;             // PipeType: "塑料管", "铸铁管" or "钢管"
+};
+
+// A list joined with "|" as the platform's string lists join it: an entry
+// holding a blank, a control character, a double quote or "|" is put in
+// double quotes (inner quotes doubled); a list of one empty entry is "".
+QString joinPipeList(const QStringList &entries);
+
+// What would make every later calculation with the material fail: an empty
+// name, a nominal or inner diameter that is not a number greater than 0,
+// lists of unequal length, a roughness that is not a number greater than 0.
+// The message names the row (1 for the first) or the field; nothing when
+// the values can be saved.
+std::optional<QString> pipeSectionError(const PipeSectionValues &values);
+
+// The file's lines with the section written: the last section whose name is
+// exactly the material's (the one readers take) gets the keys, each
+// replacing the first line of that key (letter case ignored) or added after
+// the section's last entry; without such a section one is appended.
+QStringList withPipeSection(const QStringList &lines, const PipeSectionValues &values);
+
+// Reads the file (none: a new GBK file), writes the section and saves the
+// file atomically. Throws PluvixError with the message of
+// pipeSectionError, or with the system's message when the file cannot be
+// read or written; nothing is written then.
+void saveUserPipeSection(const QString &fileName, const PipeSectionValues &values);

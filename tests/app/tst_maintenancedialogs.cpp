@@ -1,0 +1,396 @@
+#include "catalogue/placeselector.h"
+#include "catalogue/tformulaobject.h"
+#include "hydraulics/pipecatalogue.h"
+#include "hydraulics/tformpipecalc.h"
+#include "hydraulics/tformpipeinfo.h"
+#include "hydraulics/tformrectditchcalc.h"
+#include "hydraulics/userpipefile.h"
+#include "maintenance/tformaddmodifyformula.h"
+
+#include "fakepipetable.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+template <typename T>
+T *control(const QWidget &window, const QString &name)
+{
+    T *widget = window.findChild<T *>(name);
+    if (!widget)
+        qFatal("no control %s", qPrintable(name));
+    return widget;
+}
+
+// Answers the next message box with the given button and returns its text
+// through the pointer.
+void answerNextMessageBox(QMessageBox::StandardButton button, QString *text = nullptr)
+{
+    QTimer::singleShot(0, [button, text] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box) {
+            answerNextMessageBox(button, text);
+            return;
+        }
+        if (text)
+            *text = box->text();
+        box->button(button)->click();
+    });
+}
+
+QStringList gridRows(const QTableWidget *grid)
+{
+    QStringList rows;
+    for (int row = 0; row < grid->rowCount(); ++row)
+        rows.append(grid->item(row, 0)->text() + QLatin1Char('/') + grid->item(row, 1)->text());
+    return rows;
+}
+
+PipeMaterialRecord pipe(const QString &name, const QString &nominal, const QString &inner)
+{
+    return PipeMaterialRecord{name, nominal.split(QLatin1Char('|')), inner.split(QLatin1Char('|')),
+                              QStringLiteral("dn"), 0.013, QStringLiteral("塑料管")};
+}
+
+} // namespace
+
+class TestMaintenanceDialogs final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void formulaLabelsFollowTheChoices_data();
+    void formulaLabelsFollowTheChoices();
+    void modifyOpensOnTheFormulasChoices();
+    void confirmationNamesTheFirstBlankField_data();
+    void confirmationNamesTheFirstBlankField();
+    void shareGroup();
+    void shareNeedsAnAddress();
+
+    void pipeEditorRowButtons();
+    void pipeEditorSavesAndRefuses();
+
+    void pipeToolStartsAndSizes();
+    void ditchToolComputesAtOnce();
+
+    void longCityNameShownElidedNotChanged();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<FakePipeTable> m_table;
+    std::unique_ptr<PipeCatalogue> m_catalogue;
+};
+
+void TestMaintenanceDialogs::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_table = std::make_unique<FakePipeTable>(QList<PipeMaterialRecord>{
+        pipe(QStringLiteral("PE管"), QStringLiteral("200|300|400"), QStringLiteral("190|285|380")),
+        pipe(QStringLiteral("PVC管"), QStringLiteral("110|160"), QStringLiteral("100|150")),
+    });
+    m_catalogue = std::make_unique<PipeCatalogue>(m_dir->path(), m_table.get());
+}
+
+void TestMaintenanceDialogs::formulaLabelsFollowTheChoices_data()
+{
+    QTest::addColumn<int>("unit");
+    QTest::addColumn<int>("style");
+    QTest::addColumn<int>("log");
+    QTest::addColumn<QStringList>("labels");  // symbol, brackets, log, then the two placeholders
+    QTest::addColumn<QString>("a1ToolTip");
+
+    QTest::newRow("style one, q, lg") << 0 << 0 << 0 << QStringList{"q=", "(1+", ")", "lgP", "167A1", "C"}
+                                      << "167A1";
+    QTest::newRow("style one, i, ln") << 1 << 0 << 1 << QStringList{"i=", "(1+", ")", "lnP", "A1", "C"} << "";
+    QTest::newRow("style two, q") << 0 << 1 << 0 << QStringList{"q=", " + ", "", "lgP", "167A1", "167A1C"}
+                                  << "167A1";
+    QTest::newRow("style two, i mm/h") << 2 << 1 << 0 << QStringList{"i=", " + ", "", "lgP", "A1", "C"} << "";
+}
+
+void TestMaintenanceDialogs::formulaLabelsFollowTheChoices()
+{
+    QFETCH(int, unit);
+    QFETCH(int, style);
+    QFETCH(int, log);
+    QFETCH(QStringList, labels);
+    QFETCH(QString, a1ToolTip);
+
+    TFormAddModifyFormula dialog(false);
+    dialog.prepareAdd();
+    control<QComboBox>(dialog, "ComboBoxType_DanWei")->setCurrentIndex(unit);
+    control<QComboBox>(dialog, "ComboBoxType_YangShi")->setCurrentIndex(style);
+    control<QComboBox>(dialog, "ComboBoxType_DuiShu")->setCurrentIndex(log);
+    const QStringList actual{control<QLabel>(dialog, "Label_qi_1")->text(),
+                             control<QLabel>(dialog, "Label_LeftBracket_1")->text(),
+                             control<QLabel>(dialog, "Label_RightBracket_1")->text(),
+                             control<QLabel>(dialog, "Label_LGLN_1")->text(),
+                             control<QLineEdit>(dialog, "Edit_a1_1")->placeholderText(),
+                             control<QLineEdit>(dialog, "Edit_c_1")->placeholderText()};
+    QCOMPARE(actual, labels);
+    QCOMPARE(control<QLineEdit>(dialog, "Edit_a1_1")->toolTip(), a1ToolTip);
+}
+
+void TestMaintenanceDialogs::modifyOpensOnTheFormulasChoices()
+{
+    TFormAddModifyFormula dialog(false);
+    TFormulaObject formula;
+    formula.id = QStringLiteral("12");
+    formula.Formula_Type = 8754;
+    formula.a1 = QStringLiteral("20");
+    formula.c = QStringLiteral("");
+    formula.a1c = QStringLiteral("0.5");
+    formula.b = QStringLiteral("10");
+    formula.n = QStringLiteral("0.8");
+    dialog.prepareModify(formula, QStringLiteral("广东"), QStringLiteral("广州"));
+
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("修改"));
+    QCOMPARE(control<QComboBox>(dialog, "ComboBoxType_DanWei")->currentText(), QStringLiteral("暴雨强度 i (mm/h)"));
+    QCOMPARE(control<QComboBox>(dialog, "ComboBoxType_YangShi")->currentText(), QStringLiteral("样式二"));
+    QCOMPARE(control<QComboBox>(dialog, "ComboBoxType_DuiShu")->currentText(), QStringLiteral("   ln"));
+    QCOMPARE(control<QLineEdit>(dialog, "Edit_c_1")->text(), QStringLiteral("0.5"));
+    QVERIFY(!control<QLineEdit>(dialog, "EditProvince")->isEnabled());
+    const UserFormulaEntry entry = dialog.entry();
+    QCOMPARE(entry.type, 8754);
+    QCOMPARE(entry.province, QStringLiteral("广东"));
+    QCOMPARE(entry.secondCoefficient, QStringLiteral("0.5"));
+
+    // A type without style bits keeps the style chosen before.
+    formula.Formula_Type = 0x11 | 0x1000;
+    dialog.prepareModify(formula, QStringLiteral("广东"), QStringLiteral("广州"));
+    QCOMPARE(control<QComboBox>(dialog, "ComboBoxType_YangShi")->currentText(), QStringLiteral("样式二"));
+    QCOMPARE(control<QComboBox>(dialog, "ComboBoxType_DanWei")->currentIndex(), 0);
+
+    dialog.prepareAdd();
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("添加"));
+    QCOMPARE(control<QComboBox>(dialog, "ComboBoxType_YangShi")->currentIndex(), 0);
+    QCOMPARE(control<QLineEdit>(dialog, "Edit_c_1")->text(), QString());
+    QVERIFY(control<QLineEdit>(dialog, "EditProvince")->isEnabled());
+}
+
+void TestMaintenanceDialogs::confirmationNamesTheFirstBlankField_data()
+{
+    QTest::addColumn<QStringList>("texts");  // province, city, a1, c, b, n
+    QTest::addColumn<QString>("balloon");
+
+    QTest::newRow("province") << QStringList{" ", "广州", "1", "1", "1", "1"}
+                              << "出错：[省/直辖市]数值有误，请检查！";
+    QTest::newRow("city") << QStringList{"广东", "", "1", "1", "1", "1"} << "出错：[市/地]数值有误，请检查！";
+    QTest::newRow("a1 by its placeholder") << QStringList{"广东", "广州", "", "1", "1", "1"}
+                                           << "出错：[167A1]数值有误，请检查！";
+    QTest::newRow("n") << QStringList{"广东", "广州", "1", "x", "1", " "} << "出错：[n]数值有误，请检查！";
+    QTest::newRow("all set") << QStringList{"广东", "广州", "1", "x", "1", "1"} << "";
+}
+
+void TestMaintenanceDialogs::confirmationNamesTheFirstBlankField()
+{
+    QFETCH(QStringList, texts);
+    QFETCH(QString, balloon);
+
+    TFormAddModifyFormula dialog(false);
+    dialog.prepareAdd();
+    dialog.show();
+    const char *names[] = {"EditProvince", "EditCity", "Edit_a1_1", "Edit_c_1", "Edit_b_1", "Edit_n_1"};
+    for (int i = 0; i < 6; ++i)
+        control<QLineEdit>(dialog, names[i])->setText(texts.at(i));
+    dialog.ButtonOKClick();
+    QCOMPARE(dialog.balloonText(), balloon);
+    QCOMPARE(dialog.result() == QDialog::Accepted, balloon.isEmpty());
+}
+
+void TestMaintenanceDialogs::shareGroup()
+{
+    TFormAddModifyFormula dialog(true);
+    dialog.prepareAdd();
+    auto *share = control<QCheckBox>(dialog, "CheckBoxShare");
+    auto *group = control<QGroupBox>(dialog, "GroupBox_Share");
+    dialog.show();
+    QVERIFY(share->isEnabled());
+    QVERIFY(share->isChecked());
+    QVERIFY(group->isVisible());
+    const int tall = dialog.height();
+
+    control<QLineEdit>(dialog, "EditMemo")->setText(QStringLiteral("留言"));
+    dialog.addAttachments({"/tmp/a/图.png", "/tmp/b/图.png", "/tmp/a/图.png"});
+    QCOMPARE(control<QListWidget>(dialog, "ListBoxAboutFiles")->count(), 2);
+    const ShareInputs inputs = dialog.shareInputs();
+    QCOMPARE(inputs.memo, QStringLiteral("留言"));
+    QCOMPARE(inputs.attachments, (QStringList{"/tmp/a/图.png", "/tmp/b/图.png"}));
+
+    share->setChecked(false);
+    QVERIFY(!group->isVisible());
+    QVERIFY(dialog.height() < tall);
+    QVERIFY(!dialog.shareWanted());
+
+    // Opening again: empty inputs, the box ticked again.
+    dialog.hide();
+    dialog.show();
+    QVERIFY(share->isChecked());
+    QVERIFY(dialog.shareWanted());
+    QCOMPARE(control<QLineEdit>(dialog, "EditMemo")->text(), QString());
+    QCOMPARE(control<QListWidget>(dialog, "ListBoxAboutFiles")->count(), 0);
+}
+
+void TestMaintenanceDialogs::shareNeedsAnAddress()
+{
+    TFormAddModifyFormula dialog(false);
+    dialog.prepareAdd();
+    dialog.show();
+    auto *share = control<QCheckBox>(dialog, "CheckBoxShare");
+    QVERIFY(!share->isEnabled());
+    QVERIFY(!share->isChecked());
+    QVERIFY(share->toolTip().contains(QStringLiteral("上传地址")));
+    QVERIFY(!control<QGroupBox>(dialog, "GroupBox_Share")->isVisible());
+    QVERIFY(!dialog.shareWanted());
+}
+
+void TestMaintenanceDialogs::pipeEditorRowButtons()
+{
+    TFormPipeInfo editor(*m_catalogue);
+    editor.start({"PE管", "PVC管", "矩形明沟", "梯形明沟", "矩形暗沟", "梯形暗沟"}, 3);
+    // A ditch kind selected in the main window: the first material is shown.
+    QCOMPARE(control<QComboBox>(editor, "cbb_Pipe")->count(), 2);
+    QCOMPARE(control<QComboBox>(editor, "cbb_Pipe")->currentText(), QStringLiteral("PE管"));
+    QTableWidget *grid = editor.grid();
+    QCOMPARE(gridRows(grid), (QStringList{"200/190", "300/285", "400/380"}));
+
+    grid->setCurrentCell(0, 0);
+    editor.Button1Click(3);  // 上移 on the first row
+    QCOMPARE(gridRows(grid), (QStringList{"200/190", "300/285", "400/380"}));
+    editor.Button1Click(4);  // 下移
+    QCOMPARE(gridRows(grid), (QStringList{"300/285", "200/190", "400/380"}));
+    QCOMPARE(grid->currentRow(), 1);
+    grid->setCurrentCell(2, 0);
+    editor.Button1Click(4);  // 下移 on the last row
+    QCOMPARE(gridRows(grid), (QStringList{"300/285", "200/190", "400/380"}));
+
+    editor.Button1Click(1);  // 增加
+    QCOMPARE(grid->rowCount(), 4);
+    QCOMPARE(grid->currentRow(), 3);
+
+    grid->setCurrentCell(1, 0);
+    QString question;
+    answerNextMessageBox(QMessageBox::Cancel, &question);
+    editor.Button1Click(2);  // 删除, cancelled
+    QCOMPARE(question, QStringLiteral("确定删除[直径-200 计算内径-190]吗？"));
+    QCOMPARE(grid->rowCount(), 4);
+    answerNextMessageBox(QMessageBox::Ok);
+    editor.Button1Click(2);
+    QCOMPARE(gridRows(grid).mid(0, 2), (QStringList{"300/285", "400/380"}));
+}
+
+void TestMaintenanceDialogs::pipeEditorSavesAndRefuses()
+{
+    TFormPipeInfo editor(*m_catalogue);
+    editor.start({"PE管", "PVC管"}, 1);
+    auto *name = control<QComboBox>(editor, "cbb_Pipe");
+    name->setEditText(QStringLiteral("新管"));
+    control<QLineEdit>(editor, "edt_Pre")->setText(QStringLiteral("De"));
+
+    QString message;
+    answerNextMessageBox(QMessageBox::Ok, &message);
+    editor.Button1Click(5);
+    QCOMPARE(message, QStringLiteral("保存成功"));
+    const PipeMaterialRecord saved = m_catalogue->LookUpPipeMaterial(QStringLiteral("新管"));
+    QCOMPARE(saved.NominalDiameters, (QStringList{"110", "160"}));
+    QCOMPARE(saved.Prefix, QStringLiteral("De"));
+
+    editor.grid()->item(1, 1)->setText(QStringLiteral("abc"));
+    answerNextMessageBox(QMessageBox::Ok, &message);
+    editor.Button1Click(5);
+    QCOMPARE(message, QStringLiteral("出错：第2行计算内径应为大于0的数值"));
+    QCOMPARE(m_catalogue->LookUpPipeMaterial(QStringLiteral("新管")).InnerDiameters, (QStringList{"100", "150"}));
+}
+
+void TestMaintenanceDialogs::pipeToolStartsAndSizes()
+{
+    TFormPipeCalc tool(*m_catalogue);
+    tool.start({"PE管", "PVC管", "矩形明沟", "梯形明沟", "矩形暗沟", "梯形暗沟"}, 0, QStringLiteral("10"),
+               QStringLiteral("10"));
+    QCOMPARE(control<QComboBox>(tool, "cbb_Pipe")->count(), 2);
+    QCOMPARE(tool.resultText(), QStringLiteral("管径：dn200；排水能力：32.80L/s(118.07m3/h)"));
+    QCOMPARE(control<QComboBox>(tool, "cbb_Diameter")->currentText(), QStringLiteral("dn200"));
+
+    // Known diameter right after a change of material: the first diameter.
+    control<QRadioButton>(tool, "rb_ByDiameter")->setChecked(true);
+    QVERIFY(control<QComboBox>(tool, "cbb_Diameter")->isEnabled());
+    QVERIFY(!control<QLineEdit>(tool, "edt_PoDu")->isEnabled());
+    control<QCheckBox>(tool, "chk_CalcByInner")->setChecked(true);
+    control<QComboBox>(tool, "cbb_Pipe")->setCurrentIndex(1);
+    QCOMPARE(control<QComboBox>(tool, "cbb_Diameter")->currentText(), QStringLiteral("dn110"));
+    QVERIFY(tool.resultText().startsWith(QStringLiteral("坡度：")));
+    QCOMPARE(control<QLineEdit>(tool, "edt_PoDu")->text() + QStringLiteral("‰"),
+             tool.resultText().section(QStringLiteral("；"), 0, 0).mid(3));
+
+    // Letters do not get into the flow.
+    auto *flow = control<QLineEdit>(tool, "edt_Flow");
+    flow->clear();
+    QTest::keyClicks(flow, QStringLiteral("1a-2.5"));
+    QCOMPARE(flow->text(), QStringLiteral("12.5"));
+}
+
+void TestMaintenanceDialogs::ditchToolComputesAtOnce()
+{
+    TFormRectDitchCalc tool;
+    tool.useDitchKinds();
+    QCOMPARE(control<QComboBox>(tool, "cbb_GouStyleList")->count(), 4);
+    QCOMPARE(tool.resultText(), QStringLiteral("流量：93.75 L/s (337.50 m3/h) 流速：1.17 m/s"));
+    tool.show();
+    auto *sideSlope = control<QLineEdit>(tool, "edt_BianPoXiShu");
+    QVERIFY(!sideSlope->isVisible());
+    control<QComboBox>(tool, "cbb_GouStyleList")->setCurrentIndex(1);
+    QVERIFY(sideSlope->isVisible());
+    control<QComboBox>(tool, "cbb_GouStyleList")->setCurrentIndex(2);
+    QVERIFY(!sideSlope->isVisible());
+
+    control<QRadioButton>(tool, "rb_ByLiuLiang")->setChecked(true);
+    QVERIFY(!control<QLineEdit>(tool, "edt_ShuiShen")->isEnabled());
+    control<QComboBox>(tool, "cbb_GouStyleList")->setCurrentIndex(0);
+    tool.btn_CalcClick();
+    QCOMPARE(tool.resultText(), QStringLiteral("有效水深：0.043 m  流速：0.59 m/s"));
+}
+
+void TestMaintenanceDialogs::longCityNameShownElidedNotChanged()
+{
+    QWidget window;
+    auto *other = new QLineEdit(&window);
+    auto *city = new PlaceSelector(&window);
+    city->setGeometry(0, 30, 120, 24);
+    const QString name = QStringLiteral("深圳深汕合作区(分重现期)");
+    city->setNames({QStringLiteral("茂名"), name});
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    other->setFocus();
+    QVERIFY(city->selectName(name));
+    auto *elided = city->findChild<QLabel *>(QStringLiteral("ElidedName"));
+    QVERIFY(elided->isVisible());
+    QVERIFY2(elided->text().contains(QChar(0x2026)) && elided->text().startsWith(QStringLiteral("深圳")),
+             qPrintable(elided->text()));
+    QCOMPARE(city->currentText(), name);
+    QCOMPARE(city->toolTip(), name);
+
+    city->lineEdit()->setFocus();
+    QVERIFY(!elided->isVisible());
+    other->setFocus();
+    QVERIFY(elided->isVisible());
+    QVERIFY(city->selectName(QStringLiteral("茂名")));
+    QVERIFY(!elided->isVisible());
+}
+
+QTEST_MAIN(TestMaintenanceDialogs)
+#include "tst_maintenancedialogs.moc"

@@ -1,0 +1,358 @@
+#include "commandline.h"
+
+#include "maintenance/sharearchive.h"
+
+#include "testhttpserver.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStringDecoder>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Run
+{
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+Run runCli(const QString &appDir, const QStringList &arguments)
+{
+    Run run;
+    QTextStream out(&run.out);
+    QTextStream err(&run.err);
+    run.status = CommandLine().run(QStringList{"--app-dir", appDir} + arguments, out, err, appDir);
+    out.flush();
+    err.flush();
+    return run;
+}
+
+QJsonObject json(const Run &run)
+{
+    return QJsonDocument::fromJson(run.out.toUtf8()).object();
+}
+
+QStringList fileLines(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringDecoder gbk("GBK");
+    QString text = gbk.decode(file.readAll());
+    QStringList lines = text.split(QStringLiteral("\r\n"));
+    lines.removeAll(QString());
+    return lines;
+}
+
+const QStringList styleOneQ{"--unit", "q", "--style", "1", "--log", "lg", "--a1", "2011", "--c", "0.811", "--b",
+                            "8", "--n", "0.711"};
+
+} // namespace
+
+class TestMaintenanceCommands final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void formulaOfANewCityFromAddToDelete();
+    void modifyAndDeleteAShippedFormula();
+    void formulaErrors_data();
+    void formulaErrors();
+    void savedPipeIsUsedByThePipeTool();
+    void pipeSaveRefusesBrokenValues_data();
+    void pipeSaveRefusesBrokenValues();
+    void pipeTool_data();
+    void pipeTool();
+    void ditchTool_data();
+    void ditchTool();
+    void share();
+    void shareFailures_data();
+    void shareFailures();
+};
+
+void TestMaintenanceCommands::formulaOfANewCityFromAddToDelete()
+{
+    QTemporaryDir appDir;
+    const QString file = appDir.filePath(QStringLiteral("自定义暴雨强度公式.txt"));
+    const Run added =
+        runCli(appDir.path(), QStringList{"formula", "add", "--province", "测试省", "--city", "测试市", "--json"}
+                                  + styleOneQ);
+    QCOMPARE(added.status, 0);
+    QCOMPARE(json(added).value("id").toInt(), 50001);
+    QCOMPARE(json(added).value("type").toInt(), 4369);
+    QCOMPARE(json(added).value("line").toString(), QStringLiteral("50001|测试省|测试市|4369|2011|0.811||8|0.711"));
+
+    const Run found = runCli(appDir.path(), {"search-province", "css"});
+    QVERIFY2(found.out.contains(QStringLiteral("测试省")), qPrintable(found.out));
+    const Run listed = runCli(appDir.path(), {"formulas", "测试省", "测试市"});
+    QVERIFY2(listed.out.contains(QStringLiteral("公式一 自定义")), qPrintable(listed.out));
+
+    const Run second = runCli(appDir.path(),
+                              QStringList{"formula", "add", "--province", "测试省", "--city", "测试市"} + styleOneQ);
+    QCOMPARE(second.out, QStringLiteral("50002\n"));
+
+    const Run modified = runCli(appDir.path(), {"formula", "modify", "--id", "50001", "--unit", "i-h", "--style", "2",
+                                                "--log", "ln", "--a1", "20", "--c", "0.5", "--b", "10", "--n", "0.8"});
+    QCOMPARE(modified.status, 0);
+    QCOMPARE(modified.out, QStringLiteral("50001\n"));
+    QCOMPARE(fileLines(file), (QStringList{"50002|测试省|测试市|4369|2011|0.811||8|0.711",
+                                           "50001|测试省|测试市|8754|20||0.5|10|0.8"}));
+
+    QCOMPARE(runCli(appDir.path(), {"formula", "delete", "--id", "50002"}).status, 0);
+    QCOMPARE(runCli(appDir.path(), {"formula", "delete", "--id", "50001"}).status, 0);
+    QCOMPARE(fileLines(file), QStringList{});
+    const Run gone = runCli(appDir.path(), {"search-province", "css"});
+    QVERIFY(!gone.out.contains(QStringLiteral("测试省")));
+}
+
+void TestMaintenanceCommands::modifyAndDeleteAShippedFormula()
+{
+    QTemporaryDir appDir;
+    const QString file = appDir.filePath(QStringLiteral("自定义暴雨强度公式.txt"));
+    const Run modified =
+        runCli(appDir.path(), QStringList{"formula", "modify", "--id", "1001", "--json"} + styleOneQ);
+    QCOMPARE(modified.status, 0);
+    QCOMPARE(json(modified).value("line").toString(), QStringLiteral("1001|北京|北京|4369|2011|0.811||8|0.711"));
+    const Run listed = runCli(appDir.path(), {"formulas", "北京", "北京", "--json"});
+    QVERIFY2(listed.out.contains(QStringLiteral("自定义")), qPrintable(listed.out));
+
+    QCOMPARE(runCli(appDir.path(), {"formula", "delete", "--id", "1001"}).status, 0);
+    QCOMPARE(fileLines(file), QStringList{"0|1001"});
+    const Run hidden = runCli(appDir.path(), {"formulas", "北京", "北京", "--json"});
+    QVERIFY(!hidden.out.contains(QStringLiteral("\"1001\"")));
+}
+
+void TestMaintenanceCommands::formulaErrors_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("no action") << QStringList{"formula"} << 2 << "add, modify or delete expected";
+    QTest::newRow("unknown unit") << QStringList{"formula", "add", "--province", "甲", "--city", "乙", "--unit", "x",
+                                                 "--style", "1", "--log", "lg", "--a1", "1", "--c", "1", "--b", "1",
+                                                 "--n", "1"}
+                                  << 2 << "--unit q|i-min|i-h";
+    QTest::newRow("blank coefficient") << QStringList{"formula", "add", "--province", "甲", "--city", "乙", "--unit",
+                                                      "q", "--style", "1", "--log", "lg", "--a1", " ", "--c", "1",
+                                                      "--b", "1", "--n", "1"}
+                                       << 2 << "missing option --a1";
+    QTest::newRow("no city") << QStringList{"formula", "add", "--province", "甲"} + styleOneQ << 2
+                             << "--province and --city";
+    QTest::newRow("bad id") << QStringList{"formula", "delete", "--id", "x"} << 2 << "--id needs a formula id";
+    QTest::newRow("unknown id") << QStringList{"formula", "delete", "--id", "99999"} << 1 << "出错：没有编号为99999的公式";
+}
+
+void TestMaintenanceCommands::formulaErrors()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, error);
+
+    QTemporaryDir appDir;
+    const Run run = runCli(appDir.path(), arguments);
+    QCOMPARE(run.status, status);
+    QVERIFY2(run.err.contains(error), qPrintable(run.err));
+    QVERIFY(!QFile::exists(appDir.filePath(QStringLiteral("自定义暴雨强度公式.txt"))));
+}
+
+void TestMaintenanceCommands::savedPipeIsUsedByThePipeTool()
+{
+    QTemporaryDir appDir;
+    const Run saved = runCli(appDir.path(), {"pipe", "save", "--name", "测试管", "--prefix", "De", "--class", "塑料管",
+                                             "--n", "0.013", "--diameters", "200|300|400", "--inner", "190|285|380"});
+    QCOMPARE(saved.status, 0);
+    QVERIFY(QFile::exists(appDir.filePath(QStringLiteral("自定义管道.ini"))));
+
+    const Run tool = runCli(appDir.path(),
+                            {"pipe-tool", "--material", "测试管", "--flow", "10", "--slope", "10", "--by-inner"});
+    QCOMPARE(tool.status, 0);
+    QCOMPARE(tool.out, QStringLiteral("管径：De200；排水能力：28.61L/s(102.98m3/h)\n"));
+}
+
+void TestMaintenanceCommands::pipeSaveRefusesBrokenValues_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("error");
+
+    const QStringList base{"pipe", "save", "--name", "测试管", "--prefix", "De", "--class", "塑料管"};
+    QTest::newRow("inner not a number") << base + QStringList{"--n", "0.013", "--diameters", "200|300", "--inner",
+                                                              "190|x"}
+                                        << 1 << "出错：第2行计算内径应为大于0的数值\n";
+    QTest::newRow("unequal lists") << base + QStringList{"--n", "0.013", "--diameters", "200|300", "--inner", "190"}
+                                   << 1 << "出错：管径与计算内径的个数不一致\n";
+    QTest::newRow("roughness 0") << base + QStringList{"--n", "0", "--diameters", "200", "--inner", "190"} << 1
+                                 << "出错：海澄威廉系数应为大于0的数值\n";
+    QTest::newRow("unknown class") << QStringList{"pipe", "save", "--name", "测试管", "--class", "陶管", "--n", "1"}
+                                   << 2 << "pluvix-cli pipe save: --class must be 塑料管, 铸铁管 or 钢管\n";
+}
+
+void TestMaintenanceCommands::pipeSaveRefusesBrokenValues()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, error);
+
+    QTemporaryDir appDir;
+    const Run run = runCli(appDir.path(), arguments);
+    QCOMPARE(run.status, status);
+    QCOMPARE(run.err, error);
+    QVERIFY(!QFile::exists(appDir.filePath(QStringLiteral("自定义管道.ini"))));
+}
+
+void TestMaintenanceCommands::pipeTool_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+
+    const QStringList material{"pipe-tool", "--material", "测试管", "--by-inner"};
+    QTest::newRow("known diameter") << material + QStringList{"--flow", "10", "--diameter", "De200"} << 0
+                                    << "坡度：2.00‰；排水能力：12.79L/s(46.05m3/h)\n" << "";
+    QTest::newRow("m3/h") << material + QStringList{"--flow", "36", "--unit", "m3/h", "--slope", "10"} << 0
+                          << "管径：De200；排水能力：28.61L/s(102.98m3/h)\n" << "";
+    QTest::newRow("no diameter") << material + QStringList{"--flow", "1000", "--slope", "10"} << 3
+                                 << "坡度太小，没有相应的管径，请增大坡度或选择其它管道材质\n" << "";
+    QTest::newRow("flow 0") << material + QStringList{"--flow", "0", "--slope", "10"} << 2 << ""
+                            << "出错：[雨水流量]数值有误，请检查！\n";
+    QTest::newRow("slope and diameter") << material + QStringList{"--flow", "1", "--slope", "1", "--diameter", "1"}
+                                        << 2 << "" << "pluvix-cli pipe-tool: --material, --flow and either --slope "
+                                                      "or --diameter are needed (--unit L/s, m3/s or m3/h)\n";
+}
+
+void TestMaintenanceCommands::pipeTool()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+
+    QTemporaryDir appDir;
+    QCOMPARE(runCli(appDir.path(), {"pipe", "save", "--name", "测试管", "--prefix", "De", "--class", "塑料管", "--n",
+                                    "0.013", "--diameters", "200|300|400", "--inner", "190|285|380"})
+                 .status,
+             0);
+    const Run run = runCli(appDir.path(), arguments);
+    QCOMPARE(run.status, status);
+    QCOMPARE(run.out, out);
+    QCOMPARE(run.err, err);
+
+    if (status == 0) {
+        const Run asJson = runCli(appDir.path(), arguments + QStringList{"--json"});
+        const QJsonObject result = json(asJson);
+        QCOMPARE(result.value("found").toBool(), true);
+        QCOMPARE(result.value("line").toString() + "\n", out);
+        QCOMPARE(result.value("diameter").toString(), QStringLiteral("De200"));
+        QVERIFY(result.value("capacity_m3h").toDouble() > result.value("capacity_ls").toDouble());
+        QVERIFY(result.value("slope").toDouble() > 0);
+    }
+}
+
+void TestMaintenanceCommands::ditchTool_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+
+    const QStringList section{"ditch-tool", "--b", "0.40", "--n", "0.013", "--s", "0.005"};
+    QTest::newRow("defaults") << section + QStringList{"--style", "矩形明沟", "--h", "0.20"} << 0
+                              << "流量：93.75 L/s (337.50 m3/h) 流速：1.17 m/s\n" << "";
+    QTest::newRow("depth for a flow") << section
+                                             + QStringList{"--style", "矩形明沟", "--flow", "0.01", "--unit", "m3/s"}
+                                      << 0 << "有效水深：0.043 m  流速：0.59 m/s\n" << "";
+    QTest::newRow("no depth") << section + QStringList{"--style", "矩形暗沟", "--flow", "1000000000000"} << 3
+                              << "有效水深大于1000m，取消计算\n" << "";
+    QTest::newRow("trapezoid needs m") << section + QStringList{"--style", "梯形明沟", "--h", "0.2"} << 2 << ""
+                                       << "出错：[边坡系数]数值有误，请检查！\n";
+}
+
+void TestMaintenanceCommands::ditchTool()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+
+    QTemporaryDir appDir;
+    const Run run = runCli(appDir.path(), arguments);
+    QCOMPARE(run.status, status);
+    QCOMPARE(run.out, out);
+    QCOMPARE(run.err, err);
+}
+
+void TestMaintenanceCommands::share()
+{
+    QTemporaryDir appDir;
+    QCOMPARE(runCli(appDir.path(), QStringList{"formula", "add", "--province", "测试省", "--city", "测试市"} + styleOneQ)
+                 .status,
+             0);
+    const QString picture = appDir.filePath(QStringLiteral("图.png"));
+    QFile file(picture);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("PNG");
+    file.close();
+
+    TestHttpServer server;
+    QVERIFY(server.listen());
+    server.setAnswer(200, QStringLiteral("已收到").toUtf8());
+    const Run run = runCli(appDir.path(), {"share", "--endpoint", server.url("/upload.php").toString(), "--memo",
+                                           "谢谢", "--source", "文件", "--attach", picture});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.out, QStringLiteral("已收到\n"));
+
+    QCOMPARE(server.requests().size(), 1);
+    const TestHttpServer::Request &request = server.requests().first();
+    const QList<MultipartPart> parts = multipartParts(request.header("content-type"), request.body);
+    QCOMPARE(parts.size(), 1);
+    QTemporaryDir received;
+    const QString archive = received.filePath(QStringLiteral("a.zip"));
+    QFile zip(archive);
+    QVERIFY(zip.open(QIODevice::WriteOnly));
+    zip.write(parts.first().content);
+    zip.close();
+    QCOMPARE(zipEntryNames(archive), (QStringList{"信息.txt", "图.png"}));
+    QStringDecoder gbk("GBK");
+    const QString info = gbk.decode(zipEntryBytes(archive, QStringLiteral("信息.txt")));
+    QCOMPARE(info, QStringLiteral("手机=\r\n留言=谢谢\r\n出处=文件\r\n50001|测试省|测试市|4369|2011|0.811||8|0.711\r\n"));
+}
+
+void TestMaintenanceCommands::shareFailures_data()
+{
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<int>("status");
+
+    QTest::newRow("HTTP 500") << false << 500;
+    QTest::newRow("connection refused") << true << 0;
+}
+
+void TestMaintenanceCommands::shareFailures()
+{
+    QFETCH(bool, refused);
+    QFETCH(int, status);
+
+    QTemporaryDir appDir;
+    TestHttpServer server;
+    QVERIFY(server.listen());
+    server.setAnswer(status, "error page");
+    QUrl url = server.url(QStringLiteral("/upload.php"));
+    if (refused)
+        url.setPort(TestHttpServer::closedPort());
+    const Run run = runCli(appDir.path(), {"share", "--endpoint", url.toString()});
+    QCOMPARE(run.status, 1);
+    QVERIFY2(run.err.startsWith(QStringLiteral("出错：")), qPrintable(run.err));
+    QCOMPARE(run.out, QString());
+
+    const Run noAddress = runCli(appDir.path(), {"share", "--endpoint", ""});
+    QCOMPARE(noAddress.status, 2);
+}
+
+QTEST_GUILESS_MAIN(TestMaintenanceCommands)
+#include "tst_maintenancecommands.moc"

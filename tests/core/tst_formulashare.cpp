@@ -1,0 +1,229 @@
+#include "frame/pluvixerror.h"
+#include "maintenance/formulaupload.h"
+#include "maintenance/sharearchive.h"
+
+#include "testhttpserver.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+ShareInputs inputs(const QStringList &attachments = {})
+{
+    ShareInputs share;
+    share.memo = QStringLiteral(" 请收录 ");
+    share.source = QStringLiteral("广州市暴雨强度公式");
+    share.attachments = attachments;
+    share.userFormulaLines = QStringList{"// 我的", "0|12", "50001|广东|广州|4369|2011|0.811||8|0.711"};
+    return share;
+}
+
+// "手机=", "留言= 请收录 ", "出处=广州市暴雨强度公式", then the lines, in GBK.
+QByteArray expectedInfo()
+{
+    return QByteArray("\xCA\xD6\xBB\xFA=\r\n"
+                      "\xC1\xF4\xD1\xD4= \xC7\xEB\xCA\xD5\xC2\xBC \r\n"
+                      "\xB3\xF6\xB4\xA6=\xB9\xE3\xD6\xDD\xCA\xD0\xB1\xA9\xD3\xEA\xC7\xBF\xB6\xC8\xB9\xAB\xCA\xBD\r\n"
+                      "// \xCE\xD2\xB5\xC4\r\n"
+                      "0|12\r\n"
+                      "50001|\xB9\xE3\xB6\xAB|\xB9\xE3\xD6\xDD|4369|2011|0.811||8|0.711\r\n");
+}
+
+} // namespace
+
+class TestFormulaShare final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void infoFile();
+    void archiveContent_data();
+    void archiveContent();
+    void archiveNumbers();
+    void endpoints_data();
+    void endpoints();
+    void uploadPostsOneMultipartPart();
+    void uploadFailures_data();
+    void uploadFailures();
+    void uploadTimesOut();
+    void emptyPathSendsNothing();
+};
+
+void TestFormulaShare::infoFile()
+{
+    QCOMPARE(shareInfoBytes(inputs()), expectedInfo());
+}
+
+void TestFormulaShare::archiveContent_data()
+{
+    QTest::addColumn<QStringList>("attachments");  // relative to the source folder
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QByteArray>("pictureBytes");  // what "图.png" holds in the archive
+
+    QTest::newRow("no attachments") << QStringList{} << QStringList{"信息.txt"} << QByteArray();
+    QTest::newRow("attachments in list order")
+        << QStringList{"a/图.png", "a/说明.pdf"} << QStringList{"信息.txt", "图.png", "说明.pdf"} << QByteArray("A");
+    QTest::newRow("missing file left out") << QStringList{"a/没有.pdf", "a/图.png"}
+                                           << QStringList{"信息.txt", "图.png"} << QByteArray("A");
+    QTest::newRow("an attachment named 信息.txt left out") << QStringList{"a/信息.txt", "a/图.png"}
+                                                       << QStringList{"信息.txt", "图.png"} << QByteArray("A");
+    QTest::newRow("same name: the later file") << QStringList{"a/图.png", "b/图.png"}
+                                               << QStringList{"信息.txt", "图.png"} << QByteArray("B");
+}
+
+void TestFormulaShare::archiveContent()
+{
+    QFETCH(QStringList, attachments);
+    QFETCH(QStringList, entries);
+    QFETCH(QByteArray, pictureBytes);
+
+    QTemporaryDir source;
+    QDir(source.path()).mkpath(QStringLiteral("a"));
+    QDir(source.path()).mkpath(QStringLiteral("b"));
+    writeFile(source.filePath(QStringLiteral("a/图.png")), "A");
+    writeFile(source.filePath(QStringLiteral("b/图.png")), "B");
+    writeFile(source.filePath(QStringLiteral("a/说明.pdf")), "%PDF");
+    writeFile(source.filePath(QStringLiteral("a/信息.txt")), "not the information file");
+    QStringList paths;
+    for (const QString &attachment : attachments)
+        paths.append(source.filePath(attachment));
+
+    QTemporaryDir work;
+    const QString archive = buildShareArchive(work.path(), inputs(paths), 4711);
+    QCOMPARE(archive, QDir(work.path()).filePath(QStringLiteral("4711.zip")));
+    QCOMPARE(zipEntryNames(archive), entries);
+    QCOMPARE(zipEntryBytes(archive, QStringLiteral("信息.txt")), expectedInfo());
+    if (!pictureBytes.isEmpty())
+        QCOMPARE(zipEntryBytes(archive, QStringLiteral("图.png")), pictureBytes);
+}
+
+void TestFormulaShare::archiveNumbers()
+{
+    for (int i = 0; i < 200; ++i) {
+        const int number = randomArchiveNumber();
+        QVERIFY(number >= 1000 && number <= 9998);
+    }
+}
+
+void TestFormulaShare::endpoints_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<bool>("usable");
+
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("blank") << "  " << false;
+    QTest::newRow("http") << "http://example.org/zb_users/upload/imbrix/upload.php" << true;
+    QTest::newRow("https with port") << " https://example.org:8443/upload.php " << true;
+    QTest::newRow("no scheme") << "example.org/upload.php" << false;
+    QTest::newRow("ftp") << "ftp://example.org/upload" << false;
+    QTest::newRow("file") << "file:///tmp/x" << false;
+}
+
+void TestFormulaShare::endpoints()
+{
+    QFETCH(QString, setting);
+    QFETCH(bool, usable);
+    QCOMPARE(uploadEndpoint(setting).has_value(), usable);
+}
+
+void TestFormulaShare::uploadPostsOneMultipartPart()
+{
+    TestHttpServer server;
+    QVERIFY(server.listen());
+    server.setAnswer(200, QStringLiteral("上传成功，谢谢！").toUtf8());
+
+    const QString answer = ShareFormula(inputs(), server.url(QStringLiteral("/zb_users/upload/imbrix/upload.php")));
+    QCOMPARE(answer, QStringLiteral("上传成功，谢谢！"));
+
+    QCOMPARE(server.requests().size(), 1);
+    const TestHttpServer::Request &request = server.requests().first();
+    QCOMPARE(request.method, QByteArray("POST"));
+    QCOMPARE(request.path, QByteArray("/zb_users/upload/imbrix/upload.php"));
+    const QByteArray contentType = request.header("content-type");
+    QVERIFY2(contentType.startsWith("multipart/form-data"), contentType.constData());
+    const QList<MultipartPart> parts = multipartParts(contentType, request.body);
+    QCOMPARE(parts.size(), 1);
+    const QByteArray headers = parts.first().headers;
+    QVERIFY2(headers.contains("Content-Type: application/zip"), headers.constData());
+    const QRegularExpression disposition(
+        QStringLiteral("Content-Disposition: form-data; name=\"file\"; filename=\"(\\d{4})\\.zip\""));
+    const QRegularExpressionMatch match = disposition.match(QString::fromLatin1(headers));
+    QVERIFY2(match.hasMatch(), headers.constData());
+    const int number = match.captured(1).toInt();
+    QVERIFY(number >= 1000 && number <= 9998);
+
+    QTemporaryDir dir;
+    const QString received = dir.filePath(QStringLiteral("received.zip"));
+    writeFile(received, parts.first().content);
+    QCOMPARE(zipEntryNames(received), QStringList{"信息.txt"});
+    QCOMPARE(zipEntryBytes(received, QStringLiteral("信息.txt")), expectedInfo());
+}
+
+void TestFormulaShare::uploadFailures_data()
+{
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<int>("status");
+
+    QTest::newRow("HTTP 500") << false << 500;
+    QTest::newRow("HTTP 404") << false << 404;
+    QTest::newRow("connection refused") << true << 0;
+}
+
+void TestFormulaShare::uploadFailures()
+{
+    QFETCH(bool, refused);
+    QFETCH(int, status);
+
+    TestHttpServer server;
+    QVERIFY(server.listen());
+    server.setAnswer(status, "failure page");
+    QUrl url = server.url(QStringLiteral("/upload.php"));
+    if (refused)
+        url.setPort(TestHttpServer::closedPort());
+
+    FormulaShareJob job;
+    QSignalSpy finished(&job, &FormulaShareJob::finished);
+    QSignalSpy failed(&job, &FormulaShareJob::failed);
+    job.start(inputs(), url);
+    QVERIFY(failed.wait(10000));
+    QCOMPARE(finished.size(), 0);
+    QVERIFY(!failed.first().first().toString().isEmpty());
+    QCOMPARE(server.requests().size(), refused ? 0 : 1);
+}
+
+void TestFormulaShare::uploadTimesOut()
+{
+    TestHttpServer server;
+    QVERIFY(server.listen());
+    server.setSilent(true);
+    try {
+        ShareFormula(inputs(), server.url(QStringLiteral("/upload.php")), 300);
+        QFAIL("no error");
+    } catch (const PluvixError &error) {
+        QCOMPARE(error.message(), QStringLiteral("上传超时：服务器在0.3秒内没有应答"));
+    }
+    QCOMPARE(server.requests().size(), 1);
+}
+
+void TestFormulaShare::emptyPathSendsNothing()
+{
+    TestHttpServer server;
+    QVERIFY(server.listen());
+    QCOMPARE(UploadFormulaFile(QString(), server.url(QStringLiteral("/upload.php"))), QString());
+    QCOMPARE(server.requests().size(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestFormulaShare)
+#include "tst_formulashare.moc"

@@ -1,0 +1,326 @@
+#include "frame/pluvixerror.h"
+#include "frame/textfilelines.h"
+#include "maintenance/formulatypechoice.h"
+#include "maintenance/userformulawriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+UserFormulaEntry entry(qint32 type = 4369, const QString &province = QStringLiteral("广东"),
+                       const QString &city = QStringLiteral("广州"))
+{
+    return UserFormulaEntry{province, city, type, QStringLiteral(" 2011 "), QStringLiteral("0.811"),
+                            QStringLiteral("8"), QStringLiteral("0.711")};
+}
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+} // namespace
+
+class TestUserFormulaWriter final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void typeCodes_data();
+    void typeCodes();
+    void choicesOfAStoredType_data();
+    void choicesOfAStoredType();
+    void editLabels_data();
+    void editLabels();
+
+    void formulaLine_data();
+    void formulaLine();
+    void newIds_data();
+    void newIds();
+    void modify_data();
+    void modify();
+    void remove_data();
+    void remove();
+    void unreadableIdStopsBeforeAnyChange();
+
+    void fileKeepsItsEncoding_data();
+    void fileKeepsItsEncoding();
+    void missingFileIsCreatedInGbk();
+};
+
+void TestUserFormulaWriter::typeCodes_data()
+{
+    QTest::addColumn<int>("unit");
+    QTest::addColumn<int>("style");
+    QTest::addColumn<int>("log");
+    QTest::addColumn<int>("type");
+
+    QTest::newRow("q, style one, lg") << int(FormulaUnitChoice::Q) << int(FormulaStyleChoice::One)
+                                      << int(FormulaLogChoice::Lg) << 4369;
+    QTest::newRow("i mm/h, style two, ln") << int(FormulaUnitChoice::IPerHour) << int(FormulaStyleChoice::Two)
+                                           << int(FormulaLogChoice::Ln) << 8754;
+    QTest::newRow("i mm/min, style one, ln") << int(FormulaUnitChoice::IPerMinute) << int(FormulaStyleChoice::One)
+                                             << int(FormulaLogChoice::Ln) << 34 + 256 + 8192;
+    QTest::newRow("q, style two, lg") << int(FormulaUnitChoice::Q) << int(FormulaStyleChoice::Two)
+                                      << int(FormulaLogChoice::Lg) << 17 + 512 + 4096;
+}
+
+void TestUserFormulaWriter::typeCodes()
+{
+    QFETCH(int, unit);
+    QFETCH(int, style);
+    QFETCH(int, log);
+    QFETCH(int, type);
+
+    const FormulaTypeChoice choice{FormulaUnitChoice(unit), FormulaStyleChoice(style), FormulaLogChoice(log)};
+    QCOMPARE(composeFormulaType(choice), type);
+    const FormulaTypeChoices back = formulaTypeChoices(type);
+    QCOMPARE(int(*back.unit), unit);
+    QCOMPARE(int(*back.style), style);
+    QCOMPARE(int(*back.log), log);
+}
+
+void TestUserFormulaWriter::choicesOfAStoredType_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("unit");   // -1: no rule applies
+    QTest::addColumn<int>("style");
+    QTest::addColumn<int>("log");
+
+    QTest::newRow("no bits") << 0 << -1 << -1 << -1;
+    QTest::newRow("style two wins") << (0x100 | 0x200 | 0x11) << int(FormulaUnitChoice::Q)
+                                    << int(FormulaStyleChoice::Two) << -1;
+    QTest::newRow("lg wins") << (0x1000 | 0x2000) << -1 << -1 << int(FormulaLogChoice::Lg);
+    QTest::newRow("i without a unit field") << 0x2 << -1 << -1 << -1;
+    QTest::newRow("mm/min") << (0x2 | 0x20) << int(FormulaUnitChoice::IPerMinute) << -1 << -1;
+}
+
+void TestUserFormulaWriter::choicesOfAStoredType()
+{
+    QFETCH(int, type);
+    QFETCH(int, unit);
+    QFETCH(int, style);
+    QFETCH(int, log);
+
+    const FormulaTypeChoices choices = formulaTypeChoices(type);
+    QCOMPARE(choices.unit ? int(*choices.unit) : -1, unit);
+    QCOMPARE(choices.style ? int(*choices.style) : -1, style);
+    QCOMPARE(choices.log ? int(*choices.log) : -1, log);
+}
+
+void TestUserFormulaWriter::editLabels_data()
+{
+    QTest::addColumn<int>("unit");
+    QTest::addColumn<int>("style");
+    QTest::addColumn<int>("log");
+    QTest::addColumn<QStringList>("labels");  // symbol, brackets, log, placeholders
+    QTest::addColumn<bool>("toolTips");
+
+    QTest::newRow("style one, q") << int(FormulaUnitChoice::Q) << int(FormulaStyleChoice::One)
+                                  << int(FormulaLogChoice::Lg)
+                                  << QStringList{"q=", "(1+", ")", "lgP", "167A1", "C"} << true;
+    QTest::newRow("style one, i") << int(FormulaUnitChoice::IPerMinute) << int(FormulaStyleChoice::One)
+                                  << int(FormulaLogChoice::Ln) << QStringList{"i=", "(1+", ")", "lnP", "A1", "C"}
+                                  << false;
+    QTest::newRow("style two, q") << int(FormulaUnitChoice::Q) << int(FormulaStyleChoice::Two)
+                                  << int(FormulaLogChoice::Ln)
+                                  << QStringList{"q=", " + ", "", "lnP", "167A1", "167A1C"} << true;
+    QTest::newRow("style two, i") << int(FormulaUnitChoice::IPerHour) << int(FormulaStyleChoice::Two)
+                                  << int(FormulaLogChoice::Lg) << QStringList{"i=", " + ", "", "lgP", "A1", "C"}
+                                  << false;
+}
+
+void TestUserFormulaWriter::editLabels()
+{
+    QFETCH(int, unit);
+    QFETCH(int, style);
+    QFETCH(int, log);
+    QFETCH(QStringList, labels);
+    QFETCH(bool, toolTips);
+
+    const FormulaEditLabels actual =
+        formulaEditLabels({FormulaUnitChoice(unit), FormulaStyleChoice(style), FormulaLogChoice(log)});
+    QCOMPARE((QStringList{actual.symbol, actual.leftBracket, actual.rightBracket, actual.logLabel,
+                          actual.a1Placeholder, actual.cPlaceholder}),
+             labels);
+    QCOMPARE(actual.placeholdersAsToolTips, toolTips);
+}
+
+void TestUserFormulaWriter::formulaLine_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("line");
+
+    QTest::newRow("style one: c") << 4369 << "50001|广东|广州|4369|2011|0.811||8|0.711";
+    QTest::newRow("style two: a1c") << 8754 << "50001|广东|广州|8754|2011||0.811|8|0.711";
+}
+
+void TestUserFormulaWriter::formulaLine()
+{
+    QFETCH(int, type);
+    QFETCH(QString, line);
+    QCOMPARE(userFormulaLine(50001, entry(type, QStringLiteral(" 广东"), QStringLiteral("广州 "))), line);
+}
+
+void TestUserFormulaWriter::newIds_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<int>("id");
+
+    QTest::newRow("empty") << QStringList{} << 50001;
+    QTest::newRow("one taken") << QStringList{"50001|a|b|4369|1|1||1|1"} << 50002;
+    QTest::newRow("gap filled") << QStringList{"50001|a|b|4369|1|1||1|1", "50003|a|b|4369|1|1||1|1"} << 50002;
+    QTest::newRow("ids compared as integers") << QStringList{" 050001 |a|b|4369|1|1||1|1"} << 50002;
+    QTest::newRow("comments, blanks, hidden ids and shipped ids")
+        << QStringList{"// 50001", "", "   ", "0|50001", "12|a|b|4369|1|1||1|1"} << 50001;
+}
+
+void TestUserFormulaWriter::newIds()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(int, id);
+
+    QCOMPARE(newUserFormulaId(lines), id);
+    const QStringList before = lines;
+    QCOMPARE(addUserFormula(lines, entry()), id);
+    QCOMPARE(lines.mid(0, before.size()), before);
+    QCOMPARE(lines.size(), before.size() + 1);
+    QVERIFY(lines.last().startsWith(QString::number(id) + QLatin1Char('|')));
+}
+
+void TestUserFormulaWriter::modify_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QStringList>("expected");
+
+    const QString line12 = QStringLiteral("12|广东|广州|4369|2011|0.811||8|0.711");
+    QTest::newRow("shipped formula: its line is appended")
+        << QStringList{"// mine", "50001|a|b|4369|1|1||1|1"} << 12
+        << QStringList{"// mine", "50001|a|b|4369|1|1||1|1", line12};
+    QTest::newRow("earlier versions replaced, comments stay")
+        << QStringList{"12|x|y|4369|1|1||1|1", "// keep", "", " 12 |x|y|4369|2|2||2|2", "0|12"} << 12
+        << QStringList{"// keep", "", "0|12", line12};
+    QTest::newRow("user formula moves to the end")
+        << QStringList{"50001|a|b|4369|1|1||1|1", "50002|a|b|4369|1|1||1|1"} << 50001
+        << QStringList{"50002|a|b|4369|1|1||1|1", "50001|广东|广州|4369|2011|0.811||8|0.711"};
+}
+
+void TestUserFormulaWriter::modify()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(int, id);
+    QFETCH(QStringList, expected);
+
+    modifyUserFormula(lines, id, entry());
+    QCOMPARE(lines, expected);
+}
+
+void TestUserFormulaWriter::remove_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("user formula: line removed, no hidden ids")
+        << QStringList{"// c", "50001|a|b|4369|1|1||1|1", "50002|a|b|4369|1|1||1|1"} << "50002"
+        << QStringList{"// c", "50001|a|b|4369|1|1||1|1"};
+    QTest::newRow("modified shipped formula: line removed and hidden")
+        << QStringList{"0|15", "// c", "12|a|b|4369|1|1||1|1"} << "12" << QStringList{"0|15|12", "// c"};
+    QTest::newRow("shipped formula, no file lines") << QStringList{} << "12" << QStringList{"0|12"};
+    QTest::newRow("first hidden-id line only")
+        << QStringList{"// 0|1", " 0 |7", "0|8"} << "12" << QStringList{"// 0|1", " 0 |7|12", "0|8"};
+    QTest::newRow("only the first line of the id")
+        << QStringList{"50001|a|b|4369|1|1||1|1", "50001|c|d|4369|1|1||1|1"} << "50001"
+        << QStringList{"50001|c|d|4369|1|1||1|1"};
+    QTest::newRow("ids compared as trimmed texts")
+        << QStringList{"050001|a|b|4369|1|1||1|1", " 50001 |c|d|4369|1|1||1|1"} << "50001"
+        << QStringList{"050001|a|b|4369|1|1||1|1"};
+}
+
+void TestUserFormulaWriter::remove()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(QString, id);
+    QFETCH(QStringList, expected);
+
+    deleteUserFormula(lines, id);
+    QCOMPARE(lines, expected);
+}
+
+void TestUserFormulaWriter::unreadableIdStopsBeforeAnyChange()
+{
+    QStringList lines{"50001|a|b|4369|1|1||1|1", "abc|a|b|4369|1|1||1|1"};
+    const QStringList before = lines;
+    QVERIFY_THROWS_EXCEPTION(PluvixError, addUserFormula(lines, entry()));
+    QVERIFY_THROWS_EXCEPTION(PluvixError, modifyUserFormula(lines, 50001, entry()));
+    QCOMPARE(lines, before);
+    try {
+        newUserFormulaId(lines);
+    } catch (const PluvixError &error) {
+        QCOMPARE(error.message(), QStringLiteral("'abc' 不是有效的整数"));
+    }
+}
+
+void TestUserFormulaWriter::fileKeepsItsEncoding_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+
+    // "// 我的公式" and a formula of 广东 广州, in GBK without a mark.
+    const QByteArray gbkComment("// \xCE\xD2\xB5\xC4\xB9\xAB\xCA\xBD");
+    const QByteArray gbkLine("|\xB9\xE3\xB6\xAB|\xB9\xE3\xD6\xDD|4369|2011|0.811||8|0.711");
+    QTest::newRow("GBK without a mark") << gbkComment + "\r\n\r\n50001" + gbkLine + "\r\n"
+                                        << gbkComment + "\r\n\r\n50001" + gbkLine + "\r\n50002" + gbkLine + "\r\n";
+    const QByteArray bom("\xEF\xBB\xBF");
+    const QByteArray utf8Comment = QStringLiteral("// 我的公式").toUtf8();
+    const QByteArray utf8Line = QStringLiteral("|广东|广州|4369|2011|0.811||8|0.711").toUtf8();
+    QTest::newRow("UTF-8 without a mark") << utf8Comment + "\r\n50001" + utf8Line + "\r\n"
+                                          << utf8Comment + "\r\n50001" + utf8Line + "\r\n50002" + utf8Line + "\r\n";
+    QTest::newRow("UTF-8 with a mark, LF lines")
+        << bom + utf8Comment + "\n50001" + utf8Line
+        << bom + utf8Comment + "\r\n50001" + utf8Line + "\r\n50002" + utf8Line + "\r\n";
+}
+
+void TestUserFormulaWriter::fileKeepsItsEncoding()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("自定义暴雨强度公式.txt"));
+    writeBytes(path, before);
+    QStringList written;
+    QCOMPARE(addUserFormulaToFile(path, entry(), &written), 50002);
+    QCOMPARE(readBytes(path), after);
+    QCOMPARE(written, readTextFileLines(path)->lines);
+}
+
+void TestUserFormulaWriter::missingFileIsCreatedInGbk()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("自定义暴雨强度公式.txt"));
+    QCOMPARE(addUserFormulaToFile(path, entry()), 50001);
+    QCOMPARE(readBytes(path), QByteArray("50001|\xB9\xE3\xB6\xAB|\xB9\xE3\xD6\xDD|4369|2011|0.811||8|0.711\r\n"));
+
+    modifyUserFormulaInFile(path, 12, entry(8754));
+    deleteUserFormulaFromFile(path, QStringLiteral("12"));
+    QCOMPARE(readTextFileLines(path)->lines,
+             (QStringList{"50001|广东|广州|4369|2011|0.811||8|0.711", "0|12"}));
+}
+
+QTEST_GUILESS_MAIN(TestUserFormulaWriter)
+#include "tst_userformulawriter.moc"

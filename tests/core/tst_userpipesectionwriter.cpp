@@ -1,0 +1,181 @@
+#include "frame/pluvixerror.h"
+#include "hydraulics/userpipefile.h"
+#include "maintenance/userpipesectionwriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+Q_DECLARE_METATYPE(PipeSectionValues)
+
+namespace {
+
+PipeSectionValues pe(const QString &name = QStringLiteral("PE管"))
+{
+    return PipeSectionValues{name,
+                             {QStringLiteral("110"), QStringLiteral("160")},
+                             {QStringLiteral("100"), QStringLiteral("150")},
+                             QStringLiteral("dn"),
+                             QStringLiteral("0.009"),
+                             QStringLiteral("塑料管")};
+}
+
+const QStringList peSection{"[PE管]", "Diamter=110|160", "InnerDiamter=100|150", "Prefix=dn", "CrudeRadio=0.009",
+                            "PipeType=塑料管"};
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestUserPipeSectionWriter final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void joinedLists_data();
+    void joinedLists();
+    void sections_data();
+    void sections();
+    void refusedValues_data();
+    void refusedValues();
+    void fileKeepsItsEncoding_data();
+    void fileKeepsItsEncoding();
+    void refusedValuesWriteNothing();
+};
+
+void TestUserPipeSectionWriter::joinedLists_data()
+{
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QString>("joined");
+
+    QTest::newRow("numbers") << QStringList{"110", "160", "200"} << "110|160|200";
+    QTest::newRow("no entries") << QStringList{} << "";
+    QTest::newRow("one empty entry") << QStringList{""} << "\"\"";
+    QTest::newRow("empty entry among others") << QStringList{"110", ""} << "110|";
+    QTest::newRow("blank, quote and bar quoted") << QStringList{"1 1", "a\"b", "c|d"}
+                                                 << "\"1 1\"|\"a\"\"b\"|\"c|d\"";
+}
+
+void TestUserPipeSectionWriter::joinedLists()
+{
+    QFETCH(QStringList, entries);
+    QFETCH(QString, joined);
+    QCOMPARE(joinPipeList(entries), joined);
+}
+
+void TestUserPipeSectionWriter::sections_data()
+{
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<QStringList>("after");
+
+    QTest::newRow("empty file") << QStringList{} << peSection;
+    QTest::newRow("new section after the others")
+        << QStringList{"[钢管]", "Prefix=DN"} << QStringList{"[钢管]", "Prefix=DN", ""} + peSection;
+    QTest::newRow("values replaced, other keys, comments and order kept")
+        << QStringList{"; mine", "[PE管]", "prefix=De", "Note=keep", "CrudeRadio = 0.011", "", "[钢管]", "Prefix=DN"}
+        << QStringList{"; mine", "[PE管]", "Prefix=dn", "Note=keep", "CrudeRadio=0.009", "Diamter=110|160",
+                       "InnerDiamter=100|150", "PipeType=塑料管", "", "[钢管]", "Prefix=DN"};
+    QTest::newRow("the last section of the name, as readers take it")
+        << QStringList{"[PE管]", "Prefix=A", "[PE管]", "Prefix=B"}
+        << QStringList{"[PE管]", "Prefix=A", "[PE管]", "Prefix=dn", "Diamter=110|160", "InnerDiamter=100|150",
+                       "CrudeRadio=0.009", "PipeType=塑料管"};
+    QTest::newRow("names compared exactly") << QStringList{"[pe管]", "Prefix=A"}
+                                            << QStringList{"[pe管]", "Prefix=A", ""} + peSection;
+}
+
+void TestUserPipeSectionWriter::sections()
+{
+    QFETCH(QStringList, before);
+    QFETCH(QStringList, after);
+    QCOMPARE(withPipeSection(before, pe()), after);
+}
+
+void TestUserPipeSectionWriter::refusedValues_data()
+{
+    QTest::addColumn<PipeSectionValues>("values");
+    QTest::addColumn<QString>("message");
+
+    PipeSectionValues values = pe(QStringLiteral("  "));
+    QTest::newRow("empty name") << values << "管道材质名称不能为空";
+    values = pe();
+    values.innerDiameters.removeLast();
+    QTest::newRow("unequal lists") << values << "管径与计算内径的个数不一致";
+    values = pe();
+    values.nominalDiameters[1] = QStringLiteral("dn160");
+    QTest::newRow("nominal not a number") << values << "第2行管径应为大于0的数值";
+    values = pe();
+    values.innerDiameters[0] = QStringLiteral("0");
+    QTest::newRow("inner 0") << values << "第1行计算内径应为大于0的数值";
+    values = pe();
+    values.innerDiameters[1] = QString();
+    QTest::newRow("inner empty") << values << "第2行计算内径应为大于0的数值";
+    values = pe();
+    values.roughness = QStringLiteral(".");
+    QTest::newRow("roughness") << values << "海澄威廉系数应为大于0的数值";
+}
+
+void TestUserPipeSectionWriter::refusedValues()
+{
+    QFETCH(PipeSectionValues, values);
+    QFETCH(QString, message);
+    QCOMPARE(pipeSectionError(values), std::optional<QString>(message));
+    QCOMPARE(pipeSectionError(pe()), std::nullopt);
+}
+
+void TestUserPipeSectionWriter::fileKeepsItsEncoding_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("sectionHeader");  // how the new section's name is written
+
+    QTest::newRow("no file: GBK") << QByteArray() << QByteArray("[PE\xB9\xDC]\r\n");
+    QTest::newRow("GBK without a mark") << QByteArray("[\xB8\xD6\xB9\xDC]\r\nPrefix=DN\r\n")
+                                        << QByteArray("[PE\xB9\xDC]\r\n");
+    QTest::newRow("UTF-8 without a mark") << QByteArray("[") + QStringLiteral("钢管").toUtf8() + "]\r\n"
+                                          << QByteArray("[") + QStringLiteral("PE管").toUtf8() + "]\r\n";
+    QTest::newRow("UTF-8 with a mark") << QByteArray("\xEF\xBB\xBF[") + QStringLiteral("钢管").toUtf8() + "]\r\n"
+                                       << QByteArray("[") + QStringLiteral("PE管").toUtf8() + "]\r\n";
+}
+
+void TestUserPipeSectionWriter::fileKeepsItsEncoding()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, sectionHeader);
+
+    QTemporaryDir dir;
+    const QString path = UserPipeFile::filePath(dir.path());
+    if (!before.isEmpty()) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(before);
+    }
+    saveUserPipeSection(path, pe());
+    const QByteArray bytes = readBytes(path);
+    QVERIFY(bytes.startsWith(before));
+    QVERIFY2(bytes.contains(sectionHeader), bytes.toHex().constData());
+
+    const std::optional<PipeMaterialRecord> record = UserPipeFile(dir.path()).record(QStringLiteral("PE管"));
+    QVERIFY(record);
+    QCOMPARE(record->NominalDiameters, (QStringList{"110", "160"}));
+    QCOMPARE(record->InnerDiameters, (QStringList{"100", "150"}));
+    QCOMPARE(record->Prefix, QStringLiteral("dn"));
+    QCOMPARE(record->Roughness, 0.009);
+    QCOMPARE(record->PipeType, QStringLiteral("塑料管"));
+}
+
+void TestUserPipeSectionWriter::refusedValuesWriteNothing()
+{
+    QTemporaryDir dir;
+    const QString path = UserPipeFile::filePath(dir.path());
+    PipeSectionValues values = pe();
+    values.roughness = QStringLiteral("0");
+    QVERIFY_THROWS_EXCEPTION(PluvixError, saveUserPipeSection(path, values));
+    QVERIFY(!QFile::exists(path));
+}
+
+QTEST_GUILESS_MAIN(TestUserPipeSectionWriter)
+#include "tst_userpipesectionwriter.moc"
