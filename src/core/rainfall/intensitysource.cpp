@@ -141,7 +141,11 @@ IntensityPoint IntensitySource::intensity(double p_years, double t_min)
     }
     // A formula chosen by the user is used only where its conditions admit
     // P and t; the automatic selection checks them itself.
-    if (!m_automatic && !FormulaConditionsHold(m_fixedFormula->A_condition, p_years, t_min)) {
+    // The condition text is read once; an unreadable number throws here at
+    // every point, as it would when read for each point.
+    if (!m_automatic && !m_fixedConditions)
+        m_fixedConditions.emplace(m_fixedFormula->A_condition);
+    if (!m_automatic && !m_fixedConditions->hold(p_years, t_min)) {
         point.reason = QStringLiteral("不符合公式的适用条件：") + m_fixedFormula->A_condition;
         return point;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "calculation/formulaselection.h"
 #include "calculation/stormcalculation.h"
 #include "calculation/tformula.h"
 #include "catalogue/cityformulalist.h"
@@ -89,5 +90,6 @@ private:
     int m_fixedItem = -1;
     bool m_preparable = false;  // the fixed formula's text depends on P only
     std::optional<PreparedFormula> m_prepared;
+    std::optional<FormulaConditions> m_fixedConditions;  // read at the first point
     TFormula m_evaluator;
 };
