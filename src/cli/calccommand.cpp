@@ -262,6 +262,8 @@ int CalcCommand::run(const QCommandLineParser &parser, CliContext &context)
     context.out << report;
     if (!result.message.isEmpty())
         context.err << result.message << '\n';
+    else if (result.status == CalculationResult::Status::NoFormula)
+        context.err << "没有对应的公式\n";
     else if (result.status == CalculationResult::Status::NotRun)
         context.err << "pluvix-cli calc: nothing was computed (no formula selected)\n";
     return exitStatus(result.status);

@@ -8,6 +8,9 @@
 #include "ditchflowcommand.h"
 #include "evalcommand.h"
 #include "formulatextcommand.h"
+#include "networkcomputecommand.h"
+#include "networkexportcommand.h"
+#include "networkloadcommand.h"
 #include "idfcommand.h"
 #include "pinyincommand.h"
 #include "pipeflowcommand.h"
@@ -32,6 +35,9 @@ CommandLine::CommandLine()
     m_commands.push_back(std::make_unique<CatalogCommand>(CatalogCommand::Listing::SearchProvince));
     m_commands.push_back(std::make_unique<CatalogCommand>(CatalogCommand::Listing::SearchCity));
     m_commands.push_back(std::make_unique<CalcCommand>());
+    m_commands.push_back(std::make_unique<NetworkLoadCommand>());
+    m_commands.push_back(std::make_unique<NetworkComputeCommand>());
+    m_commands.push_back(std::make_unique<NetworkExportCommand>());
     m_commands.push_back(std::make_unique<IdfCommand>());
     m_commands.push_back(std::make_unique<DesignStormCommand>());
 }
@@ -105,11 +111,17 @@ int CommandLine::run(const QStringList &arguments, QTextStream &out, QTextStream
         printUsage(out);
         return rest.isEmpty() ? ExitUsage : ExitOk;
     }
+    // Two-word commands ("network load") are found by their first two words.
     Command *command = find(rest.first());
+    qsizetype words = 1;
+    if (!command && rest.size() > 1) {
+        command = find(rest.at(0) + QLatin1Char(' ') + rest.at(1));
+        words = 2;
+    }
     if (!command) {
         err << "pluvix-cli: unknown command \"" << rest.first() << "\"\n";
         printUsage(err);
         return ExitUsage;
     }
-    return command->execute(rest.mid(1), context);
+    return command->execute(rest.mid(words), context);
 }

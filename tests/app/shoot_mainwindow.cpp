@@ -7,6 +7,8 @@
 #include "catalogue/formulapicture.h"
 #include "frame/qttranslations.h"
 #include "frame/tformstormcalc.h"
+#include "network/detailcalcpanel.h"
+#include "network/tformadddetaildata.h"
 #include "rainfall/tformdesignstorm.h"
 #include "rainfall/tformintensitycurves.h"
 
@@ -19,10 +21,12 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QTest>
 #include <QTextStream>
+#include <QTableView>
 #include <QTimer>
 
 #include <cstdio>
@@ -116,6 +120,43 @@ private:
     TFormStormCalc &m_window;
     QString m_folder;
 };
+
+// The outdoor detailed calculation: a line of pipes and ditches entered
+// through the segment dialog and computed, the modify dialog of a ditch, and
+// the maximised view.
+void shootDetailedCalculation(TFormStormCalc &window, Shooter &shooter)
+{
+    shooter.chooseType(4);
+    DetailCalcPanel *panel = window.detailCalcPanel();
+    panel->button(1)->click();
+    TFormAddDetailData *dialog = panel->segmentDialog();
+    // The second pipe lies flat enough to run below 0.75 m/s: its row is flagged.
+    struct Entry { const char *material; const char *length; const char *area; const char *slope; };
+    const Entry line[] = {{"钢筋混凝土管", "40", "5000", "3"}, {"钢筋混凝土管", "35", "8000", "0.5"},
+                          {"矩形明沟", "60", "12000", "3"},    {"梯形明沟", "45", "6000", "3"},
+                          {"钢筋混凝土管", "50", "9000", "3"}, {"钢筋混凝土管", "30", "2000", "4"}};
+    for (const Entry &entry : line) {
+        dialog->selectMaterial(dialog->materialBox()->findText(QString::fromUtf8(entry.material)));
+        dialog->field(QStringLiteral("edt_PipeLength"))->setText(QString::fromUtf8(entry.length));
+        dialog->field(QStringLiteral("edt_WaterArea"))->setText(QString::fromUtf8(entry.area));
+        dialog->field(QStringLiteral("edt_HengGuanPoDu"))->setText(QString::fromUtf8(entry.slope));
+        dialog->actionButton()->click();
+    }
+    dialog->close();
+    panel->button(4)->click();
+    panel->grid()->selectRow(2);
+    shooter.shoot(QStringLiteral("20-type4-network"));
+
+    panel->ModifySegment();
+    shooter.shoot(QStringLiteral("21-segment-dialog-modify"));
+    panel->segmentDialog()->close();
+
+    QTimer::singleShot(500, [panel, &shooter] {
+        shooter.shoot(QStringLiteral("22-maximised-view"));
+        panel->action(QStringLiteral("mni_MaxXiangSuanArea"))->trigger();
+    });
+    panel->action(QStringLiteral("mni_MaxXiangSuanArea"))->trigger();
+}
 
 } // namespace
 
@@ -231,5 +272,9 @@ int main(int argc, char *argv[])
     curves->close();
     shooter.child<QAction>("mni_DesignStorm")->trigger();
     shooter.shootWindow(window.findChild<TFormDesignStorm *>(), QStringLiteral("19-design-storm"));
+    if (auto *storm = window.findChild<TFormDesignStorm *>())
+        storm->close();
+
+    shootDetailedCalculation(window, shooter);
     return 0;
 }

@@ -83,7 +83,6 @@ void CalculationTypePanel::relayout()
     if (m_detailPanel->isVisibleTo(this)) {
         const int panelHeight = height() - bottom - kPanelGap_px;
         m_detailPanel->setGeometry(kMargin_px, height() - panelHeight - kMargin_px / 2, innerWidth, panelHeight);
-        layoutDetailButtons();
     } else {
         const int memoHeight = height() - bottom - kMemoGap_px;
         m_memo->setGeometry(kMargin_px, height() - memoHeight - kMargin_px, innerWidth, memoHeight);
@@ -162,19 +161,4 @@ int CalculationTypePanel::layoutFields(const Grid &grid)
     if (m_appliedType != 3)
         return bottomOf(flowK);
     return IsDitchKind(material) ? bottomOf(labelButton(QStringLiteral("EditGouKuan"))) : bottomOf(m_pipe);
-}
-
-void CalculationTypePanel::layoutDetailButtons()
-{
-    const QRect client = m_detailPanel->contentsRect();
-    const int buttonWidth = (client.width() - 20) / 6;
-    int buttonsBottom = client.top();
-    for (int i = 0; i < m_detailButtons.size(); ++i) {
-        QPushButton *button = m_detailButtons.at(i);
-        button->setGeometry(client.left() + 4 + i * (buttonWidth + 4), client.top() + 4, buttonWidth,
-                            button->sizeHint().height());
-        buttonsBottom = button->geometry().bottom() + 1;
-    }
-    if (auto *notice = m_detailPanel->findChild<QLabel *>(QStringLiteral("Label_CalcDetailNotice")))
-        notice->setGeometry(client.left() + 8, buttonsBottom, client.width() - 16, client.bottom() + 1 - buttonsBottom);
 }

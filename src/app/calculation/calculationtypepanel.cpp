@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QVBoxLayout>
 #include <QSignalBlocker>
 
 namespace {
@@ -46,8 +47,6 @@ const FieldDesign kFields[] = {
 
 const char *const kPipeField = "cbb_Pipe";
 const char *const kRadioCaptions[] = {"屋面单斗重力流", "屋面多斗重力流", "室外估算", "室外详算"};
-const char *const kDetailCaptions[] = {"输入数据", "保存数据", "载入数据", "初  算", "输出结果"};
-
 QPushButton *makeLabelButton(const QString &name, const QString &caption, int tag, QWidget *parent)
 {
     auto *button = new QPushButton(caption, parent);
@@ -147,21 +146,12 @@ void CalculationTypePanel::createFields()
 
 void CalculationTypePanel::createDetailPanel()
 {
+    // Filled by the detailed calculation's own panel (network/).
     m_detailPanel = new QFrame(this);
     m_detailPanel->setObjectName(QStringLiteral("Panel_CalcDetail"));
     m_detailPanel->setFrameShape(QFrame::StyledPanel);
-    int tag = 1;
-    for (const char *caption : kDetailCaptions) {
-        auto *button = new QPushButton(QString::fromUtf8(caption), m_detailPanel);
-        button->setObjectName(QStringLiteral("btn_XiangSuan%1").arg(tag));
-        button->setProperty("tag", tag++);
-        button->setEnabled(false);
-        m_detailButtons.append(button);
-    }
-    auto *notice = new QLabel(QStringLiteral("室外详算（管段表格计算）将在后续版本中提供。"), m_detailPanel);
-    notice->setObjectName(QStringLiteral("Label_CalcDetailNotice"));
-    notice->setAlignment(Qt::AlignCenter);
-    notice->setWordWrap(true);
+    auto *layout = new QVBoxLayout(m_detailPanel);
+    layout->setContentsMargins(0, 0, 0, 0);
     m_detailPanel->hide();
 }
 

@@ -57,6 +57,8 @@ public:
 
     QCheckBox *calcByInnerCheck() const { return m_calcByInner; }
     QPlainTextEdit *memo() const { return m_memo; }
+    // Panel_CalcDetail: shown instead of the memo for the detailed calculation.
+    QFrame *detailPanel() const { return m_detailPanel; }
 
     // The return-period list of a city with one formula per return period,
     // shown in place of EditRepeatYear; the first period is selected and put
@@ -101,7 +103,6 @@ private:
     void relayout();
     void layoutRadioButtons();
     int layoutFields(const Grid &grid);
-    void layoutDetailButtons();
     QPushButton *labelButton(const QString &inputName) const;
 
     int m_appliedType = 1;
@@ -113,6 +114,5 @@ private:
     QComboBox *m_repeatYearList = nullptr;
     QPlainTextEdit *m_memo = nullptr;
     QFrame *m_detailPanel = nullptr;
-    QList<QPushButton *> m_detailButtons;
     QHash<QObject *, QSet<int>> m_keysDown;  // keys pressed in an edit and not yet released
 };

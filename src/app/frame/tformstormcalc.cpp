@@ -70,6 +70,7 @@ void TFormStormCalc::FormCreate(const QString &appDir)
     placeWindow();
     connectSelection();
     connectCalculation();
+    connectDetailCalc();
     QTimer::singleShot(0, this, &TFormStormCalc::AppStartup);
 }
 

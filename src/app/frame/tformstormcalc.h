@@ -8,6 +8,8 @@
 #include "catalogue/initialsnamelist.h"
 #include "frame/appsettings.h"
 #include "frame/formulasession.h"
+#include "network/detailcalcfile.h"
+#include "network/networkcomputation.h"
 #include "rainfall/intensitysource.h"
 
 #include <QMainWindow>
@@ -20,6 +22,7 @@
 class AreaPictureController;
 class BalloonHint;
 class CalculationTypePanel;
+class DetailCalcPanel;
 class FormulaGroupBox;
 class QAction;
 class QMenu;
@@ -41,6 +44,8 @@ public:
     QString memoText() const;
     // True once the one-time start-up has run (database opened, settings restored).
     bool isStarted() const { return m_started; }
+    // The outdoor detailed calculation's panel (Panel_CalcDetail).
+    DetailCalcPanel *detailCalcPanel() const { return m_detailCalc; }
 
 signals:
     // The start-up has finished and the first result is shown.
@@ -95,6 +100,11 @@ private:
     void cbb_PipeChange();
     void ComboBoxRepeatYearChange();
 
+    // The outdoor detailed calculation (maindetailcalc.cpp).
+    void connectDetailCalc();
+    NetworkResult computeNetwork(SegmentList &segments, bool recalculation);
+    void applyDetailCalcHeader(const DetailCalcHeader &header);
+
     // Menus and the commands of other windows (mainmenus.cpp).
     void createMenus();
     QAction *addMenuAction(QMenu *menu, const QString &name, const QString &text, int tag = 0);
@@ -144,6 +154,7 @@ private:
 
     FormulaGroupBox *m_upper = nullptr;
     CalculationTypePanel *m_lower = nullptr;
+    DetailCalcPanel *m_detailCalc = nullptr;
     BalloonHint *m_balloon = nullptr;
     std::unique_ptr<AreaPictureController> m_areaPicture;
     QAction *m_showAreaAction = nullptr;

@@ -217,6 +217,13 @@ bool StormCalculation::readInputs(const CalculationInputs &inputs, TAllData &dat
     return true;
 }
 
+std::optional<AutoCityRow> StormCalculation::autoCityOf(const QString &city, const QString &province)
+{
+    if (!m_lastAutoCity || m_lastAutoCity->city != city || m_lastAutoCity->province != province)
+        m_lastAutoCity = AutoCityAnswer{city, province, m_db.autoCity(city, province)};
+    return m_lastAutoCity->row;
+}
+
 void StormCalculation::calculate(const CalculationInputs &inputs, CityFormulaList &formulas,
                                  TAllData &data, CalculationResult &result)
 {
@@ -225,7 +232,7 @@ void StormCalculation::calculate(const CalculationInputs &inputs, CityFormulaLis
                            &formulas);
     state.reportText = QStringLiteral("计算过程：\r\n");
     try {
-        const std::optional<AutoCityRow> autoCity = m_db.autoCity(data.City, data.Province);
+        const std::optional<AutoCityRow> autoCity = autoCityOf(data.City, data.Province);
         if (autoCity && !inputs.mainFormulaOnly) {
             selectAutomatically(state, autoCity->calcType);
         } else {

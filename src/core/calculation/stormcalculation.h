@@ -4,9 +4,11 @@
 #include "calculation/talldata.h"
 #include "catalogue/formulatext.h"
 #include "catalogue/tformulaobject.h"
+#include "frame/formuladatabase.h"
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 class FormulaDatabase;
 class PipeCatalogue;
@@ -59,8 +61,19 @@ private:
     void calculate(const CalculationInputs &inputs, CityFormulaList &formulas, TAllData &data,
                    CalculationResult &result);
 
+    // Query 6 for a place, kept while the place stays the same: the database
+    // is read-only, and the network computation asks once per segment.
+    std::optional<AutoCityRow> autoCityOf(const QString &city, const QString &province);
+
     const FormulaDatabase &m_db;
     const PipeCatalogue &m_pipes;
     std::function<int(const QString &)> m_textWidth_px;
     TFormulaObject m_tmpFormula;  // TmpFormula
+    struct AutoCityAnswer
+    {
+        QString city;
+        QString province;
+        std::optional<AutoCityRow> row;
+    };
+    std::optional<AutoCityAnswer> m_lastAutoCity;
 };

@@ -13,6 +13,7 @@ class PipeCatalogue
 public:
     // table may be nullptr: only the user pipe file is used then.
     PipeCatalogue(QString appDir, const PipeTableSource *table);
+    virtual ~PipeCatalogue() = default;
 
     const QString &appDir() const { return m_appDir; }
 
@@ -23,7 +24,7 @@ public:
 
     // The user file's last section named exactly so; else the table's row;
     // else the empty record (carrying only the name).
-    PipeMaterialRecord LookUpPipeMaterial(const QString &name) const;
+    virtual PipeMaterialRecord LookUpPipeMaterial(const QString &name) const;
 
 private:
     QString m_appDir;

@@ -1,0 +1,154 @@
+// The outdoor detailed calculation on long generated lines: the network
+// computation (one driver run and one size search per segment, first
+// calculation and recalculation) on the database the program carries, and
+// the data file written and read back.
+#include "calculation/stormcalculation.h"
+#include "calculation/talldata.h"
+#include "catalogue/cityformulalist.h"
+#include "catalogue/cityformulalistbuilder.h"
+#include "frame/formulasession.h"
+#include "hydraulics/numberformat.h"
+#include "network/detailcalcfile.h"
+#include "network/networkcomputation.h"
+#include "network/designrules.h"
+#include "network/segmentgrid.h"
+
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+// A line of mixed segments: three pipe materials and the four ditch kinds in
+// turn, small own areas so that the flow stays within the largest pipes.
+SegmentList generatedLine(int count)
+{
+    static const QStringList materials{
+        QStringLiteral("钢筋混凝土管"), QStringLiteral("HDPE双壁波纹管"), QStringLiteral("矩形明沟"),
+        QStringLiteral("钢筋混凝土管"), QStringLiteral("梯形明沟"),       QStringLiteral("矩形暗沟"),
+        QStringLiteral("钢筋混凝土管"), QStringLiteral("梯形暗沟")};
+    SegmentList line;
+    line.reserve(std::size_t(count));
+    for (int i = 0; i < count; ++i) {
+        TDetailCalcData s;
+        InitSegment(s);
+        s.D_管段长度_m = 30 + i % 7 * 5;
+        s.D_本段汇水面积_ha = 2.0 / count;
+        s.D_重现期_y = 3;
+        s.D_径流系数 = 0.5 + i % 5 * 0.05;
+        s.D_管道材质 = materials.at(i % materials.size());
+        s.D_坡度千分之 = 2 + i % 3;
+        s.D_粗糙系数 = 0.013;
+        s.D_沟底宽_m = 1.0;
+        s.D_沟边坡系数 = s.D_管道材质.contains(u"梯形") ? 1.5 : 0;
+        line.push_back(s);
+    }
+    return line;
+}
+
+struct NetworkFixture
+{
+    QTemporaryDir appDir;  // no user formulas, no user pipes
+    std::unique_ptr<FormulaSession> session;
+    CityFormulaList formulas;
+    NetworkInputs inputs;
+};
+
+std::unique_ptr<NetworkFixture> openFixture(benchmark::State &state)
+{
+    auto fixture = std::make_unique<NetworkFixture>();
+    DatabaseOpenStatus status = DatabaseOpenStatus::FileMissing;
+    QString message;
+    fixture->session = FormulaSession::openEmbedded(fixture->appDir.path(), status, message);
+    if (!fixture->session || status != DatabaseOpenStatus::Opened) {
+        state.SkipWithError("the embedded database did not open");
+        return nullptr;
+    }
+    NetworkInputs &in = fixture->inputs;
+    in.province = QStringLiteral("河北");
+    in.city = QStringLiteral("石家庄");
+    in.t1Text = QStringLiteral("10");
+    in.defaultSlopeText = QStringLiteral("3");
+    fixture->formulas = buildCityFormulaList(fixture->session->database(), fixture->session->userFormulaLines(),
+                                             in.province, in.city, false);
+    in.selectedFormulaItem = fixture->formulas.selectedItem;
+    return fixture;
+}
+
+void BM_ComputeNetwork(benchmark::State &state, bool recalculation)
+{
+    const std::unique_ptr<NetworkFixture> fixture = openFixture(state);
+    if (!fixture)
+        return;
+    StormCalculation calculation(fixture->session->database(), fixture->session->pipes(), fixedTextWidth);
+    TAllData data;
+    SegmentList computed = generatedLine(int(state.range(0)));
+    NetworkInputs in = fixture->inputs;
+    if (!ComputeNetwork(computed, in, calculation, fixture->formulas, fixture->session->pipes(), data).completed()) {
+        state.SkipWithError("the generated line does not compute");
+        return;
+    }
+    in.recalculation = recalculation;
+    const SegmentList start = recalculation ? computed : generatedLine(int(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        SegmentList segments = start;
+        state.ResumeTiming();
+        const NetworkResult result =
+            ComputeNetwork(segments, in, calculation, fixture->formulas, fixture->session->pipes(), data);
+        benchmark::DoNotOptimize(result);
+    }
+    state.SetComplexityN(state.range(0));
+}
+
+void BM_ComputeNetworkFirst(benchmark::State &state) { BM_ComputeNetwork(state, false); }
+void BM_ComputeNetworkRecalculation(benchmark::State &state) { BM_ComputeNetwork(state, true); }
+
+void BM_DataFileWriteRead(benchmark::State &state)
+{
+    const QTemporaryDir dir;
+    const QString fileName = dir.filePath(QStringLiteral("室外详算数据.txt"));
+    const SegmentList segments = generatedLine(int(state.range(0)));
+    DetailCalcHeader header;
+    header.province = QStringLiteral("河北");
+    header.city = QStringLiteral("石家庄");
+    header.repeatYear = QStringLiteral("3");
+    header.t1 = QStringLiteral("10");
+    header.material = QStringLiteral("钢筋混凝土管");
+    header.defaultSlope = QStringLiteral("3");
+    for (auto _ : state) {
+        WriteDetailCalcFile(fileName, header, segments);
+        const DetailCalcFile file = ReadDetailCalcFile(fileName);
+        benchmark::DoNotOptimize(file.segments.data());
+    }
+}
+
+// What the window's grid does after a computation or a load: every row's
+// texts and the design-rule warnings.
+void BM_GridRefresh(benchmark::State &state)
+{
+    const std::unique_ptr<NetworkFixture> fixture = openFixture(state);
+    if (!fixture)
+        return;
+    StormCalculation calculation(fixture->session->database(), fixture->session->pipes(), fixedTextWidth);
+    TAllData data;
+    SegmentList segments = generatedLine(int(state.range(0)));
+    ComputeNetwork(segments, fixture->inputs, calculation, fixture->formulas, fixture->session->pipes(), data);
+    for (auto _ : state) {
+        const std::vector<QStringList> rows = SegmentGridRows(segments, true);
+        const std::vector<QStringList> warnings = NetworkDesignWarnings(segments);
+        benchmark::DoNotOptimize(rows.data());
+        benchmark::DoNotOptimize(warnings.data());
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_GridRefresh)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ComputeNetworkFirst)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_ComputeNetworkRecalculation)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_DataFileWriteRead)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,118 @@
+// The outdoor detailed calculation in the main window: its panel placed in
+// the calculation type panel, and what it reads from and sets in the window.
+#include "frame/tformstormcalc.h"
+
+#include "calculation/calculationtypepanel.h"
+#include "catalogue/formulagroupbox.h"
+#include "catalogue/placeselector.h"
+#include "frame/pluvixerror.h"
+#include "network/detailcalcpanel.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QLayout>
+
+namespace {
+
+const PipeCatalogue &noPipes()
+{
+    static const PipeCatalogue empty(QString(), nullptr);
+    return empty;
+}
+
+QStringList itemsOf(const QComboBox *box)
+{
+    QStringList items;
+    for (int i = 0; box && i < box->count(); ++i)
+        items << box->itemText(i);
+    return items;
+}
+
+} // namespace
+
+void TFormStormCalc::connectDetailCalc()
+{
+    DetailCalcHost host;
+    host.pipes = [this] { return m_session ? &m_session->pipes() : &noPipes(); };
+    host.materials = [this] { return itemsOf(m_lower->findChild<QComboBox *>(QStringLiteral("cbb_Pipe"))); };
+    host.materialIndex = [this] { return m_lower->materialIndex(); };
+    host.editText = [this](const QString &name) { return m_lower->editText(name); };
+    host.calcByInner = [this] { return m_lower->calcByInnerCheck()->isChecked(); };
+    host.compute = [this](SegmentList &segments, bool recalculation) { return computeNetwork(segments, recalculation); };
+    host.header = [this] {
+        DetailCalcHeader header;
+        header.province = CurProvince;
+        header.city = CurCity;
+        header.repeatYear = m_lower->editText(QStringLiteral("EditRepeatYear"));
+        header.t1 = m_lower->editText(QStringLiteral("EditStormTime"));
+        header.material = m_lower->material();
+        header.calcByInner = m_lower->calcByInnerCheck()->isChecked();
+        header.defaultSlope = m_lower->editText(QStringLiteral("EditHengGuanPoDu"));
+        return header;
+    };
+    host.applyHeader = [this](const DetailCalcHeader &header) { applyDetailCalcHeader(header); };
+    host.sheetHeader = [this] {
+        NetworkSheetHeader header;
+        header.province = m_upper->provinceBox()->selectedName();
+        header.city = m_upper->cityBox()->selectedName();
+        header.repeatYear_y = AllData.A_重现期;
+        const int item = m_cityFormulas.selectedItem;
+        if (item >= 0 && std::size_t(item) < m_cityFormulas.boxItems.size()
+            && m_cityFormulas.boxItems[std::size_t(item)].formula) {
+            header.formulaDisplay = m_cityFormulas.boxItems[std::size_t(item)].formula->A_显示公式;
+        }
+        header.material = m_lower->material();
+        return header;
+    };
+    m_detailCalc = new DetailCalcPanel(std::move(host), m_lower->detailPanel());
+    m_lower->detailPanel()->layout()->addWidget(m_detailCalc);
+}
+
+NetworkResult TFormStormCalc::computeNetwork(SegmentList &segments, bool recalculation)
+{
+    if (!m_calculation || !m_session)
+        throw PluvixError(QStringLiteral("公式数据库没有打开，无法计算"));
+    const CalculationInputs inputs = collectInputs();
+    NetworkInputs network;
+    network.t1Text = inputs.EditStormTime;
+    network.defaultSlopeText = inputs.EditHengGuanPoDu;
+    network.calcByInner = inputs.calcByInner;
+    network.recalculation = recalculation;
+    network.mainFormulaOnly = inputs.mainFormulaOnly;
+    network.province = inputs.province;
+    network.city = inputs.city;
+    network.selectedFormulaItem = inputs.selectedFormulaItem;
+    network.stormTimeCaption = inputs.stormTimeCaption;
+    m_cityFormulas.selectedItem = inputs.selectedFormulaItem;
+    const NetworkResult result =
+        ComputeNetwork(segments, network, *m_calculation, m_cityFormulas, m_session->pipes(), AllData);
+    syncFormulaBoxAfterCalculation();
+    return result;
+}
+
+// Loading a file: the place when the selectors hold it, the default inputs,
+// the material when the list holds it, and the option.
+void TFormStormCalc::applyDetailCalcHeader(const DetailCalcHeader &header)
+{
+    PlaceSelector *provinces = m_upper->provinceBox();
+    if (ProvinceList.contains(header.province) && provinces->selectName(header.province)) {
+        provinceChosen();
+        PlaceSelector *cities = m_upper->cityBox();
+        if (CityList.contains(header.city) && cities->selectName(header.city))
+            cbb_CityChange();
+    }
+    m_lower->setEditText(QStringLiteral("EditRepeatYear"), header.repeatYear);
+    m_lower->setEditText(QStringLiteral("EditStormTime"), header.t1);
+    const int material = int(itemsOf(m_lower->findChild<QComboBox *>(QStringLiteral("cbb_Pipe"))).indexOf(header.material));
+    if (material >= 0) {
+        m_lower->selectMaterialIndex(material);
+        m_lower->applyMaterial();
+    }
+    QCheckBox *byInner = m_lower->calcByInnerCheck();
+    if (byInner->isChecked() != header.calcByInner) {
+        byInner->setChecked(header.calcByInner);
+        cbb_PipeChange();  // as a click on the box
+    }
+    m_lower->setEditText(QStringLiteral("EditHengGuanPoDu"), header.defaultSlope);
+}

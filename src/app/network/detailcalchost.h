@@ -1,0 +1,33 @@
+#pragma once
+
+#include "hydraulics/pipematerialrecord.h"
+#include "network/detailcalcfile.h"
+#include "network/networkcomputation.h"
+#include "network/networkexport.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class PipeCatalogue;
+
+// What the detailed-calculation panel needs from the main window: the inputs
+// it copies, the computation over the window's calculation record and
+// formula list, and the window's part of loading a file. The main window
+// fills it; tests give their own.
+struct DetailCalcHost
+{
+    std::function<const PipeCatalogue *()> pipes;
+    std::function<QStringList()> materials;          // the items of cbb_Pipe
+    std::function<int()> materialIndex;              // its selected position
+    std::function<QString(const QString &)> editText;  // EditHengGuanPoDu, EditRepeatYear, EditGouKuan, …
+    std::function<bool()> calcByInner;               // chk_CalcByInner
+    // ComputeNetwork with the window's t1, default slope, options and formula.
+    std::function<NetworkResult(SegmentList &segments, bool recalculation)> compute;
+    // The default inputs saved with the network.
+    std::function<DetailCalcHeader()> header;
+    // Province, city, edits, material and check box from a loaded file.
+    std::function<void(const DetailCalcHeader &)> applyHeader;
+    // What the spreadsheet shows besides the rows.
+    std::function<NetworkSheetHeader()> sheetHeader;
+};

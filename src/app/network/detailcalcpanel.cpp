@@ -1,0 +1,543 @@
+#include "network/detailcalcpanel.h"
+
+#include "frame/pluvixerror.h"
+#include "hydraulics/pipecatalogue.h"
+#include "network/designrules.h"
+#include "network/segmentgrid.h"
+#include "network/spreadsheetexport.h"
+#include "network/segmenttablemodel.h"
+#include "network/tformadddetaildata.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDate>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QTableView>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+struct ButtonSpec
+{
+    const char *caption;
+    const char *hint;
+};
+
+// btn_XiangSuan1 … 6, by Tag.
+const ButtonSpec kButtons[] = {
+    {"输入数据", "输入原始数据"}, {"保存数据", "保存数据"},         {"载入数据", "载入保存的数据"},
+    {"初  算", "锁定坡度自动计算"}, {"输出结果", "输入计算书到excel表格"}, {"复  算", "锁定管径、坡度自动计算"},
+};
+
+constexpr int kRowHeight_px = 22;
+constexpr int kMaterialColumnWidth_px = 120;
+constexpr int kMaxWindowHeight_px = 518;
+
+} // namespace
+
+DetailCalcPanel::DetailCalcPanel(DetailCalcHost host, QWidget *parent)
+    : QWidget(parent), m_host(std::move(host))
+{
+    setObjectName(QStringLiteral("Panel_CalcDetail_Contents"));
+    showMessage = [this](QMessageBox::Icon icon, const QString &caption, const QString &text) {
+        QMessageBox box(icon, caption, text, QMessageBox::Ok, window());
+        box.exec();
+    };
+    ask = [this](QMessageBox::Icon icon, const QString &caption, const QString &text) {
+        QMessageBox box(icon, caption, text, QMessageBox::Ok | QMessageBox::Cancel, window());
+        box.setDefaultButton(QMessageBox::Cancel);
+        return box.exec() == QMessageBox::Ok;
+    };
+    askSaveFileName = [this](const QString &proposed, const QStringList &filters) {
+        return QFileDialog::getSaveFileName(window(), QString(), proposed, filters.join(QStringLiteral(";;")));
+    };
+    askOpenFileName = [this](const QStringList &filters) {
+        return QFileDialog::getOpenFileName(window(), QString(), QString(), filters.join(QStringLiteral(";;")));
+    };
+    openDocument = [](const QString &fileName) { QDesktopServices::openUrl(QUrl::fromLocalFile(fileName)); };
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(4);
+    createButtons();
+    createGrid();
+    createTotals();
+    createMenu();
+}
+
+DetailCalcPanel::~DetailCalcPanel()
+{
+    if (m_dialog)
+        delete m_dialog;
+}
+
+void DetailCalcPanel::createButtons()
+{
+    auto *row = new QHBoxLayout;
+    int tag = 1;
+    for (const ButtonSpec &spec : kButtons) {
+        auto *button = new QPushButton(QString::fromUtf8(spec.caption), this);
+        button->setObjectName(QStringLiteral("btn_XiangSuan%1").arg(tag));
+        button->setToolTip(QString::fromUtf8(spec.hint));
+        button->setProperty("tag", tag);
+        connect(button, &QPushButton::clicked, this, [this, tag] { btn_XiangSuan1Click(tag); });
+        m_buttons.append(button);
+        row->addWidget(button);
+        ++tag;
+    }
+    row->addStretch(1);
+    static_cast<QVBoxLayout *>(layout())->addLayout(row);
+}
+
+void DetailCalcPanel::createGrid()
+{
+    m_model = new SegmentTableModel(m_segments, this);
+    m_grid = new QTableView(this);
+    m_grid->setObjectName(QStringLiteral("SG_DetailCalc"));
+    m_grid->setModel(m_model);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->verticalHeader()->hide();
+    m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_grid->verticalHeader()->setDefaultSectionSize(kRowHeight_px);
+    m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    const QFontMetrics metrics(m_grid->horizontalHeader()->font());
+    const QStringList &headers = SegmentGridHeaders();
+    for (int c = 0; c < headers.size(); ++c)
+        m_grid->setColumnWidth(c, metrics.horizontalAdvance(headers.at(c)) + 10);
+    m_grid->setColumnWidth(ColMaterial, kMaterialColumnWidth_px);
+    m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_grid, &QTableView::customContextMenuRequested, this,
+            [this](const QPoint &pos) { m_menu->popup(m_grid->viewport()->mapToGlobal(pos)); });
+    connect(m_grid, &QTableView::doubleClicked, this, [this] { ModifySegment(); });
+    static_cast<QVBoxLayout *>(layout())->addWidget(m_grid, 1);
+}
+
+void DetailCalcPanel::createTotals()
+{
+    auto *row = new QHBoxLayout;
+    auto addTotal = [this, row](const QString &name, const QString &label, const QString &unit,
+                                const QString &initial) {
+        row->addWidget(new QLabel(label, this));
+        auto *edit = new QLineEdit(initial, this);
+        edit->setObjectName(name);
+        edit->setReadOnly(true);
+        edit->setMaximumWidth(110);
+        row->addWidget(edit);
+        row->addWidget(new QLabel(unit, this));
+        row->addSpacing(16);
+        return edit;
+    };
+    m_totalLength = addTotal(QStringLiteral("edt_TotalPipeLength"), QStringLiteral("管(沟)总长度："),
+                             QStringLiteral("m"), QStringLiteral("0.00"));
+    m_totalArea = addTotal(QStringLiteral("edt_TotalAreaNum"), QStringLiteral("区域总面积："), QStringLiteral("ha"),
+                           QStringLiteral("0.00"));
+    row->addStretch(1);
+    static_cast<QVBoxLayout *>(layout())->addLayout(row);
+}
+
+void DetailCalcPanel::createMenu()
+{
+    m_menu = new QMenu(this);
+    m_menu->setObjectName(QStringLiteral("PopupMenu_StringGrid"));
+    auto add = [this](const char *name, const QString &text, const QKeySequence &shortcut, auto slot) {
+        QAction *action = m_menu->addAction(text);
+        action->setObjectName(QString::fromLatin1(name));
+        if (!shortcut.isEmpty()) {
+            action->setShortcut(shortcut);
+            action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+            addAction(action);  // the shortcut works wherever the panel is
+        }
+        connect(action, &QAction::triggered, this, slot);
+        return action;
+    };
+    add("mni_Add", QStringLiteral("添加 ..."), {}, [this] { AddSegment(); });
+    add("mni_Modify", QStringLiteral("修改 ..."), {}, [this] { ModifySegment(); });
+    add("mni_InsertRow", QStringLiteral("插入一行"), QKeySequence(Qt::CTRL | Qt::Key_Insert), [this] { insertRowMenu(); });
+    add("mni_DeleteRow", QStringLiteral("删除一行"), QKeySequence(Qt::CTRL | Qt::Key_Delete), [this] { DeleteSegment(); });
+    m_menu->addSeparator();
+    add("mni_moveUp", QStringLiteral("向上移动"), QKeySequence(Qt::CTRL | Qt::Key_U), [this] { MoveSegmentUp(); });
+    add("mni_MoveDown", QStringLiteral("向下移动"), QKeySequence(Qt::CTRL | Qt::Key_D), [this] { MoveSegmentDown(); });
+    m_menu->addSeparator();
+    add("mni_ClearAllData", QStringLiteral("清空所有数据"), {}, [this] { ClearAllData(); });
+    m_menu->addSeparator();
+    QAction *maximise = add("mni_MaxXiangSuanArea", QStringLiteral("最大化计算区"), QKeySequence(Qt::Key_F11),
+                            [this](bool checked) { toggleMaximised(checked); });
+    maximise->setCheckable(true);
+}
+
+QPushButton *DetailCalcPanel::button(int tag) const
+{
+    return m_buttons.value(tag - 1);
+}
+
+QAction *DetailCalcPanel::action(const QString &name) const
+{
+    return m_menu->findChild<QAction *>(name);
+}
+
+void DetailCalcPanel::btn_XiangSuan1Click(int tag)
+{
+    switch (tag) {
+    case 1: AddSegment(); break;
+    case 2: SaveDetailCalcData(); break;
+    case 3: LoadDetailCalcData(); break;
+    case 4: computeNetwork(false); break;
+    case 5: ExportDetailCalcXlsx(); break;
+    case 6: computeNetwork(true); break;
+    default: break;
+    }
+}
+
+bool DetailCalcPanel::byInner() const
+{
+    return m_host.calcByInner ? m_host.calcByInner() : true;
+}
+
+int DetailCalcPanel::selectedRow() const
+{
+    const QModelIndexList rows = m_grid->selectionModel()->selectedRows();
+    return rows.isEmpty() ? 0 : rows.first().row() + 1;
+}
+
+void DetailCalcPanel::selectRow(int row)
+{
+    if (row >= 1 && row <= m_model->rowCount())
+        m_grid->selectRow(row - 1);
+}
+
+TFormAddDetailData *DetailCalcPanel::newDialog(SegmentDialogMode mode)
+{
+    if (m_dialog)
+        delete m_dialog;
+    QWidget *owner = m_maxWindow ? static_cast<QWidget *>(m_maxWindow) : window();
+    m_dialog = new TFormAddDetailData(mode, *m_host.pipes(), [this](SegmentEntry &entry, SegmentDialogMode m) {
+        return applyEntry(entry, m);
+    }, owner);
+    m_dialog->setMaterials(m_host.materials());
+    return m_dialog;
+}
+
+void DetailCalcPanel::AddSegment()
+{
+    TFormAddDetailData *dialog = newDialog(SegmentDialogMode::Add);
+    dialog->selectMaterial(m_host.materialIndex());
+    SegmentEntry entry = dialog->entry();
+    entry.edt_HengGuanPoDu = m_host.editText(QStringLiteral("EditHengGuanPoDu"));
+    entry.edt_RepeatYear = m_host.editText(QStringLiteral("EditRepeatYear"));
+    entry.EditGouKuan = m_host.editText(QStringLiteral("EditGouKuan"));
+    entry.EditGouCuCaoXiShu = m_host.editText(QStringLiteral("EditGouCuCaoXiShu"));
+    entry.edt_ZhuanFlow = QStringLiteral("0");
+    dialog->setEntry(entry);
+    dialog->show();
+}
+
+void DetailCalcPanel::InsertSegment()
+{
+    TFormAddDetailData *dialog = newDialog(SegmentDialogMode::Insert);
+    dialog->selectMaterial(m_host.materialIndex());
+    // Centred over the main window, its bottom edge at the top of the grid.
+    const QRect mainWindow = window()->frameGeometry();
+    const QPoint gridTop = m_grid->mapToGlobal(QPoint(0, 0));
+    dialog->move(mainWindow.center().x() - dialog->width() / 2, gridTop.y() - dialog->height());
+    dialog->show();
+}
+
+void DetailCalcPanel::ModifySegment()
+{
+    const int row = selectedRow();
+    if (row < 1 || m_segments.empty() || std::size_t(row) > m_segments.size())
+        return;
+    TFormAddDetailData *dialog = newDialog(SegmentDialogMode::Modify);
+    QStringList materials;
+    for (int i = 0; i < dialog->materialBox()->count(); ++i)
+        materials << dialog->materialBox()->itemText(i);
+    int materialIndex = -1;
+    const SegmentEntry entry = SegmentEntryFromRow(m_model->rowCells(row), materials, m_host.materialIndex(),
+                                                   materialIndex);
+    dialog->selectMaterial(materialIndex);
+    dialog->setEntry(entry);
+    if (!entry.diameterEntry.isEmpty())
+        dialog->selectDiameter(entry.diameterEntry);
+    dialog->show();
+}
+
+SegmentEntryCheck DetailCalcPanel::applyEntry(SegmentEntry &entry, SegmentDialogMode mode)
+{
+    const int selected = selectedRow();
+    if (mode == SegmentDialogMode::Modify) {
+        if (selected < 1 || std::size_t(selected) > m_segments.size())
+            return {};
+        const SegmentEntryCheck check = ApplySegmentEntry(entry, mode, m_segments[std::size_t(selected - 1)]);
+        if (check.ok) {
+            m_model->ShowSegmentRows(selected, selected, byInner());
+            refreshWarnings();
+        }
+        return check;
+    }
+    TDetailCalcData segment;
+    InitSegment(segment);
+    const SegmentEntryCheck check = ApplySegmentEntry(entry, mode, segment);
+    if (!check.ok)
+        return check;
+    const bool insert = mode == SegmentDialogMode::Insert && selected >= 1
+        && std::size_t(selected) <= m_segments.size();
+    if (insert) {
+        m_segments.insert(m_segments.begin() + (selected - 1), segment);
+        m_model->ShowSegmentRows(selected, int(m_segments.size()), byInner());
+        selectRow(selected);
+    } else {
+        m_segments.push_back(segment);
+        const int row = int(m_segments.size());
+        m_model->ShowSegmentRows(row, row, byInner());
+    }
+    refreshWarnings();
+    return check;
+}
+
+void DetailCalcPanel::insertRowMenu()
+{
+    const int row = selectedRow();
+    if (row < 1 || m_segments.empty())
+        AddSegment();
+    else
+        InsertSegment();
+}
+
+void DetailCalcPanel::DeleteSegment()
+{
+    const int row = selectedRow();
+    if (row < 1 || m_segments.empty() || std::size_t(row) > m_segments.size())
+        return;
+    const QString number = m_model->cell(row, ColNumber).trimmed();
+    if (!ask(QMessageBox::Warning, QStringLiteral("删除"), QStringLiteral("确定要删除管段“%1”吗？").arg(number)))
+        return;
+    m_segments.erase(m_segments.begin() + (row - 1));
+    m_model->ShowSegmentRows(row, int(m_segments.size()), byInner());
+    refreshWarnings();
+}
+
+void DetailCalcPanel::MoveSegmentUp()
+{
+    const int row = selectedRow();
+    if (row < 2 || m_segments.empty() || std::size_t(row) > m_segments.size())
+        return;
+    std::swap(m_segments[std::size_t(row - 1)], m_segments[std::size_t(row - 2)]);
+    m_model->ShowSegmentRows(row - 1, row, byInner());
+    selectRow(row - 1);
+    refreshWarnings();
+}
+
+void DetailCalcPanel::MoveSegmentDown()
+{
+    const int row = selectedRow();
+    if (row < 1 || m_segments.empty() || std::size_t(row) >= m_segments.size())
+        return;
+    std::swap(m_segments[std::size_t(row - 1)], m_segments[std::size_t(row)]);
+    m_model->ShowSegmentRows(row, row + 1, byInner());
+    selectRow(row + 1);
+    refreshWarnings();
+}
+
+void DetailCalcPanel::ClearAllData()
+{
+    if (!ask(QMessageBox::Warning, QStringLiteral("确认"), QStringLiteral("确定要清空所有的数据吗？")))
+        return;
+    m_segments.clear();
+    refreshAll();
+    setTotals(QStringLiteral("0.00"), QStringLiteral("0.0000"));
+}
+
+void DetailCalcPanel::setTotals(const QString &length, const QString &area)
+{
+    m_totalLength->setText(length);
+    m_totalArea->setText(area);
+}
+
+void DetailCalcPanel::refreshAll()
+{
+    m_model->showAllRows(byInner());
+    refreshWarnings();
+}
+
+void DetailCalcPanel::refreshWarnings()
+{
+    const PipeCatalogue *pipes = m_host.pipes ? m_host.pipes() : nullptr;
+    m_model->setWarnings(NetworkDesignWarnings(m_segments, [pipes](const QString &material) {
+        return pipes ? pipes->LookUpPipeMaterial(material).PipeType : QString();
+    }));
+}
+
+void DetailCalcPanel::computeNetwork(bool recalculation)
+{
+    NetworkResult result;
+    try {
+        result = m_host.compute(m_segments, recalculation);
+    } catch (const PluvixError &error) {
+        showMessage(QMessageBox::Critical, QStringLiteral("错误"), QStringLiteral("出错：") + error.message());
+        return;
+    }
+    if (result.stop == NetworkResult::Stop::Empty)
+        return;
+    setTotals(result.totalLength, result.totalArea);
+    if (result.gridRefreshed)
+        refreshAll();
+    if (!result.completed())
+        showMessage(QMessageBox::Critical, QStringLiteral("错误"), result.message);
+}
+
+void DetailCalcPanel::SaveDetailCalcData()
+{
+    if (m_segments.empty()) {
+        showMessage(QMessageBox::Information, QStringLiteral("提示"), QStringLiteral("没有数据可以保存！"));
+        return;
+    }
+    const QString chosen = askSaveFileName(proposedDetailCalcFileName(QDate::currentDate()),
+                                           {QStringLiteral("文本文件（*.txt）(*.txt)"), QStringLiteral("文本文件（*.*）(*.*)")});
+    if (chosen.trimmed().isEmpty())
+        return;
+    saveTo(detailCalcFileName(chosen));
+}
+
+bool DetailCalcPanel::saveTo(const QString &fileName)
+{
+    try {
+        WriteDetailCalcFile(fileName, m_host.header(), m_segments);
+    } catch (const PluvixError &error) {
+        showMessage(QMessageBox::Critical, QStringLiteral("错误"), QStringLiteral("出错：") + error.message());
+        return false;
+    }
+    return true;
+}
+
+void DetailCalcPanel::LoadDetailCalcData()
+{
+    if (!m_segments.empty()
+        && !ask(QMessageBox::Question, QStringLiteral("询问"), QStringLiteral("载入数据会使现有的数据丢失，继续吗？"))) {
+        return;
+    }
+    const QString chosen = askOpenFileName({QStringLiteral("文本文件（*.txt）(*.txt)"),
+                                            QStringLiteral("  所有文件（*.*）(*.*)")});
+    if (chosen.trimmed().isEmpty() || !QFileInfo::exists(chosen))
+        return;
+    loadFrom(chosen);
+}
+
+bool DetailCalcPanel::loadFrom(const QString &fileName)
+{
+    DetailCalcFile file;
+    try {
+        file = ReadDetailCalcFile(fileName);
+    } catch (const PluvixError &error) {
+        // The network on screen stays as it was.
+        const QString text = error.message() == notDetailCalcFileMessage() ? error.message()
+                                                                            : QStringLiteral("出错：") + error.message();
+        showMessage(QMessageBox::Critical, QStringLiteral("错误"), text);
+        return false;
+    }
+    if (!file.versionRead.isEmpty())
+        m_host.applyHeader(file.header);
+    m_segments = std::move(file.segments);
+    refreshAll();
+    computeNetwork(true);
+    showMessage(QMessageBox::Information, QStringLiteral("提示"), QStringLiteral("计算数据载入成功！"));
+    return true;
+}
+
+void DetailCalcPanel::ExportDetailCalcXlsx()
+{
+    if (m_model->rowCount() == 1 && m_model->cell(1, ColNumber).trimmed().isEmpty()) {
+        showMessage(QMessageBox::Information, QStringLiteral("提示"), QStringLiteral("没有计算结果可以输出！"));
+        return;
+    }
+    const NetworkSheetHeader header = m_host.sheetHeader();
+    const QString chosen = askSaveFileName(CalcBookFileName(header.province, header.city),
+                                           {QStringLiteral("EXCEL表格文件（*.xlsx）(*.xlsx)"),
+                                            QStringLiteral("所有文件（*.*）(*.*)")});
+    if (chosen.trimmed().isEmpty())
+        return;
+    const QString target = CalcBookTargetPath(chosen);
+    if (exportTo(target))
+        openDocument(target);
+}
+
+bool DetailCalcPanel::exportTo(const QString &target)
+{
+    std::vector<QStringList> rows;
+    for (int r = 1; r <= m_model->rowCount(); ++r)
+        rows.push_back(m_model->rowCells(r));
+    const PipeCatalogue *pipes = m_host.pipes ? m_host.pipes() : nullptr;
+    std::vector<QStringList> warnings = NetworkDesignWarnings(m_segments, [pipes](const QString &material) {
+        return pipes ? pipes->LookUpPipeMaterial(material).PipeType : QString();
+    });
+    warnings.resize(rows.size());
+    try {
+        NetworkSheetHeader header = m_host.sheetHeader();
+        header.totalLength = m_totalLength->text();
+        header.totalArea = m_totalArea->text();
+        ExportNetworkSpreadsheet(target, header, rows, warnings);
+    } catch (const PluvixError &error) {
+        const QString message = error.message();
+        showMessage(QMessageBox::Critical, QStringLiteral("错误"),
+                    message == calcBookTargetInUseMessage() ? message : QStringLiteral("出错：") + message);
+        return false;
+    }
+    return true;
+}
+
+void DetailCalcPanel::toggleMaximised(bool checked)
+{
+    if (!checked) {
+        if (m_maxWindow)
+            m_maxWindow->accept();
+        return;
+    }
+    if (m_maxWindow)
+        return;
+    int width = 0;
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        width += m_grid->columnWidth(c) + 4;
+    QWidget *home = parentWidget();
+    auto *window = new QDialog(this->window());
+    m_maxWindow = window;
+    window->setObjectName(QStringLiteral("TFormDetailCalc"));
+    window->setWindowTitle(QStringLiteral("室外详算"));
+    window->resize(width + 10, kMaxWindowHeight_px);
+    if (const QScreen *screen = this->screen()) {
+        // No wider than the screen: the grid scrolls instead.
+        const QRect available = screen->availableGeometry();
+        window->resize(std::min(window->width(), available.width()), std::min(window->height(), available.height()));
+        window->move(available.center() - window->rect().center());
+    }
+    auto *layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    QLayout *homeLayout = home ? home->layout() : nullptr;
+    layout->addWidget(this);
+    QFont gridFont(QStringLiteral("微软雅黑"));
+    gridFont.setPointSize(9);
+    m_grid->setFont(gridFont);
+    // The actions keep working inside the window: they belong to the panel.
+    window->exec();
+    // Back home, whatever ended the window.
+    setParent(home);
+    if (homeLayout)
+        homeLayout->addWidget(this);
+    show();
+    action(QStringLiteral("mni_MaxXiangSuanArea"))->setChecked(false);
+    window->deleteLater();
+    m_maxWindow = nullptr;
+}

@@ -1,0 +1,126 @@
+#include "network/segmenttablemodel.h"
+
+#include "network/segmentgrid.h"
+
+#include <QBrush>
+#include <QColor>
+
+namespace {
+
+const QColor kWarningTint(255, 214, 153);
+const QColor kNumberColumn(240, 240, 240);
+
+QStringList emptyRow()
+{
+    return QStringList(kSegmentGridColumns);
+}
+
+} // namespace
+
+SegmentTableModel::SegmentTableModel(const SegmentList &segments, QObject *parent)
+    : QAbstractTableModel(parent), m_segments(segments), m_rows(1, emptyRow())
+{
+}
+
+int SegmentTableModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int SegmentTableModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : kSegmentGridColumns;
+}
+
+QVariant SegmentTableModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || std::size_t(index.row()) >= m_rows.size())
+        return {};
+    const std::size_t row = std::size_t(index.row());
+    const bool warned = row < m_warnings.size() && !m_warnings[row].isEmpty() && row < m_segments.size();
+    switch (role) {
+    case Qt::DisplayRole:
+        return m_rows[row].value(index.column());
+    case Qt::TextAlignmentRole:
+        return int(Qt::AlignCenter);
+    case Qt::ToolTipRole:
+        if (warned)
+            return m_warnings[row].join(QLatin1Char('\n'));
+        return {};
+    case Qt::BackgroundRole:
+        if (index.column() == ColNumber)
+            return QBrush(warned ? kWarningTint : kNumberColumn);
+        return {};
+    default:
+        return {};
+    }
+}
+
+QVariant SegmentTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return {};
+    if (orientation == Qt::Horizontal)
+        return SegmentGridHeaders().value(section);
+    return section + 1;
+}
+
+void SegmentTableModel::syncRowCount()
+{
+    const std::size_t wanted = std::max<std::size_t>(1, m_segments.size());
+    if (wanted > m_rows.size()) {
+        beginInsertRows(QModelIndex(), int(m_rows.size()), int(wanted) - 1);
+        m_rows.resize(wanted, emptyRow());
+        endInsertRows();
+    } else if (wanted < m_rows.size()) {
+        beginRemoveRows(QModelIndex(), int(wanted), int(m_rows.size()) - 1);
+        m_rows.resize(wanted);
+        endRemoveRows();
+    }
+    if (m_segments.empty())
+        m_rows.front() = emptyRow();
+}
+
+void SegmentTableModel::ShowSegmentRows(int first, int last, bool byInner)
+{
+    syncRowCount();
+    const int count = int(m_segments.size());
+    last = std::min(last, count);
+    for (int r = std::max(first, 1); r <= last; ++r) {
+        m_rows[std::size_t(r - 1)] = SegmentRowCells(m_segments[std::size_t(r - 1)], r, byInner);
+        // A refresh that reaches a later row leaves "0.0000" in the first
+        // row's transferred area.
+        if (r >= 2)
+            m_rows.front()[ColTransferArea] = firstRowTransferAreaText();
+    }
+    for (int r = 1; r <= count; ++r)
+        m_rows[std::size_t(r - 1)][ColNumber] = segmentNumber(r);
+    if (!m_rows.empty())
+        emit dataChanged(index(0, 0), index(int(m_rows.size()) - 1, kSegmentGridColumns - 1));
+}
+
+void SegmentTableModel::showAllRows(bool byInner)
+{
+    beginResetModel();
+    m_rows = m_segments.empty() ? std::vector<QStringList>(1, emptyRow()) : SegmentGridRows(m_segments, byInner);
+    endResetModel();
+}
+
+void SegmentTableModel::setWarnings(std::vector<QStringList> warnings)
+{
+    m_warnings = std::move(warnings);
+    if (!m_rows.empty())
+        emit dataChanged(index(0, 0), index(int(m_rows.size()) - 1, 0));
+}
+
+QStringList SegmentTableModel::rowCells(int row) const
+{
+    if (row < 1 || std::size_t(row) > m_rows.size())
+        return emptyRow();
+    return m_rows[std::size_t(row - 1)];
+}
+
+QString SegmentTableModel::cell(int row, int column) const
+{
+    return rowCells(row).value(column);
+}

@@ -1,0 +1,311 @@
+#include "network/tformadddetaildata.h"
+
+#include "calculation/balloonhint.h"
+#include "frame/pluvixerror.h"
+#include "hydraulics/ditchkinds.h"
+#include "hydraulics/pipecatalogue.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+
+namespace {
+
+constexpr int kPitch_px = 31;       // rows stacked under the material
+constexpr int kLabelX_px = 10;
+constexpr int kFieldX_px = 90;
+constexpr int kFieldWidth_px = 130;
+constexpr int kUnitX_px = 226;
+constexpr int kRowHeight_px = 24;
+constexpr int kGroupWidth_px = 300;
+constexpr int kFirstRowY_px = 20;
+
+QString modeCaption(SegmentDialogMode mode)
+{
+    switch (mode) {
+    case SegmentDialogMode::Add: return QStringLiteral("添加数据");
+    case SegmentDialogMode::Modify: return QStringLiteral("修改数据");
+    case SegmentDialogMode::Insert: return QStringLiteral("插入数据");
+    }
+    return {};
+}
+
+QString actionCaption(SegmentDialogMode mode)
+{
+    switch (mode) {
+    case SegmentDialogMode::Add: return QStringLiteral("添加");
+    case SegmentDialogMode::Modify: return QStringLiteral("修改");
+    case SegmentDialogMode::Insert: return QStringLiteral("插入");
+    }
+    return {};
+}
+
+} // namespace
+
+TFormAddDetailData::TFormAddDetailData(SegmentDialogMode mode, const PipeCatalogue &pipes, ApplyEntry apply,
+                                       QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowStaysOnTopHint)
+    , m_mode(mode), m_pipes(pipes), m_apply(std::move(apply))
+{
+    setObjectName(QStringLiteral("TFormAddDetailData"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(modeCaption(mode));
+    QFont dialogFont(QStringLiteral("微软雅黑"));
+    dialogFont.setPointSize(9);
+    setFont(dialogFont);
+    m_balloon = new BalloonHint(this);
+    createFields();
+    layOut();
+}
+
+QLineEdit *TFormAddDetailData::addEdit(const QString &name, const QString &text, const QString &placeholder,
+                                       bool numberKeysOnly)
+{
+    auto *edit = new QLineEdit(text, m_group);
+    edit->setObjectName(name);
+    edit->setPlaceholderText(placeholder);
+    if (numberKeysOnly) {
+        // Only the digits and the point (and the editing keys).
+        edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), edit));
+    }
+    m_fields.insert(name, edit);
+    return edit;
+}
+
+void TFormAddDetailData::createFields()
+{
+    m_group = new QGroupBox(this);
+    const SegmentEntry defaults;
+    auto label = [this](const QString &text) { return new QLabel(text, m_group); };
+    auto unit = [this](const QString &text) { return new QLabel(text, m_group); };
+
+    m_lengthUnit = new QComboBox(m_group);
+    m_lengthUnit->setObjectName(QStringLiteral("cbb_PipeLengthUnit"));
+    m_lengthUnit->addItems({QStringLiteral("m"), QStringLiteral("km")});
+    m_areaUnit = new QComboBox(m_group);
+    m_areaUnit->setObjectName(QStringLiteral("cbb_WaterAreaUnit"));
+    m_areaUnit->addItems({QStringLiteral("ha"), QStringLiteral("m2")});
+    m_areaUnit->setCurrentIndex(1);
+
+    m_fixedRows = {
+        {label(QStringLiteral("管段长度：")),
+         addEdit(QStringLiteral("edt_PipeLength"), defaults.edt_PipeLength, QStringLiteral("请输入管道长度"), true),
+         m_lengthUnit},
+        {label(QStringLiteral("汇水面积：")),
+         addEdit(QStringLiteral("edt_WaterArea"), defaults.edt_WaterArea, QStringLiteral("请输入汇水面积"), true),
+         m_areaUnit},
+        {label(QStringLiteral("   重现期：")),
+         addEdit(QStringLiteral("edt_RepeatYear"), defaults.edt_RepeatYear, QStringLiteral("请输入重现期"), true),
+         unit(QStringLiteral("年"))},
+        {label(QStringLiteral("径流系数：")),
+         addEdit(QStringLiteral("edt_JingLiuXiShu"), defaults.edt_JingLiuXiShu, QStringLiteral("请输入径流系数"), true),
+         nullptr},
+    };
+    auto *separator = new QFrame(m_group);
+    separator->setObjectName(QStringLiteral("Separator"));
+    separator->setFrameShape(QFrame::HLine);
+    separator->setFrameShadow(QFrame::Sunken);
+    separator->setGeometry(kLabelX_px, kFirstRowY_px + 4 * kPitch_px - 4, kGroupWidth_px - 2 * kLabelX_px, 2);
+
+    m_material = new QComboBox(m_group);
+    m_material->setObjectName(QStringLiteral("cbb_Pipe"));
+    m_materialRow = {label(QStringLiteral("管道材质：")), m_material, nullptr};
+    connect(m_material, qOverload<int>(&QComboBox::activated), this, [this] { cbb_PipeChange(); });
+
+    m_diameter = new QComboBox(m_group);
+    m_diameter->setObjectName(QStringLiteral("cbb_Diameter"));
+    auto *depth = addEdit(QStringLiteral("EditGouShen"), defaults.EditGouShen, QStringLiteral("请输入明沟深度"), false);
+    depth->setToolTip(QStringLiteral("有效水深，导出excel后可以加上超高作为沟深"));
+    m_slopeLabel = label(QStringLiteral("明沟坡度："));
+    m_rows = {
+        {SegmentDialogRow::Diameter, {label(QStringLiteral("管径：")), m_diameter, nullptr}},
+        {SegmentDialogRow::Depth, {label(QStringLiteral("有效水深：")), depth, unit(QStringLiteral("m"))}},
+        {SegmentDialogRow::Width,
+         {label(QStringLiteral("明沟底宽：")),
+          addEdit(QStringLiteral("EditGouKuan"), defaults.EditGouKuan, QStringLiteral("明沟底部的宽度"), false),
+          unit(QStringLiteral("m"))}},
+        {SegmentDialogRow::SideSlope,
+         {label(QStringLiteral("边坡系数：")),
+          addEdit(QStringLiteral("EditBianPoXiShu"), defaults.EditBianPoXiShu, QStringLiteral("边坡系数m=B/H"), false),
+          nullptr}},
+        {SegmentDialogRow::Roughness,
+         {label(QStringLiteral("粗糙系数：")),
+          addEdit(QStringLiteral("EditGouCuCaoXiShu"), defaults.EditGouCuCaoXiShu, QStringLiteral("请输入粗糙系数"),
+                  false),
+          nullptr}},
+        {SegmentDialogRow::Slope,
+         {m_slopeLabel,
+          addEdit(QStringLiteral("edt_HengGuanPoDu"), defaults.edt_HengGuanPoDu, QStringLiteral("请输入管段坡度"), false),
+          unit(QStringLiteral("‰(千分)"))}},
+        {SegmentDialogRow::ExtraFlow,
+         {label(QStringLiteral("附加流量：")),
+          addEdit(QStringLiteral("edt_ZhuanFlow"), defaults.edt_ZhuanFlow, QStringLiteral("请输入附加流量"), false),
+          unit(QStringLiteral("L/s"))}},
+    };
+    // The additional flow is flow brought in from outside the calculated segments.
+    m_fields.value(QStringLiteral("edt_ZhuanFlow"))->setAccessibleDescription(QStringLiteral("计算管段外的转输流量"));
+
+    m_close = new QPushButton(QStringLiteral("关闭"), this);
+    m_close->setObjectName(QStringLiteral("btn_Close"));
+    m_action = new QPushButton(actionCaption(m_mode), this);
+    m_action->setObjectName(QStringLiteral("btn_Add"));
+    m_action->setDefault(true);
+    connect(m_close, &QPushButton::clicked, this, &QDialog::close);
+    connect(m_action, &QPushButton::clicked, this, &TFormAddDetailData::confirm);
+}
+
+void TFormAddDetailData::placeRow(const Row &row, int y, bool visible)
+{
+    row.label->setGeometry(kLabelX_px, y + 3, kFieldX_px - kLabelX_px, kRowHeight_px - 4);
+    row.label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    row.field->setGeometry(kFieldX_px, y, kFieldWidth_px, kRowHeight_px);
+    if (row.unit)
+        row.unit->setGeometry(kUnitX_px, y, kGroupWidth_px - kUnitX_px - 8, kRowHeight_px);
+    for (QWidget *widget : {static_cast<QWidget *>(row.label), row.field, row.unit}) {
+        if (widget)
+            widget->setVisible(visible);
+    }
+}
+
+void TFormAddDetailData::layOut()
+{
+    int y = kFirstRowY_px;
+    for (const Row &row : m_fixedRows) {
+        placeRow(row, y, true);
+        y += kPitch_px;
+    }
+    y += 8;  // the separator
+    placeRow(m_materialRow, y, true);
+    m_material->setGeometry(kFieldX_px, y, kGroupWidth_px - kFieldX_px - 8, kRowHeight_px);
+
+    const SegmentDialogLayout layout =
+        LayoutSegmentDialog(m_mode == SegmentDialogMode::Add, ditchKindIndex(m_material->currentText()));
+    m_slopeLabel->setText(layout.slopeLabel);
+    for (auto it = m_rows.cbegin(); it != m_rows.cend(); ++it) {
+        if (!layout.rows.contains(it.key()))
+            placeRow(it.value(), y, false);
+    }
+    for (SegmentDialogRow shown : layout.rows) {
+        y += kPitch_px;
+        placeRow(m_rows.value(shown), y, true);
+    }
+    const int groupBottom = y + kRowHeight_px + 8;
+    m_group->setGeometry(8, 4, kGroupWidth_px, groupBottom);
+    const int buttonsY = 4 + groupBottom + 6;
+    m_close->setGeometry(8 + kGroupWidth_px - 2 * 84, buttonsY, 80, 28);
+    m_action->setGeometry(8 + kGroupWidth_px - 80, buttonsY, 80, 28);
+    setFixedSize(kGroupWidth_px + 16, 4 + groupBottom + 41);
+}
+
+void TFormAddDetailData::setMaterials(const QStringList &materials)
+{
+    m_material->clear();
+    m_material->addItems(materials);
+}
+
+void TFormAddDetailData::selectMaterial(int index)
+{
+    m_material->setCurrentIndex(index);
+    cbb_PipeChange();
+}
+
+void TFormAddDetailData::cbb_PipeChange()
+{
+    const QString material = m_material->currentText();
+    m_material->setToolTip(material);
+    layOut();
+    if (IsDitchKind(material))
+        return;
+    const PipeMaterialRecord record = m_pipes.LookUpPipeMaterial(material);
+    m_diameter->clear();
+    for (const QString &nominal : record.NominalDiameters)
+        m_diameter->addItem(record.Prefix + nominal);
+    m_innerDiameters = record.InnerDiameters;
+    m_diameter->setCurrentIndex(m_diameter->count() > 0 ? 0 : -1);
+}
+
+void TFormAddDetailData::setEntry(const SegmentEntry &entry)
+{
+    const std::pair<const char *, QString> texts[] = {
+        {"edt_PipeLength", entry.edt_PipeLength},   {"edt_WaterArea", entry.edt_WaterArea},
+        {"edt_RepeatYear", entry.edt_RepeatYear},   {"edt_JingLiuXiShu", entry.edt_JingLiuXiShu},
+        {"EditGouShen", entry.EditGouShen},         {"EditGouKuan", entry.EditGouKuan},
+        {"EditBianPoXiShu", entry.EditBianPoXiShu}, {"EditGouCuCaoXiShu", entry.EditGouCuCaoXiShu},
+        {"edt_HengGuanPoDu", entry.edt_HengGuanPoDu}, {"edt_ZhuanFlow", entry.edt_ZhuanFlow},
+    };
+    for (const auto &[name, text] : texts)
+        m_fields.value(QString::fromLatin1(name))->setText(text);
+    m_lengthUnit->setCurrentText(entry.lengthUnit);
+    m_areaUnit->setCurrentText(entry.areaUnit);
+}
+
+SegmentEntry TFormAddDetailData::entry() const
+{
+    SegmentEntry entry;
+    auto text = [this](const char *name) { return m_fields.value(QString::fromLatin1(name))->text(); };
+    entry.edt_PipeLength = text("edt_PipeLength");
+    entry.lengthUnit = m_lengthUnit->currentText();
+    entry.edt_WaterArea = text("edt_WaterArea");
+    entry.areaUnit = m_areaUnit->currentText();
+    entry.edt_RepeatYear = text("edt_RepeatYear");
+    entry.edt_JingLiuXiShu = text("edt_JingLiuXiShu");
+    entry.material = m_material->currentText();
+    const int diameter = m_diameter->currentIndex();
+    if (diameter >= 0 && !IsDitchKind(entry.material)) {
+        entry.diameterEntry = m_diameter->itemText(diameter);
+        entry.innerDiameter = m_innerDiameters.value(diameter);
+    }
+    entry.EditGouShen = text("EditGouShen");
+    entry.EditGouKuan = text("EditGouKuan");
+    entry.EditBianPoXiShu = text("EditBianPoXiShu");
+    entry.EditGouCuCaoXiShu = text("EditGouCuCaoXiShu");
+    entry.edt_HengGuanPoDu = text("edt_HengGuanPoDu");
+    entry.edt_ZhuanFlow = text("edt_ZhuanFlow");
+    return entry;
+}
+
+void TFormAddDetailData::selectDiameter(const QString &text)
+{
+    m_diameter->setCurrentIndex(m_diameter->findText(text, Qt::MatchExactly));
+}
+
+void TFormAddDetailData::confirm()
+{
+    m_balloon->hideHint();
+    SegmentEntry entry = this->entry();
+    SegmentEntryCheck check;
+    try {
+        check = m_apply(entry, m_mode);
+    } catch (const PluvixError &error) {
+        m_showingMessage = true;
+        QMessageBox::critical(this, QStringLiteral("错误"), QStringLiteral("出错：") + error.message());
+        m_showingMessage = false;
+        return;
+    }
+    if (!check.ok) {
+        if (QLineEdit *failed = m_fields.value(check.failedField)) {
+            failed->setFocus();
+            m_balloon->showAt(failed, check.message, 5000);
+        }
+        return;
+    }
+    setEntry(entry);  // the checked fields in shortest form
+}
+
+void TFormAddDetailData::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange)
+        return;
+    // Clicking anywhere else ends the entry.
+    if (isActiveWindow())
+        m_wasActive = true;
+    else if (m_wasActive && !m_showingMessage && isVisible())
+        close();
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "network/segmententry.h"
+
+#include <QDialog>
+#include <QMap>
+#include <QStringList>
+#include <functional>
+
+class BalloonHint;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class PipeCatalogue;
+
+// The segment dialog (UnitAddModifyData) in its three modes: add, modify and
+// insert, told apart by the caption of its action button. It shows the rows
+// the core's layout names for the material, filters the number keys, shows a
+// balloon at a field the core's checks refuse, and hands the entry to the
+// owner through `apply`. It stays open after each action, and closes itself
+// when it loses the focus.
+class TFormAddDetailData final : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // apply: puts the entry into the segment list; returns the outcome of the
+    // checks (the fields are rewritten from the entry afterwards).
+    using ApplyEntry = std::function<SegmentEntryCheck(SegmentEntry &entry, SegmentDialogMode mode)>;
+
+    TFormAddDetailData(SegmentDialogMode mode, const PipeCatalogue &pipes, ApplyEntry apply, QWidget *parent);
+
+    SegmentDialogMode mode() const { return m_mode; }
+
+    void setMaterials(const QStringList &materials);
+    // Selects the material and runs the material change.
+    void selectMaterial(int index);
+    // Fills the fields (not the material).
+    void setEntry(const SegmentEntry &entry);
+    SegmentEntry entry() const;
+    // Selects the diameter entry with exactly this text (none when absent).
+    void selectDiameter(const QString &text);
+
+    QLineEdit *field(const QString &name) const { return m_fields.value(name); }
+    QComboBox *materialBox() const { return m_material; }
+    QComboBox *diameterBox() const { return m_diameter; }
+    QPushButton *actionButton() const { return m_action; }
+    // Lays the rows out for the current material (LayoutSegmentDialog).
+    void layOut();
+
+    // btn_AddClick.
+    void confirm();
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    struct Row
+    {
+        QLabel *label = nullptr;
+        QWidget *field = nullptr;
+        QWidget *unit = nullptr;
+    };
+
+    void createFields();
+    QLineEdit *addEdit(const QString &name, const QString &text, const QString &placeholder, bool numberKeysOnly);
+    void placeRow(const Row &row, int y, bool visible);
+    void cbb_PipeChange();
+
+    SegmentDialogMode m_mode;
+    const PipeCatalogue &m_pipes;
+    ApplyEntry m_apply;
+    QGroupBox *m_group = nullptr;
+    QMap<QString, QLineEdit *> m_fields;
+    QComboBox *m_lengthUnit = nullptr;
+    QComboBox *m_areaUnit = nullptr;
+    QComboBox *m_material = nullptr;
+    QComboBox *m_diameter = nullptr;
+    QStringList m_innerDiameters;  // DialogInnerDiameters
+    QList<Row> m_fixedRows;        // length, area, return period, runoff
+    Row m_materialRow;
+    QMap<SegmentDialogRow, Row> m_rows;
+    QLabel *m_slopeLabel = nullptr;
+    QPushButton *m_close = nullptr;
+    QPushButton *m_action = nullptr;
+    BalloonHint *m_balloon = nullptr;
+    bool m_wasActive = false;
+    bool m_showingMessage = false;
+};

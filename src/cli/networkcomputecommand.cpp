@@ -1,0 +1,87 @@
+#include "networkcomputecommand.h"
+
+#include "networkrun.h"
+
+#include "frame/pluvixerror.h"
+#include "network/segmentgrid.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace {
+
+QJsonObject resultJson(const ComputedNetwork &network)
+{
+    QJsonArray segments;
+    for (std::size_t i = 0; i < network.file.segments.size(); ++i) {
+        QJsonObject segment = segmentJson(network.file.segments[i]);
+        segment.insert(QStringLiteral("cells"), QJsonArray::fromStringList(network.rows[i]));
+        segment.insert(QStringLiteral("warnings"), QJsonArray::fromStringList(network.warnings[i]));
+        segments.append(segment);
+    }
+    return QJsonObject{
+        {QStringLiteral("completed"), network.result.completed()},
+        {QStringLiteral("message"), network.result.message},
+        {QStringLiteral("total_length"), network.result.totalLength},
+        {QStringLiteral("total_area"), network.result.totalArea},
+        {QStringLiteral("segments"), segments},
+    };
+}
+
+void printGrid(const ComputedNetwork &network, CliContext &context)
+{
+    context.out << SegmentGridHeaders().join(QLatin1Char('\t')) << '\n';
+    for (const QStringList &row : network.rows)
+        context.out << row.join(QLatin1Char('\t')) << '\n';
+    for (std::size_t i = 0; i < network.warnings.size(); ++i) {
+        for (const QString &warning : network.warnings[i])
+            context.err << "注意：管段\"" << network.rows[i].at(ColNumber) << "\"" << warning << '\n';
+    }
+}
+
+} // namespace
+
+NetworkComputeCommand::NetworkComputeCommand()
+    : Command(QStringLiteral("network compute"),
+              QStringLiteral("Computes a detailed-calculation data file (初算, or 复算 with --recalc) and prints\n"
+                             "the segment grid, tab-separated, header first. Place, t1, default slope and the\n"
+                             "inner-diameter option come from the file unless options give them; the formula is\n"
+                             "the city's first (or --formula-id). A computation that stops exits with 3."))
+{
+}
+
+void NetworkComputeCommand::addOptions(QCommandLineParser &parser)
+{
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The data file."));
+    addNetworkComputeOptions(parser);
+    parser.addOption({QStringLiteral("save"), QStringLiteral("Write the computed network as a data file."),
+                      QStringLiteral("OUT")});
+}
+
+int NetworkComputeCommand::run(const QCommandLineParser &parser, CliContext &context)
+{
+    int status = ExitOk;
+    const std::unique_ptr<ComputedNetwork> network = computeNetworkFile(parser, name(), context, status);
+    if (!network)
+        return status;
+    if (jsonWanted()) {
+        context.out << QString::fromUtf8(QJsonDocument(resultJson(*network)).toJson(QJsonDocument::Compact)) << '\n';
+    } else {
+        printGrid(*network, context);
+        if (!network->result.message.isEmpty())
+            context.err << network->result.message << '\n';
+    }
+    if (parser.isSet(QStringLiteral("save"))) {
+        DetailCalcHeader header = network->file.header;
+        header.province = network->inputs.province;
+        header.city = network->inputs.city;
+        header.t1 = network->inputs.t1Text;
+        try {
+            WriteDetailCalcFile(parser.value(QStringLiteral("save")), header, network->file.segments);
+        } catch (const PluvixError &error) {
+            context.err << "出错：" << error.message() << '\n';
+            return ExitFailed;
+        }
+    }
+    return status;
+}

@@ -1,0 +1,71 @@
+#include "networkexportcommand.h"
+
+#include "networkrun.h"
+
+#include "catalogue/tformulaobject.h"
+#include "frame/pluvixerror.h"
+#include "network/networkexport.h"
+#include "network/spreadsheetexport.h"
+
+namespace {
+
+NetworkSheetHeader sheetHeader(const ComputedNetwork &network)
+{
+    NetworkSheetHeader header;
+    header.province = network.inputs.province;
+    header.city = network.inputs.city;
+    header.repeatYear_y = network.data.A_重现期;
+    header.material = network.file.header.material;
+    header.totalLength = network.result.totalLength;
+    header.totalArea = network.result.totalArea;
+    const int item = network.formulas.selectedItem;
+    if (item >= 0 && std::size_t(item) < network.formulas.boxItems.size()
+        && network.formulas.boxItems[std::size_t(item)].formula) {
+        header.formulaDisplay = network.formulas.boxItems[std::size_t(item)].formula->A_显示公式;
+    }
+    return header;
+}
+
+} // namespace
+
+NetworkExportCommand::NetworkExportCommand()
+    : Command(QStringLiteral("network export"),
+              QStringLiteral("Computes a detailed-calculation data file as 'network compute' does and writes\n"
+                             "the calculation sheet (.xlsx) to the file given with --xlsx."))
+{
+}
+
+void NetworkExportCommand::addOptions(QCommandLineParser &parser)
+{
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The data file."));
+    addNetworkComputeOptions(parser);
+    parser.addOption({QStringLiteral("xlsx"), QStringLiteral("The spreadsheet to write."), QStringLiteral("OUT")});
+}
+
+int NetworkExportCommand::run(const QCommandLineParser &parser, CliContext &context)
+{
+    if (!parser.isSet(QStringLiteral("xlsx"))) {
+        context.err << "pluvix-cli " << name() << ": missing option --xlsx\n";
+        return ExitUsage;
+    }
+    int status = ExitOk;
+    const std::unique_ptr<ComputedNetwork> network = computeNetworkFile(parser, name(), context, status);
+    if (!network)
+        return status;
+    if (network->file.segments.empty()) {
+        context.err << "没有计算结果可以输出！\n";
+        return ExitNoSolution;
+    }
+    if (!network->result.message.isEmpty())
+        context.err << network->result.message << '\n';
+    const QString target = CalcBookTargetPath(parser.value(QStringLiteral("xlsx")));
+    try {
+        ExportNetworkSpreadsheet(target, sheetHeader(*network), network->rows, network->warnings);
+    } catch (const CalcBookExportError &error) {
+        context.err << (error.kind() == CalcBookExportError::Kind::TargetInUse ? QString() : QStringLiteral("出错："))
+                    << error.message() << '\n';
+        return ExitFailed;
+    }
+    printValue(QStringLiteral("xlsx"), target, context);
+    return status;
+}

@@ -1,0 +1,181 @@
+#include "networkrun.h"
+
+#include "sessionopening.h"
+
+#include "calculation/stormcalculation.h"
+#include "catalogue/cityformulalistbuilder.h"
+#include "catalogue/provincecitylists.h"
+#include "frame/formulasession.h"
+#include "frame/pluvixerror.h"
+#include "hydraulics/numberformat.h"
+#include "network/designrules.h"
+#include "network/segmentgrid.h"
+
+namespace {
+
+// JSON keys of the 24 fields, in the record's order.
+const std::vector<std::pair<QString, double TDetailCalcData::*>> &numberKeys()
+{
+    static const std::vector<std::pair<QString, double TDetailCalcData::*>> keys{
+        {QStringLiteral("length_m"), &TDetailCalcData::D_管段长度_m},
+        {QStringLiteral("area_ha"), &TDetailCalcData::D_本段汇水面积_ha},
+        {QStringLiteral("transfer_area_ha"), &TDetailCalcData::D_转输汇水面积_ha},
+        {QStringLiteral("return_period_y"), &TDetailCalcData::D_重现期_y},
+        {QStringLiteral("confluence_min"), &TDetailCalcData::D_汇流时间_min},
+        {QStringLiteral("flow_time_min"), &TDetailCalcData::D_管内时间_min},
+        {QStringLiteral("intensity_lsha"), &TDetailCalcData::D_暴雨强度_lsha},
+        {QStringLiteral("runoff"), &TDetailCalcData::D_径流系数},
+        {QStringLiteral("avg_runoff"), &TDetailCalcData::D_平均径流系数},
+        {QStringLiteral("unit_flow_lsha"), &TDetailCalcData::D_单位流量lsha},
+        {QStringLiteral("extra_flow_ls"), &TDetailCalcData::D_附加流量_ls},
+        {QStringLiteral("design_flow_ls"), &TDetailCalcData::D_设计流量_ls},
+        {QStringLiteral("roughness"), &TDetailCalcData::D_粗糙系数},
+        {QStringLiteral("ditch_width_m"), &TDetailCalcData::D_沟底宽_m},
+        {QStringLiteral("ditch_depth_m"), &TDetailCalcData::D_沟深度_m},
+        {QStringLiteral("side_slope"), &TDetailCalcData::D_沟边坡系数},
+        {QStringLiteral("diameter_mm"), &TDetailCalcData::D_管径mm},
+        {QStringLiteral("inner_mm"), &TDetailCalcData::D_内径mm},
+        {QStringLiteral("slope_permille"), &TDetailCalcData::D_坡度千分之},
+        {QStringLiteral("velocity_ms"), &TDetailCalcData::D_流速_ms},
+        {QStringLiteral("capacity_ls"), &TDetailCalcData::D_排水能力_ls},
+        {QStringLiteral("fall_m"), &TDetailCalcData::D_管道坡降_m},
+    };
+    return keys;
+}
+
+bool choosePlace(const QCommandLineParser &parser, const QString &command, ComputedNetwork &network,
+                 CliContext &context)
+{
+    const FormulaSession &session = *network.session;
+    QString province = network.file.header.province;
+    QString city = network.file.header.city;
+    if (parser.isSet(QStringLiteral("province")))
+        province = parser.value(QStringLiteral("province"));
+    if (parser.isSet(QStringLiteral("city")))
+        city = parser.value(QStringLiteral("city"));
+    if (province.isEmpty() || city.isEmpty()) {
+        context.err << "pluvix-cli " << command << ": the file names no province and city: give --province and --city\n";
+        return false;
+    }
+    const QStringList provinces = buildProvinceList(session.database(), session.userFormulaLines()).names();
+    if (!provinces.contains(province)) {
+        context.err << "pluvix-cli " << command << ": unknown province \"" << province << "\"\n";
+        return false;
+    }
+    const QStringList cities = LoadCityList(session.database(), session.userFormulaLines(), province).names();
+    if (!cities.contains(city)) {
+        context.err << "pluvix-cli " << command << ": unknown city \"" << city << "\" in " << province << '\n';
+        return false;
+    }
+    network.inputs.province = province;
+    network.inputs.city = city;
+    return true;
+}
+
+bool chooseFormula(const QCommandLineParser &parser, const QString &command, ComputedNetwork &network,
+                   CliContext &context)
+{
+    CityFormulaList &formulas = network.formulas;
+    formulas = buildCityFormulaList(network.session->database(), network.session->userFormulaLines(),
+                                    network.inputs.province, network.inputs.city, false);
+    int item = formulas.boxItems.empty() ? -1 : 0;
+    if (parser.isSet(QStringLiteral("formula-id"))) {
+        const QString id = parser.value(QStringLiteral("formula-id"));
+        item = -1;
+        for (std::size_t i = 0; i < formulas.boxItems.size(); ++i) {
+            if (formulas.boxItems[i].formula && formulas.boxItems[i].formula->id == id)
+                item = int(i);
+        }
+        if (item < 0) {
+            context.err << "pluvix-cli " << command << ": the city has no formula of id " << id << '\n';
+            return false;
+        }
+    }
+    formulas.selectedItem = item;
+    network.inputs.selectedFormulaItem = item;
+    return true;
+}
+
+} // namespace
+
+std::optional<DetailCalcFile> loadNetworkFile(const QCommandLineParser &parser, const QString &command,
+                                              CliContext &context, int &status)
+{
+    const QStringList positional = parser.positionalArguments();
+    if (positional.size() != 1) {
+        context.err << "pluvix-cli " << command << ": give one data file\n";
+        status = ExitUsage;
+        return std::nullopt;
+    }
+    try {
+        return ReadDetailCalcFile(positional.first());
+    } catch (const PluvixError &error) {
+        context.err << "出错：" << error.message() << '\n';
+        status = ExitFailed;
+        return std::nullopt;
+    }
+}
+
+QJsonObject segmentJson(const TDetailCalcData &segment)
+{
+    QJsonObject object;
+    for (const auto &[key, field] : numberKeys())
+        object.insert(key, segment.*field);
+    object.insert(QStringLiteral("material"), segment.D_管道材质);
+    object.insert(QStringLiteral("prefix"), segment.D_管径前缀);
+    return object;
+}
+
+void addNetworkComputeOptions(QCommandLineParser &parser)
+{
+    parser.addOptions({
+        {QStringLiteral("recalc"), QStringLiteral("复算: keep diameters, ditch depths and slopes (default: 初算).")},
+        {QStringLiteral("province"), QStringLiteral("Province (default: the file's)."), QStringLiteral("P")},
+        {QStringLiteral("city"), QStringLiteral("City (default: the file's)."), QStringLiteral("C")},
+        {QStringLiteral("formula-id"), QStringLiteral("Id of the city's formula to use (default: its first)."),
+         QStringLiteral("N")},
+        {QStringLiteral("t1"), QStringLiteral("Ground collection time t1, min (default: the file's)."),
+         QStringLiteral("MIN")},
+    });
+}
+
+std::unique_ptr<ComputedNetwork> computeNetworkFile(const QCommandLineParser &parser, const QString &command,
+                                                     CliContext &context, int &status)
+{
+    std::optional<DetailCalcFile> file = loadNetworkFile(parser, command, context, status);
+    if (!file)
+        return nullptr;
+    auto network = std::make_unique<ComputedNetwork>();
+    network->file = std::move(*file);
+    network->session = openSession(context);
+    if (!network->session) {
+        status = ExitFailed;
+        return nullptr;
+    }
+    const DetailCalcHeader &header = network->file.header;
+    NetworkInputs &inputs = network->inputs;
+    inputs.t1Text = parser.isSet(QStringLiteral("t1")) ? parser.value(QStringLiteral("t1")) : header.t1;
+    inputs.defaultSlopeText = header.defaultSlope;
+    inputs.calcByInner = header.calcByInner;
+    inputs.recalculation = parser.isSet(QStringLiteral("recalc"));
+    try {
+        if (!choosePlace(parser, command, *network, context) || !chooseFormula(parser, command, *network, context)) {
+            status = ExitUsage;
+            return nullptr;
+        }
+        StormCalculation calculation(network->session->database(), network->session->pipes(), fixedTextWidth);
+        network->result = ComputeNetwork(network->file.segments, inputs, calculation, network->formulas,
+                                         network->session->pipes(), network->data);
+    } catch (const PluvixError &error) {
+        context.err << "出错：" << error.message() << '\n';
+        status = ExitFailed;
+        return nullptr;
+    }
+    network->rows = SegmentGridRows(network->file.segments, inputs.calcByInner);
+    const PipeCatalogue &pipes = network->session->pipes();
+    network->warnings = NetworkDesignWarnings(
+        network->file.segments, [&pipes](const QString &material) { return pipes.LookUpPipeMaterial(material).PipeType; });
+    status = network->result.completed() || network->result.stop == NetworkResult::Stop::Empty ? ExitOk
+                                                                                                : ExitNoSolution;
+    return network;
+}

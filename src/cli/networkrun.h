@@ -1,0 +1,48 @@
+#pragma once
+
+#include "clicontext.h"
+
+#include "calculation/talldata.h"
+#include "catalogue/cityformulalist.h"
+#include "frame/formulasession.h"
+#include "network/detailcalcfile.h"
+#include "network/networkcomputation.h"
+
+#include <QCommandLineParser>
+#include <QJsonObject>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+// What the network commands share: reading the data file, choosing the
+// place and formula as the window would after loading it, running the
+// computation, and the segment's JSON keys.
+
+// The data file named by the command's one positional argument; reports a
+// usage or read error and returns nothing.
+std::optional<DetailCalcFile> loadNetworkFile(const QCommandLineParser &parser, const QString &command,
+                                              CliContext &context, int &status);
+
+// The 24 fields of a segment under their JSON keys, in the record's order.
+QJsonObject segmentJson(const TDetailCalcData &segment);
+
+// The options of compute and export: --recalc, --province, --city, --formula-id, --t1.
+void addNetworkComputeOptions(QCommandLineParser &parser);
+
+// A network computed with the place and formula of its file (or of the options).
+struct ComputedNetwork
+{
+    DetailCalcFile file;
+    std::unique_ptr<FormulaSession> session;
+    CityFormulaList formulas;
+    NetworkInputs inputs;
+    TAllData data;
+    NetworkResult result;
+    std::vector<QStringList> rows;      // the grid after the computation
+    std::vector<QStringList> warnings;  // design-rule warnings per segment
+};
+
+// Loads, chooses and computes. Returns nothing after reporting a usage error
+// (status 2) or a failure (status 1).
+std::unique_ptr<ComputedNetwork> computeNetworkFile(const QCommandLineParser &parser, const QString &command,
+                                                     CliContext &context, int &status);

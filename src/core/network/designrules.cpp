@@ -1,0 +1,84 @@
+#include "network/designrules.h"
+
+#include "calculation/decimaltext.h"
+#include "hydraulics/ditchkinds.h"
+#include "hydraulics/numberformat.h"
+
+#include <QHash>
+
+namespace {
+
+bool isMetalPipe(const QString &material, const QString &pipeType)
+{
+    if (!pipeType.isEmpty())
+        return pipeType == u"铸铁管" || pipeType == u"钢管";
+    return material.contains(u"铸铁") || material.contains(u"钢管");
+}
+
+QString velocityText(double v_ms)
+{
+    return FormatDecimals(v_ms, 2);
+}
+
+void checkVelocity(const TDetailCalcData &segment, bool ditch, bool metal, QStringList &warnings)
+{
+    const DesignRuleValues &rules = designRuleValues();
+    const double v_ms = segment.D_流速_ms;
+    if (v_ms == 0)
+        return;
+    const double min_ms = ditch ? rules.minDitchVelocity_ms : rules.minPipeVelocity_ms;
+    const double max_ms = metal ? rules.maxMetalPipeVelocity_ms : rules.maxOtherVelocity_ms;
+    if (v_ms < min_ms) {
+        warnings << QStringLiteral("流速%1m/s低于最小设计流速%2m/s")
+                        .arg(velocityText(v_ms), decimalText(min_ms));
+    } else if (v_ms > max_ms) {
+        warnings << QStringLiteral("流速%1m/s超过最大设计流速%2m/s")
+                        .arg(velocityText(v_ms), decimalText(max_ms));
+    }
+}
+
+void checkDiameter(const TDetailCalcData &segment, const TDetailCalcData *upstreamPipe, QStringList &warnings)
+{
+    const double d_mm = segment.D_管径mm;
+    if (d_mm == 0)
+        return;
+    if (d_mm < designRuleValues().minPipeDiameter_mm) {
+        warnings << QStringLiteral("管径%1mm小于雨水管最小管径%2mm")
+                        .arg(decimalText(d_mm), decimalText(designRuleValues().minPipeDiameter_mm));
+    }
+    if (upstreamPipe && upstreamPipe->D_管径mm != 0 && d_mm < upstreamPipe->D_管径mm) {
+        const bool steeper = segment.D_坡度千分之 > upstreamPipe->D_坡度千分之;
+        warnings << (steeper ? QStringLiteral("管径小于上游管段的%1mm（坡度变陡处可由大改小），请复核")
+                             : QStringLiteral("管径小于上游管段的%1mm，且坡度未变陡"))
+                            .arg(decimalText(upstreamPipe->D_管径mm));
+    }
+}
+
+} // namespace
+
+const DesignRuleValues &designRuleValues()
+{
+    static const DesignRuleValues values;
+    return values;
+}
+
+std::vector<QStringList> NetworkDesignWarnings(const SegmentList &segments, const PipeTypeLookup &pipeTypeOf)
+{
+    QHash<QString, QString> pipeTypes;  // one catalogue lookup per material
+    std::vector<QStringList> warnings(segments.size());
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+        const TDetailCalcData &segment = segments[i];
+        const bool ditch = IsDitchKind(segment.D_管道材质);
+        if (ditch) {
+            checkVelocity(segment, true, false, warnings[i]);
+            continue;
+        }
+        const QString material = segment.D_管道材质.trimmed();
+        if (pipeTypeOf && !pipeTypes.contains(material))
+            pipeTypes.insert(material, pipeTypeOf(material));
+        checkVelocity(segment, false, isMetalPipe(material, pipeTypes.value(material)), warnings[i]);
+        const bool upstreamIsPipe = i > 0 && !IsDitchKind(segments[i - 1].D_管道材质);
+        checkDiameter(segment, upstreamIsPipe ? &segments[i - 1] : nullptr, warnings[i]);
+    }
+    return warnings;
+}

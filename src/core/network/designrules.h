@@ -1,0 +1,44 @@
+#pragma once
+
+#include "network/tdetailcalcdata.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+// Checks of a computed network against the common design rules for storm
+// sewers running full. They only flag segments for the engineer's review;
+// the computation does not change for them.
+
+// The rule values, each with its clause of GB 50014-2021 (室外排水设计标准).
+struct DesignRuleValues
+{
+    // 5.2.7: minimum design velocity of storm and combined sewers running full.
+    double minPipeVelocity_ms = 0.75;
+    // 5.2.7: minimum design velocity of open channels.
+    double minDitchVelocity_ms = 0.4;
+    // 5.2.5: maximum design velocity of metal pipes.
+    double maxMetalPipeVelocity_ms = 10.0;
+    // 5.2.5: maximum design velocity of non-metal pipes; ditches are held to the
+    // same value (5.2.6 allows at most 4 m/s for most linings, more only for rock).
+    double maxOtherVelocity_ms = 5.0;
+    // 5.2.10: minimum diameter of storm sewers.
+    double minPipeDiameter_mm = 300;
+    // 5.3.2: a pipe may become smaller downstream only where the slope
+    // steepens (by hydraulic calculation, at most two sizes): flagged for review.
+};
+
+const DesignRuleValues &designRuleValues();
+
+// The class of a pipe material ("铸铁管", "钢管", "塑料管", …) as the pipe
+// catalogue knows it; may return an empty text.
+using PipeTypeLookup = std::function<QString(const QString &material)>;
+
+// The warnings of each segment, in table order (an empty list for a segment
+// that breaks no rule). Segments not computed yet (velocity or diameter 0)
+// are not judged on that value. A pipe counts as metal when its class is
+// "铸铁管" or "钢管", or, without a class, when its name contains "铸铁" or
+// "钢管".
+std::vector<QStringList> NetworkDesignWarnings(const SegmentList &segments,
+                                               const PipeTypeLookup &pipeTypeOf = {});

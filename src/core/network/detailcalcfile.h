@@ -1,0 +1,77 @@
+#pragma once
+
+#include "frame/textfilelines.h"
+#include "network/tdetailcalcdata.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+// The detailed-calculation data file: the network with the main window's
+// default inputs, as lines of name=value (version 1.20). Versions 1.00 and
+// 1.10, which kept the grid's columns, are read and converted.
+
+// The default inputs saved with the network. Texts as typed into the edits
+// when saving; as read (return period and t1 with two decimals, slope with
+// three) after loading.
+struct DetailCalcHeader
+{
+    QString province;      // "省": CurProvince, may be empty
+    QString city;          // "市": CurCity, may be empty
+    QString repeatYear;    // "重现期": EditRepeatYear
+    QString t1;            // "地面集水时间t1": EditStormTime
+    QString material;      // "默认管道材质": the selected item of cbb_Pipe
+    bool calcByInner = true;  // "按内径计算": chk_CalcByInner
+    QString defaultSlope;  // "默认坡度": EditHengGuanPoDu
+};
+
+struct DetailCalcFile
+{
+    DetailCalcHeader header;
+    SegmentList segments;
+    // "1.00", "1.10" or "1.20": the layout the file was written in; empty for
+    // a file that names none of them (it holds no network).
+    QString versionRead;
+    TextFileEncoding encoding = TextFileEncoding::Gbk;
+};
+
+// The row text of a segment: its 24 fields joined by "|", numbers in the
+// general decimal form ("0" for zero).
+QString DetailCalcDataToText(const TDetailCalcData &segment);
+
+// Fills a segment from a row text. Throws PluvixError when the text has
+// fewer than 24 fields or a number field is not a number; `row` (1 for the
+// first segment) names the row in the message.
+void TextToDetailCalcData(TDetailCalcData &segment, const QString &text, int row = 1);
+
+// The lines of a version 1.20 file. Throws PluvixError naming the segment
+// when a material or prefix contains "|", which would break its row.
+QStringList DetailCalcFileLines(const DetailCalcHeader &header, const SegmentList &segments);
+
+// Reads the lines of a data file of any version. Nothing is returned unless
+// the whole file has been read: a file that is not a data file, a missing
+// line, a short row or column list, or a value that does not convert throws
+// PluvixError with the message to show.
+DetailCalcFile ParseDetailCalcLines(QStringList lines);
+
+// The bytes of a data file: GBK without a mark, or UTF-8 with its mark when a
+// text cannot be written in GBK; every line ended by CR LF.
+QByteArray DetailCalcFileBytes(const DetailCalcHeader &header, const SegmentList &segments);
+
+// Reads a file's bytes: the encoding from its byte-order mark, else as the
+// user text files are read.
+DetailCalcFile ParseDetailCalcBytes(const QByteArray &bytes);
+
+// SaveDetailCalcData and the reading of LoadDetailCalcData on a file. The
+// write replaces the file atomically (a failed write leaves the old one).
+// Both throw PluvixError with the system's message for file errors.
+void WriteDetailCalcFile(const QString &fileName, const DetailCalcHeader &header, const SegmentList &segments);
+DetailCalcFile ReadDetailCalcFile(const QString &fileName);
+
+// The name the save dialog proposes: "室外详算数据YYYYMMDD.txt".
+QString proposedDetailCalcFileName(const QDate &date);
+// The chosen name with its extension replaced by (or given) ".txt".
+QString detailCalcFileName(const QString &chosen);
+
+// The messages of the load.
+QString notDetailCalcFileMessage();  // "该文件不是室外详细计算数据文件！！"

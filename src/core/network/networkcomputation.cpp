@@ -1,0 +1,286 @@
+#include "network/networkcomputation.h"
+
+#include "calculation/calculationinputs.h"
+#include "calculation/decimaltext.h"
+#include "calculation/stormcalculation.h"
+#include "calculation/talldata.h"
+#include "hydraulics/ditchhydraulics.h"
+#include "hydraulics/ditchkinds.h"
+#include "hydraulics/numberformat.h"
+#include "hydraulics/pipehydraulics.h"
+#include "hydraulics/unitconversion.h"
+#include "network/runpipecatalogue.h"
+#include "network/segmentgrid.h"
+
+#include <optional>
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+// The segment as messages name it: its number in double quotes.
+QString quotedNumber(std::size_t index)
+{
+    return QLatin1Char('"') + segmentNumber(int(index) + 1) + QLatin1Char('"');
+}
+
+class NetworkRun
+{
+public:
+    NetworkRun(SegmentList &segments, const NetworkInputs &inputs, StormCalculation &calculation,
+               CityFormulaList &formulas, const PipeCatalogue &pipes, TAllData &data)
+        : m_segments(segments), m_inputs(inputs), m_calculation(calculation), m_formulas(formulas),
+          m_pipes(pipes), m_data(data)
+    {
+        m_driverInputs.calcType = 4;
+        m_driverInputs.EditStormTime = inputs.t1Text;
+        m_driverInputs.stormTimeCaption = inputs.stormTimeCaption;
+        m_driverInputs.calcByInner = inputs.calcByInner;
+        m_driverInputs.mainFormulaOnly = inputs.mainFormulaOnly;
+        m_driverInputs.province = inputs.province;
+        m_driverInputs.city = inputs.city;
+        m_driverInputs.selectedFormulaItem = inputs.selectedFormulaItem;
+    }
+
+    NetworkResult run()
+    {
+        if (m_segments.empty()) {
+            m_result.stop = NetworkResult::Stop::Empty;
+            return m_result;
+        }
+        m_data.A_是复算 = m_inputs.recalculation;
+        m_result.totalLength = totalLengthText(m_segments);
+        accumulateAreas();
+        m_result.totalArea = totalAreaText(m_segments);
+        if (!applyDefaultSlope() || !averageRunoffCoefficients())
+            return m_result;
+        // The driver reads t1 again for every segment and reports a bad one.
+        if (const std::optional<double> t1_min = parseDecimal(m_inputs.t1Text))
+            m_data.A_地面集水时间t1 = *t1_min;
+        m_segments.front().D_汇流时间_min = m_data.A_地面集水时间t1;
+        for (std::size_t i = 0; i < m_segments.size(); ++i) {
+            if (!computeSegment(i))
+                break;
+        }
+        return m_result;
+    }
+
+private:
+    // Each segment receives the own areas of all segments before it.
+    void accumulateAreas()
+    {
+        m_segments.front().D_转输汇水面积_ha = 0;
+        for (std::size_t i = 1; i < m_segments.size(); ++i) {
+            const TDetailCalcData &upstream = m_segments[i - 1];
+            m_segments[i].D_转输汇水面积_ha = upstream.D_本段汇水面积_ha + upstream.D_转输汇水面积_ha;
+        }
+    }
+
+    // Segments entered with slope 0 take the default slope and keep it.
+    bool applyDefaultSlope()
+    {
+        std::optional<double> defaultSlope_permille;
+        for (TDetailCalcData &segment : m_segments) {
+            if (segment.D_坡度千分之 == 0) {
+                if (!defaultSlope_permille)
+                    defaultSlope_permille = parseDecimal(m_inputs.defaultSlopeText);
+                if (!defaultSlope_permille)
+                    return fault(invalidNumberMessage(m_inputs.defaultSlopeText), 0);
+                segment.D_坡度千分之 = *defaultSlope_permille;
+            }
+            segment.D_管道坡降_m = segment.D_坡度千分之 * segment.D_管段长度_m / 1000;
+        }
+        return true;
+    }
+
+    // ψ of all area drained, weighted by area: the own area with its own ψ,
+    // the transferred area with the upstream segment's average.
+    bool averageRunoffCoefficients()
+    {
+        m_segments.front().D_平均径流系数 = m_segments.front().D_径流系数;
+        for (std::size_t i = 1; i < m_segments.size(); ++i) {
+            TDetailCalcData &segment = m_segments[i];
+            const double own_ha = segment.D_本段汇水面积_ha;
+            const double transferred_ha = segment.D_转输汇水面积_ha;
+            if (own_ha + transferred_ha == 0) {
+                return fault(QStringLiteral("管段%1的本段汇水面积与转输汇水面积均为0，无法计算平均径流系数")
+                                 .arg(quotedNumber(i)),
+                             i);
+            }
+            segment.D_平均径流系数 = segment.D_径流系数 * own_ha / (own_ha + transferred_ha)
+                + transferred_ha * m_segments[i - 1].D_平均径流系数 / (own_ha + transferred_ha);
+        }
+        return true;
+    }
+
+    bool computeSegment(std::size_t i)
+    {
+        TDetailCalcData &segment = m_segments[i];
+        const bool ditch = IsDitchKind(segment.D_管道材质);
+        if (!runDriver(segment, ditch, i))
+            return false;
+        segment.D_暴雨强度_lsha = m_data.A_暴雨强度_LSha;
+        segment.D_单位流量lsha = m_data.A_暴雨强度_LSha * m_data.A_综合径流系数;
+        segment.D_设计流量_ls = m_data.A_总雨水流量_ls + segment.D_附加流量_ls;
+        if (!(ditch ? sizeDitch(segment, i) : sizePipe(segment, i)))
+            return false;
+        if (segment.D_流速_ms == 0) {
+            return fault(QStringLiteral("管段%1的流速为0，无法计算管内时间").arg(quotedNumber(i)), i);
+        }
+        segment.D_管内时间_min = segment.D_管段长度_m / segment.D_流速_ms / 60;
+        if (i + 1 < m_segments.size())
+            m_segments[i + 1].D_汇流时间_min = segment.D_管内时间_min + segment.D_汇流时间_min;
+        return true;
+    }
+
+    // One driver run with the segment's inputs; a segment for which it yields
+    // no intensity stops the run rather than take the last segment's values.
+    bool runDriver(const TDetailCalcData &segment, bool ditch, std::size_t i)
+    {
+        m_data.A_重现期 = segment.D_重现期_y;
+        m_data.A_降雨历时 = segment.D_汇流时间_min;
+        m_data.A_汇水面积 = (segment.D_转输汇水面积_ha + segment.D_本段汇水面积_ha) * 10000;
+        m_data.A_综合径流系数 = segment.D_平均径流系数;
+        m_data.A_管道数量 = 1;
+        m_data.A_管道材质 = segment.D_管道材质.trimmed();
+        m_data.A_横管坡度 = segment.D_坡度千分之;
+        if (ditch) {
+            m_data.A_明沟粗糙系数 = segment.D_粗糙系数;
+            m_data.A_明沟宽_m = segment.D_沟底宽_m;
+            m_data.A_明沟水深_m = segment.D_沟深度_m;
+            m_data.A_明沟边坡系数 = segment.D_沟边坡系数;
+        }
+        const CalculationResult result = m_calculation.MyCalcFuncMain(m_driverInputs, m_formulas, m_data);
+        if (result.status == CalculationResult::Status::Done)
+            return true;
+        return stopAt(NetworkResult::Stop::Intensity,
+                      QStringLiteral("管段%1无法计算暴雨强度：").arg(quotedNumber(i)) + driverReason(result),
+                      i);
+    }
+
+    QString driverReason(const CalculationResult &result) const
+    {
+        QString reason = result.message;
+        const QString prefix = QStringLiteral("出错：");
+        if (reason.startsWith(prefix))
+            reason.remove(0, prefix.size());
+        if (!reason.isEmpty())
+            return reason;
+        if (result.status == CalculationResult::Status::NoFormula) {
+            return QStringLiteral("没有对应的公式（P=%1年，t=%2分钟）")
+                .arg(decimalText(m_data.A_重现期), FormatDecimals(m_data.A_降雨历时, 2));
+        }
+        return QStringLiteral("没有选择暴雨强度公式");
+    }
+
+    bool sizeDitch(TDetailCalcData &segment, std::size_t i)
+    {
+        const double S_ratio = m_data.A_横管坡度 / 1000;
+        const bool open = IsOpenDitch(m_data.A_管道材质);
+        if (!m_inputs.recalculation) {
+            const DitchDepthResult depth =
+                FindDitchDepth(m_data.A_总雨水流量_ls + segment.D_附加流量_ls, m_data.A_明沟宽_m,
+                               m_data.A_明沟粗糙系数, S_ratio, m_data.A_明沟边坡系数, open);
+            if (!depth.found) {
+                return stopAt(NetworkResult::Stop::DitchDepth,
+                              QStringLiteral("管段%1有效水深大于100m，").arg(quotedNumber(i)) + kCrLf
+                                  + QStringLiteral("请增加沟宽或者更换管材！"),
+                              i);
+            }
+            m_data.A_明沟水深_m = depth.h_m;
+            m_data.A_明沟流速_ms = depth.V_ms;
+            m_data.A_明沟最大流量_ls = depth.Q_ls;
+        } else {
+            if (m_data.A_明沟水深_m == 0) {
+                return stopAt(NetworkResult::Stop::MissingDepth,
+                              QStringLiteral("在管段%1发现错误有效水深，请检查或先初算").arg(quotedNumber(i)), i);
+            }
+            const std::optional<DitchFlowResult> flow =
+                DitchFlow(m_data.A_明沟宽_m, m_data.A_明沟水深_m, m_data.A_明沟粗糙系数, S_ratio,
+                          m_data.A_明沟边坡系数, open);
+            if (!flow) {
+                return fault(QStringLiteral("管段%1的明沟流量无法计算，请检查沟宽、粗糙系数和坡度")
+                                 .arg(quotedNumber(i)),
+                             i);
+            }
+            m_data.A_明沟流速_ms = flow->V_ms;
+            m_data.A_明沟最大流量_m3s = flow->Q_m3s;
+            m_data.A_明沟最大流量_ls = 0;
+            m_data.A_明沟最大流量_m3h = 0;
+            ConvertFlowUnits(m_data.A_明沟最大流量_ls, m_data.A_明沟最大流量_m3s, m_data.A_明沟最大流量_m3h);
+        }
+        segment.D_管径前缀.clear();
+        segment.D_沟深度_m = m_data.A_明沟水深_m;
+        segment.D_流速_ms = m_data.A_明沟流速_ms;
+        segment.D_排水能力_ls = m_data.A_明沟最大流量_ls;
+        return true;
+    }
+
+    bool sizePipe(TDetailCalcData &segment, std::size_t i)
+    {
+        const bool byInner = m_data.A_按内径计算;
+        PipeSearchResult search;
+        if (!m_inputs.recalculation) {
+            const double flow_m3s = m_data.A_总雨水流量_m3s + segment.D_附加流量_ls / 1000;
+            search = FindPipeDiameter(m_pipes, m_data.A_管道材质, byInner, flow_m3s, 1, segment.D_坡度千分之);
+            m_data.A_横管管径 = search.nominalDiameter_mm;
+        } else {
+            m_data.A_横管管径 = segment.D_管径mm;
+            search = PipeFlowAtDiameter(m_pipes, segment.D_管道材质, byInner, m_data.A_横管管径, 1,
+                                        segment.D_坡度千分之);
+        }
+        m_data.A_横管排水能力_m3s = search.Q_m3s;
+        m_data.A_横管管径前缀 = search.prefix;
+        m_data.A_横管计算管径 = search.calcDiameter_mm;
+        m_data.A_横管流速_ms = search.V_ms;
+        m_data.A_横管状态 = search.found;
+        if (!search.found) {
+            return stopAt(NetworkResult::Stop::PipeNotFound,
+                          QStringLiteral("管段%1流量超出了所选管材的管径上限，").arg(quotedNumber(i)) + kCrLf
+                              + QStringLiteral("请增加坡度或者更换管材！"),
+                          i);
+        }
+        m_data.A_横管排水能力_ls = 0;
+        m_data.A_横管排水能力_m3h = 0;
+        ConvertFlowUnits(m_data.A_横管排水能力_ls, m_data.A_横管排水能力_m3s, m_data.A_横管排水能力_m3h);
+        segment.D_管径前缀 = m_data.A_横管管径前缀;
+        segment.D_管径mm = m_data.A_横管管径;
+        segment.D_内径mm = m_data.A_横管计算管径;
+        segment.D_流速_ms = m_data.A_横管流速_ms;
+        segment.D_排水能力_ls = m_data.A_横管排水能力_ls;
+        return true;
+    }
+
+    bool stopAt(NetworkResult::Stop stop, const QString &message, std::size_t i)
+    {
+        m_result.stop = stop;
+        m_result.message = message;
+        m_result.stoppedSegment = int(i);
+        return false;
+    }
+
+    // A fault other than a failed search: the grid is not refreshed.
+    bool fault(const QString &message, std::size_t i)
+    {
+        stopAt(NetworkResult::Stop::Fault, QStringLiteral("出错：") + message, i);
+        m_result.gridRefreshed = false;
+        return false;
+    }
+
+    SegmentList &m_segments;
+    const NetworkInputs &m_inputs;
+    StormCalculation &m_calculation;
+    CityFormulaList &m_formulas;
+    RunPipeCatalogue m_pipes;  // one lookup per material and run
+    TAllData &m_data;
+    CalculationInputs m_driverInputs;
+    NetworkResult m_result;
+};
+
+} // namespace
+
+NetworkResult ComputeNetwork(SegmentList &segments, const NetworkInputs &inputs, StormCalculation &calculation,
+                             CityFormulaList &formulas, const PipeCatalogue &pipes, TAllData &data)
+{
+    return NetworkRun(segments, inputs, calculation, formulas, pipes, data).run();
+}

@@ -1,0 +1,21 @@
+#include "network/networkexport.h"
+
+#include "network/spreadsheetexport.h"
+
+void ExportNetworkSpreadsheet(const QString &target, const NetworkSheetHeader &header,
+                              const std::vector<QStringList> &rows, const std::vector<QStringList> &warnings)
+{
+    CalcBookData data;
+    data.province = header.province;
+    data.city = header.city;
+    data.pipeMaterial = header.material;
+    data.returnPeriod_y = header.repeatYear_y;
+    data.formulaText = header.formulaDisplay;
+    data.totalLength_m = header.totalLength;
+    data.totalArea_ha = header.totalArea;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const QStringList notes = i < warnings.size() ? warnings[i] : QStringList();
+        data.rows.append(CalcBookRow{rows[i], notes.join(QStringLiteral("；"))});
+    }
+    ExportCalcBook(data, target);
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "network/tdetailcalcdata.h"
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+// What the spreadsheet calculation sheet shows besides the segment rows: the
+// selections of the main window, the last calculation's inputs and the totals.
+struct NetworkSheetHeader
+{
+    QString province;        // selected item of cbb_Province
+    QString city;            // selected item of cbb_City
+    double repeatYear_y = 0; // A_重现期 of the last calculation
+    QString formulaDisplay;  // A_显示公式 of the current formula
+    QString material;        // selected item of cbb_Pipe
+    QString totalLength;     // edt_TotalPipeLength
+    QString totalArea;       // edt_TotalAreaNum
+};
+
+// Writes the network as a calculation sheet (.xlsx) to exactly `target`: the
+// grid's texts (one row of 20 cells per segment) with the design-rule warnings
+// of each segment in the note column. An existing target goes to the trash
+// first. Throws CalcBookExportError (a PluvixError) with the message to show:
+// "创建文件不成功，请确定文件是否被占用！" when the old file cannot be moved away,
+// else the failure's own message, to be shown after "出错：".
+void ExportNetworkSpreadsheet(const QString &target, const NetworkSheetHeader &header,
+                              const std::vector<QStringList> &rows, const std::vector<QStringList> &warnings);

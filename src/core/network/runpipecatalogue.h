@@ -1,0 +1,21 @@
+#pragma once
+
+#include "hydraulics/pipecatalogue.h"
+
+#include <QHash>
+
+// The pipe catalogue for the length of one network computation: each
+// material is looked up once in the source catalogue (user pipe file, then
+// the pipe table) and kept, so a line of thousands of segments of a few
+// materials reads the file and queries the table a few times only.
+class RunPipeCatalogue final : public PipeCatalogue
+{
+public:
+    explicit RunPipeCatalogue(const PipeCatalogue &source);
+
+    PipeMaterialRecord LookUpPipeMaterial(const QString &name) const override;
+
+private:
+    const PipeCatalogue &m_source;
+    mutable QHash<QString, PipeMaterialRecord> m_records;
+};

@@ -1,0 +1,163 @@
+#include "network/segmententry.h"
+
+#include "calculation/decimaltext.h"
+#include "frame/pluvixerror.h"
+#include "hydraulics/ditchkinds.h"
+#include "hydraulics/numberformat.h"
+#include "network/segmentgrid.h"
+
+#include <optional>
+
+namespace {
+
+struct CheckedField
+{
+    QString SegmentEntry::*text;
+    const char *name;
+    const char *label;
+};
+
+double numberOrThrow(const QString &text)
+{
+    const std::optional<double> value = parseDecimal(text);
+    if (!value)
+        throw PluvixError(invalidNumberMessage(text));
+    return *value;
+}
+
+// The number formed by the digits of an entry such as "dn300", in order.
+double digitsOf(const QString &text)
+{
+    QString digits;
+    for (const QChar ch : text) {
+        if (ch >= u'0' && ch <= u'9')
+            digits += ch;
+    }
+    return digits.isEmpty() ? 0 : digits.toDouble();
+}
+
+} // namespace
+
+SegmentDialogLayout LayoutSegmentDialog(bool addMode, int kindIndex)
+{
+    using Row = SegmentDialogRow;
+    SegmentDialogLayout layout;
+    if (kindIndex == 0) {
+        if (!addMode)
+            layout.rows << Row::Diameter;
+        layout.rows << Row::Slope << Row::ExtraFlow;
+        layout.slopeLabel = QStringLiteral("管道坡度:");
+        return layout;
+    }
+    if (!addMode)
+        layout.rows << Row::Depth;
+    layout.rows << Row::Width;
+    if (kindIndex % 2 == 0)
+        layout.rows << Row::SideSlope;
+    layout.rows << Row::Roughness << Row::Slope << Row::ExtraFlow;
+    layout.slopeLabel = QStringLiteral("明沟坡度");
+    return layout;
+}
+
+SegmentEntryCheck ApplySegmentEntry(SegmentEntry &entry, SegmentDialogMode mode, TDetailCalcData &segment)
+{
+    QList<CheckedField> fields{
+        {&SegmentEntry::edt_PipeLength, "edt_PipeLength", "[管段长度]"},
+        {&SegmentEntry::edt_WaterArea, "edt_WaterArea", "[汇水面积]"},
+        {&SegmentEntry::edt_JingLiuXiShu, "edt_JingLiuXiShu", "[径流系数]"},
+        {&SegmentEntry::edt_HengGuanPoDu, "edt_HengGuanPoDu", "[管段坡度]"},
+        {&SegmentEntry::edt_ZhuanFlow, "edt_ZhuanFlow", "[附加流量]"},
+    };
+    const bool ditch = IsDitchKind(entry.material);
+    if (ditch) {
+        fields << CheckedField{&SegmentEntry::EditGouKuan, "EditGouKuan", "[明沟底宽]"}
+               << CheckedField{&SegmentEntry::EditGouCuCaoXiShu, "EditGouCuCaoXiShu", "[粗糙系数]"};
+    }
+    if (IsTrapezoidDitch(entry.material))
+        fields << CheckedField{&SegmentEntry::EditBianPoXiShu, "EditBianPoXiShu", "[边坡系数]"};
+
+    for (const CheckedField &field : fields) {
+        const std::optional<double> value = parseDecimal(entry.*field.text);
+        if (!value) {
+            SegmentEntryCheck check;
+            check.ok = false;
+            check.failedField = QString::fromLatin1(field.name);
+            check.message = QStringLiteral("出错：") + QString::fromUtf8(field.label) + QStringLiteral("数值有误，请检查！");
+            return check;
+        }
+        entry.*field.text = decimalText(*value);
+    }
+
+    TDetailCalcData filled = segment;
+    const double length = numberOrThrow(entry.edt_PipeLength);
+    filled.D_管段长度_m = entry.lengthUnit == u"km" ? length * 1000 : length;
+    const double area = numberOrThrow(entry.edt_WaterArea);
+    filled.D_本段汇水面积_ha = entry.areaUnit == u"m2" ? area / 10000 : area;
+    filled.D_重现期_y = numberOrThrow(entry.edt_RepeatYear);
+    filled.D_径流系数 = numberOrThrow(entry.edt_JingLiuXiShu);
+    filled.D_附加流量_ls = numberOrThrow(entry.edt_ZhuanFlow);
+    filled.D_管道材质 = entry.material;
+    if (ditch) {
+        filled.D_粗糙系数 = numberOrThrow(entry.EditGouCuCaoXiShu);
+        filled.D_沟底宽_m = numberOrThrow(entry.EditGouKuan);
+        filled.D_沟边坡系数 = IsTrapezoidDitch(entry.material) ? numberOrThrow(entry.EditBianPoXiShu) : 0;
+        filled.D_沟深度_m = mode == SegmentDialogMode::Modify ? numberOrThrow(entry.EditGouShen) : 0;
+    } else if (mode != SegmentDialogMode::Modify) {
+        filled.D_管径mm = 0;
+        filled.D_内径mm = 0;
+    } else if (!entry.diameterEntry.isEmpty()) {
+        filled.D_管径mm = digitsOf(entry.diameterEntry);
+        filled.D_内径mm = parseDecimal(entry.innerDiameter).value_or(0);
+    }
+    filled.D_坡度千分之 = numberOrThrow(entry.edt_HengGuanPoDu);
+    segment = filled;
+    return {};
+}
+
+SegmentEntry SegmentEntryFromRow(const QStringList &cells, const QStringList &materials, int fallbackMaterial,
+                                 int &materialIndex)
+{
+    SegmentEntry entry;
+    entry.edt_PipeLength = cells.value(ColLength);
+    const std::optional<double> area_ha = parseDecimal(cells.value(ColArea));
+    entry.edt_WaterArea = area_ha ? decimalText(RoundToDecimals(*area_ha * 10000, 6)) : cells.value(ColArea);
+    entry.edt_JingLiuXiShu = cells.value(ColRunoff);
+
+    const QString material = cells.value(ColMaterial);
+    materialIndex = int(materials.indexOf(material));
+    if (materialIndex < 0) {
+        for (const QString &kind : DitchKinds()) {
+            if (material.contains(kind)) {
+                materialIndex = int(materials.indexOf(kind));
+                break;
+            }
+        }
+    }
+    if (materialIndex < 0 && !materials.isEmpty())
+        materialIndex = fallbackMaterial;
+    entry.material = materials.value(materialIndex);
+
+    if (IsDitchKind(material)) {
+        entry.EditGouCuCaoXiShu = TextBetween(material, QStringLiteral("n="), QStringLiteral(" "));
+        if (IsTrapezoidDitch(material))
+            entry.EditBianPoXiShu = TextBetween(material, QStringLiteral("m="), QStringLiteral(" "));
+        entry.EditGouKuan = cells.value(ColDiameter);
+        entry.EditGouShen = TextBetween(cells.value(ColInner), QString(QChar(0x00D7)), QStringLiteral(" "));
+    } else {
+        entry.diameterEntry = cells.value(ColDiameter).trimmed();
+    }
+    entry.edt_RepeatYear = cells.value(ColReturnPeriod);
+    entry.edt_HengGuanPoDu = cells.value(ColSlope);
+    entry.edt_ZhuanFlow = cells.value(ColExtraFlow);
+    return entry;
+}
+
+QString TextBetween(const QString &text, const QString &start, const QString &end)
+{
+    const qsizetype from = text.indexOf(start);
+    if (from < 0)
+        return QString();
+    const qsizetype begin = from + start.size();
+    const qsizetype to = text.indexOf(end, begin);
+    return to < 0 ? text.mid(begin) : text.mid(begin, to - begin);
+}

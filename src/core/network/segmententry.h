@@ -1,0 +1,74 @@
+#pragma once
+
+#include "network/tdetailcalcdata.h"
+
+#include <QString>
+#include <QStringList>
+
+// The rules of the segment dialog (添加 / 修改 / 插入): which rows it shows
+// for a material, how its fields are checked and put into a segment, and how
+// a modify dialog is filled from a row of the grid.
+
+enum class SegmentDialogMode { Add, Modify, Insert };
+
+// The texts of the dialog's fields, named after them.
+struct SegmentEntry
+{
+    QString edt_PipeLength = QStringLiteral("30");
+    QString lengthUnit = QStringLiteral("m");       // cbb_PipeLengthUnit: "m" or "km"
+    QString edt_WaterArea = QStringLiteral("1000");
+    QString areaUnit = QStringLiteral("m2");        // cbb_WaterAreaUnit: "ha" or "m2"
+    QString edt_RepeatYear = QStringLiteral("3");
+    QString edt_JingLiuXiShu = QStringLiteral("0.65");
+    QString material;                               // cbb_Pipe
+    QString diameterEntry;                          // cbb_Diameter's selected text ("dn300"); empty for none
+    QString innerDiameter;                          // DialogInnerDiameters at the selected position
+    QString EditGouShen = QStringLiteral("0.50");   // ditch depth, m
+    QString EditGouKuan = QStringLiteral("0.40");   // ditch bottom width, m
+    QString EditBianPoXiShu = QStringLiteral("2.00");
+    QString EditGouCuCaoXiShu = QStringLiteral("0.013");
+    QString edt_HengGuanPoDu = QStringLiteral("10");  // slope, per mille
+    QString edt_ZhuanFlow = QStringLiteral("0");      // additional flow, L/s
+};
+
+// The rows of the dialog under the material, in stacking order.
+enum class SegmentDialogRow { Diameter, Depth, Width, SideSlope, Roughness, Slope, ExtraFlow };
+
+struct SegmentDialogLayout
+{
+    QList<SegmentDialogRow> rows;  // shown, top to bottom
+    QString slopeLabel;            // "管道坡度:" or "明沟坡度"
+};
+
+// LayoutSegmentDialog: kindIndex 0 for a pipe, 1 … 4 for the ditch kinds.
+// The diameter row (pipes) and the depth row (ditches) only outside add mode;
+// the side slope only for the trapezoids.
+SegmentDialogLayout LayoutSegmentDialog(bool addMode, int kindIndex);
+
+// The outcome of the action button's checks.
+struct SegmentEntryCheck
+{
+    bool ok = true;
+    QString failedField;  // the field to focus and point the balloon at
+    QString message;      // "出错：[管段长度]数值有误，请检查！"
+};
+
+// CheckNumberField on every checked field in the dialog's order, each that
+// passes rewritten in shortest decimal form; then the segment is filled (the
+// entered fields only; computed fields keep their values). Add and insert
+// clear a ditch's depth and a pipe's diameters; modify takes the depth
+// field and the selected diameter. On a failed check nothing is changed.
+// A return period or (modify mode) depth that is not a number throws
+// PluvixError, and the segment is not changed either.
+SegmentEntryCheck ApplySegmentEntry(SegmentEntry &entry, SegmentDialogMode mode, TDetailCalcData &segment);
+
+// The modify dialog's fields from a grid row as displayed (the 20 cells):
+// values come back rounded as shown. materials is the dialog's list and
+// fallbackMaterial the main window's selected position; materialIndex
+// receives the list position to select.
+SegmentEntry SegmentEntryFromRow(const QStringList &cells, const QStringList &materials, int fallbackMaterial,
+                                 int &materialIndex);
+
+// The part of text after the first `start`, up to the next `end` after it
+// or the end of the text.
+QString TextBetween(const QString &text, const QString &start, const QString &end);

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "network/tdetailcalcdata.h"
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+// The texts of the segment grid: one header row and one row of 20 cells per
+// segment. The window, the spreadsheet export and the command line all show
+// these texts, so a segment reads the same everywhere.
+
+constexpr int kSegmentGridColumns = 20;
+
+// Column indices of the grid that other parts read back.
+enum SegmentGridColumn : int {
+    ColNumber = 0,
+    ColLength = 1,
+    ColArea = 2,
+    ColTransferArea = 3,
+    ColReturnPeriod = 4,
+    ColRunoff = 8,
+    ColExtraFlow = 11,
+    ColMaterial = 13,
+    ColDiameter = 14,    // pipe: prefix and nominal diameter; ditch: bottom width
+    ColInner = 15,       // pipe: calculation or nominal diameter; ditch: width × depth
+    ColSlope = 16,
+};
+
+// The 20 column headers ("管段编号" … "管道坡降m").
+const QStringList &SegmentGridHeaders();
+
+// The 20 cells of grid row `row` (1 for the first segment) showing the
+// segment. Column 15 of a pipe shows the calculation diameter when byInner is
+// set (the "按内径计算" box), else the nominal one. Values marked "empty when
+// 0" in the grid are empty texts when the value is 0.
+QStringList SegmentRowCells(const TDetailCalcData &segment, int row, bool byInner);
+
+// The rows a refresh of the whole grid shows (rows 1 … N). A refresh of more
+// than one row always leaves "0.0000" in the first row's transferred area (the
+// first segment has no upstream area), while a refresh of the first row alone
+// shows its own value (empty when 0).
+std::vector<QStringList> SegmentGridRows(const SegmentList &segments, bool byInner);
+
+// The text a refresh puts into row 1, column 3, whenever it reaches a row
+// below the first.
+QString firstRowTransferAreaText();
+
+// The totals below the grid: all lengths with 2 decimals ("管(沟)总长度"),
+// all own areas with 4 decimals ("区域总面积").
+QString totalLengthText(const SegmentList &segments);
+QString totalAreaText(const SegmentList &segments);

@@ -1,0 +1,487 @@
+#include "hydraulics/pipecatalogue.h"
+#include "network/detailcalcpanel.h"
+#include "network/segmentgrid.h"
+#include "network/segmenttablemodel.h"
+#include "network/tformadddetaildata.h"
+
+#include "fakepipetable.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+struct Message
+{
+    QMessageBox::Icon icon;
+    QString caption;
+    QString text;
+};
+
+PipeMaterialRecord pipe(const QString &name)
+{
+    PipeMaterialRecord record;
+    record.Name = name;
+    record.NominalDiameters = {"300", "400", "500"};
+    record.InnerDiameters = {"294", "392", "490"};
+    record.Prefix = QStringLiteral("DN");
+    record.Roughness = 0.013;
+    record.PipeType = QStringLiteral("塑料管");
+    return record;
+}
+
+} // namespace
+
+class TestDetailCalcPanel final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void addedSegmentShowsItsRow();
+    void modifyOffersDisplayedValues();
+    void dialogRowsFollowTheMaterial_data();
+    void dialogRowsFollowTheMaterial();
+    void balloonAtARefusedField();
+    void insertRowMenu();
+    void deleteAsksForTheSegment_data();
+    void deleteAsksForTheSegment();
+    void moveUpAndDown();
+    void clearAll();
+    void computationResultAndStops();
+    void warningsAsTooltipAndTint();
+    void saveAndLoad();
+    void failedLoadKeepsTheNetwork();
+    void nothingToSaveOrExport();
+    void exportWritesAndOpens();
+    void maximisedView();
+
+private:
+    void addSegments(const QList<std::pair<QString, QString>> &materialAndArea);
+
+    FakePipeTable m_table{{pipe(QStringLiteral("塑料管")), pipe(QStringLiteral("钢筋混凝土管"))}};
+    std::unique_ptr<PipeCatalogue> m_pipes;
+    std::unique_ptr<QWidget> m_window;
+    DetailCalcPanel *m_panel = nullptr;
+    QList<Message> m_messages;
+    QList<QString> m_questions;
+    bool m_answer = true;
+    int m_computations = 0;
+    bool m_lastRecalculation = false;
+    NetworkResult m_nextResult;
+    DetailCalcHeader m_appliedHeader;
+    QTemporaryDir m_dir;
+};
+
+void TestDetailCalcPanel::init()
+{
+    m_pipes = std::make_unique<PipeCatalogue>(m_dir.path(), &m_table);
+    m_window = std::make_unique<QWidget>();
+    DetailCalcHost host;
+    host.pipes = [this] { return m_pipes.get(); };
+    host.materials = [] { return QStringList{"塑料管", "钢筋混凝土管", "矩形明沟", "梯形明沟", "矩形暗沟", "梯形暗沟"}; };
+    host.materialIndex = [] { return 1; };
+    host.editText = [](const QString &name) {
+        return name == u"EditHengGuanPoDu" ? QStringLiteral("4") : name == u"EditRepeatYear" ? QStringLiteral("5")
+                                                                                            : QStringLiteral("0.50");
+    };
+    host.calcByInner = [] { return true; };
+    host.compute = [this](SegmentList &segments, bool recalculation) {
+        ++m_computations;
+        m_lastRecalculation = recalculation;
+        for (TDetailCalcData &s : segments) {
+            s.D_流速_ms = 1.2;
+            s.D_管径mm = s.D_管径mm == 0 ? 400 : s.D_管径mm;
+            s.D_管径前缀 = QStringLiteral("DN");
+        }
+        NetworkResult result = m_nextResult;
+        result.totalLength = totalLengthText(segments);
+        result.totalArea = totalAreaText(segments);
+        return result;
+    };
+    host.header = [] {
+        DetailCalcHeader header;
+        header.province = QStringLiteral("某省");
+        header.city = QStringLiteral("某市");
+        header.repeatYear = QStringLiteral("5");
+        header.t1 = QStringLiteral("10");
+        header.defaultSlope = QStringLiteral("4");
+        return header;
+    };
+    host.applyHeader = [this](const DetailCalcHeader &header) { m_appliedHeader = header; };
+    host.sheetHeader = [] { return NetworkSheetHeader{QStringLiteral("某省"), QStringLiteral("某市"), 5, {}, {}}; };
+    m_panel = new DetailCalcPanel(std::move(host), m_window.get());
+    m_panel->showMessage = [this](QMessageBox::Icon icon, const QString &caption, const QString &text) {
+        m_messages.append({icon, caption, text});
+    };
+    m_panel->ask = [this](QMessageBox::Icon, const QString &, const QString &text) {
+        m_questions.append(text);
+        return m_answer;
+    };
+    m_panel->askSaveFileName = [](const QString &, const QStringList &) { return QString(); };
+    m_panel->askOpenFileName = [](const QStringList &) { return QString(); };
+    m_panel->openDocument = [](const QString &) {};
+    m_window->resize(1000, 400);
+    m_window->show();
+    m_messages.clear();
+    m_questions.clear();
+    m_answer = true;
+    m_computations = 0;
+    m_nextResult = NetworkResult();
+}
+
+void TestDetailCalcPanel::cleanup()
+{
+    m_window.reset();
+    m_panel = nullptr;
+}
+
+void TestDetailCalcPanel::addSegments(const QList<std::pair<QString, QString>> &materialAndArea)
+{
+    m_panel->AddSegment();
+    TFormAddDetailData *dialog = m_panel->segmentDialog();
+    QVERIFY(dialog);
+    for (const auto &[material, area] : materialAndArea) {
+        dialog->selectMaterial(dialog->materialBox()->findText(material));
+        dialog->field(QStringLiteral("edt_WaterArea"))->setText(area);
+        dialog->confirm();
+    }
+}
+
+void TestDetailCalcPanel::addedSegmentShowsItsRow()
+{
+    m_panel->AddSegment();
+    TFormAddDetailData *dialog = m_panel->segmentDialog();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("添加数据"));
+    QCOMPARE(dialog->actionButton()->text(), QStringLiteral("添加"));
+    QCOMPARE(dialog->materialBox()->currentText(), QStringLiteral("钢筋混凝土管"));
+    QCOMPARE(dialog->field(QStringLiteral("edt_HengGuanPoDu"))->text(), QStringLiteral("4"));
+    QCOMPARE(dialog->field(QStringLiteral("edt_RepeatYear"))->text(), QStringLiteral("5"));
+    dialog->field(QStringLiteral("edt_PipeLength"))->setText(QStringLiteral("0.5"));
+    dialog->findChild<QComboBox *>(QStringLiteral("cbb_PipeLengthUnit"))->setCurrentText(QStringLiteral("km"));
+    dialog->field(QStringLiteral("edt_WaterArea"))->setText(QStringLiteral("2500"));
+    dialog->confirm();
+    QCOMPARE(m_panel->segments().size(), std::size_t(1));
+    QCOMPARE(m_panel->model()->cell(1, ColNumber), QStringLiteral("1-2"));
+    QCOMPARE(m_panel->model()->cell(1, ColLength), QStringLiteral("500.00"));
+    QCOMPARE(m_panel->model()->cell(1, ColArea), QStringLiteral("0.2500"));
+    QCOMPARE(m_panel->model()->cell(1, ColDiameter), QString());  // sized by the first calculation
+    QVERIFY(m_panel->segmentDialog());  // stays open for the next segment
+    dialog->confirm();
+    QCOMPARE(m_panel->model()->rowCount(), 2);
+    QCOMPARE(m_panel->model()->cell(2, ColNumber), QStringLiteral("2-3"));
+}
+
+void TestDetailCalcPanel::modifyOffersDisplayedValues()
+{
+    addSegments({{QStringLiteral("塑料管"), QStringLiteral("2500")}});
+    m_panel->button(4)->click();
+    QCOMPARE(m_panel->model()->cell(1, ColDiameter), QStringLiteral("DN400"));
+    m_panel->selectRow(1);
+    m_panel->ModifySegment();
+    TFormAddDetailData *dialog = m_panel->segmentDialog();
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("修改数据"));
+    QCOMPARE(dialog->field(QStringLiteral("edt_PipeLength"))->text(), QStringLiteral("30.00"));
+    QCOMPARE(dialog->field(QStringLiteral("edt_WaterArea"))->text(), QStringLiteral("2500"));
+    QCOMPARE(dialog->materialBox()->currentText(), QStringLiteral("塑料管"));
+    QCOMPARE(dialog->diameterBox()->currentText(), QStringLiteral("DN400"));
+    QVERIFY(dialog->diameterBox()->isVisible());
+    dialog->diameterBox()->setCurrentIndex(2);
+    dialog->confirm();
+    QCOMPARE(m_panel->segments().at(0).D_管径mm, 500.0);
+    QCOMPARE(m_panel->segments().at(0).D_内径mm, 490.0);
+    QCOMPARE(m_panel->model()->cell(1, ColDiameter), QStringLiteral("DN500"));
+}
+
+void TestDetailCalcPanel::dialogRowsFollowTheMaterial_data()
+{
+    QTest::addColumn<QString>("material");
+    QTest::addColumn<bool>("modify");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QStringList>("hidden");
+
+    QTest::newRow("ditch, add") << "矩形明沟" << false << QStringList{"EditGouKuan", "EditGouCuCaoXiShu"}
+                                << QStringList{"EditGouShen", "EditBianPoXiShu", "cbb_Diameter"};
+    QTest::newRow("trapezoid, add") << "梯形明沟" << false << QStringList{"EditGouKuan", "EditBianPoXiShu"}
+                                    << QStringList{"EditGouShen", "cbb_Diameter"};
+    QTest::newRow("ditch, modify") << "矩形明沟" << true << QStringList{"EditGouShen", "EditGouKuan"}
+                                   << QStringList{"EditBianPoXiShu", "cbb_Diameter"};
+    QTest::newRow("pipe, add") << "塑料管" << false << QStringList{"edt_HengGuanPoDu"}
+                               << QStringList{"cbb_Diameter", "EditGouKuan", "EditGouShen"};
+}
+
+void TestDetailCalcPanel::dialogRowsFollowTheMaterial()
+{
+    QFETCH(QString, material);
+    QFETCH(bool, modify);
+    QFETCH(QStringList, shown);
+    QFETCH(QStringList, hidden);
+
+    addSegments({{material, QStringLiteral("1000")}});
+    if (modify) {
+        m_panel->selectRow(1);
+        m_panel->ModifySegment();
+    }
+    TFormAddDetailData *dialog = m_panel->segmentDialog();
+    for (const QString &name : shown)
+        QVERIFY2(dialog->findChild<QWidget *>(name)->isVisible(), qPrintable(name));
+    for (const QString &name : hidden)
+        QVERIFY2(!dialog->findChild<QWidget *>(name)->isVisible(), qPrintable(name));
+}
+
+void TestDetailCalcPanel::balloonAtARefusedField()
+{
+    m_panel->AddSegment();
+    TFormAddDetailData *dialog = m_panel->segmentDialog();
+    dialog->field(QStringLiteral("edt_ZhuanFlow"))->setText(QStringLiteral("x"));
+    dialog->confirm();
+    QVERIFY(m_panel->segments().empty());
+    QTRY_COMPARE(QApplication::focusWidget(), dialog->field(QStringLiteral("edt_ZhuanFlow")));
+}
+
+void TestDetailCalcPanel::insertRowMenu()
+{
+    QAction *insert = m_panel->action(QStringLiteral("mni_InsertRow"));
+    QCOMPARE(insert->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Insert));
+    insert->trigger();
+    QCOMPARE(m_panel->segmentDialog()->mode(), SegmentDialogMode::Add);
+    addSegments({{QStringLiteral("塑料管"), QStringLiteral("1000")}, {QStringLiteral("塑料管"), QStringLiteral("2000")}});
+    m_panel->selectRow(2);
+    insert->trigger();
+    TFormAddDetailData *dialog = m_panel->segmentDialog();
+    QCOMPARE(dialog->mode(), SegmentDialogMode::Insert);
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("插入数据"));
+    dialog->field(QStringLiteral("edt_WaterArea"))->setText(QStringLiteral("7000"));
+    dialog->confirm();
+    QCOMPARE(m_panel->segments().size(), std::size_t(3));
+    QCOMPARE(m_panel->model()->cell(2, ColArea), QStringLiteral("0.7000"));
+    QCOMPARE(m_panel->model()->cell(3, ColArea), QStringLiteral("0.2000"));
+    QCOMPARE(m_panel->model()->cell(3, ColNumber), QStringLiteral("3-4"));
+}
+
+void TestDetailCalcPanel::deleteAsksForTheSegment_data()
+{
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<QStringList>("areas");
+    QTest::newRow("OK") << true << QStringList{"0.1000", "0.3000"};
+    QTest::newRow("Cancel") << false << QStringList{"0.1000", "0.2000", "0.3000"};
+}
+
+void TestDetailCalcPanel::deleteAsksForTheSegment()
+{
+    QFETCH(bool, answer);
+    QFETCH(QStringList, areas);
+    addSegments({{"塑料管", "1000"}, {"塑料管", "2000"}, {"塑料管", "3000"}});
+    m_panel->selectRow(2);
+    m_answer = answer;
+    QCOMPARE(m_panel->action(QStringLiteral("mni_DeleteRow"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    m_panel->action(QStringLiteral("mni_DeleteRow"))->trigger();
+    QCOMPARE(m_questions, QList<QString>{QStringLiteral("确定要删除管段“2-3”吗？")});
+    QCOMPARE(m_panel->model()->rowCount(), int(areas.size()));
+    for (int r = 0; r < areas.size(); ++r) {
+        QCOMPARE(m_panel->model()->cell(r + 1, ColArea), areas.at(r));
+        QCOMPARE(m_panel->model()->cell(r + 1, ColNumber), segmentNumber(r + 1));
+    }
+}
+
+void TestDetailCalcPanel::moveUpAndDown()
+{
+    addSegments({{"塑料管", "1000"}, {"塑料管", "2000"}, {"塑料管", "3000"}});
+    m_panel->selectRow(1);
+    m_panel->action(QStringLiteral("mni_moveUp"))->trigger();  // the first row stays
+    QCOMPARE(m_panel->model()->cell(1, ColArea), QStringLiteral("0.1000"));
+    m_panel->action(QStringLiteral("mni_MoveDown"))->trigger();
+    QCOMPARE(m_panel->model()->cell(1, ColArea), QStringLiteral("0.2000"));
+    QCOMPARE(m_panel->model()->cell(2, ColArea), QStringLiteral("0.1000"));
+    QCOMPARE(m_panel->selectedRow(), 2);
+    m_panel->selectRow(3);
+    m_panel->action(QStringLiteral("mni_MoveDown"))->trigger();  // the last row stays
+    QCOMPARE(m_panel->model()->cell(3, ColArea), QStringLiteral("0.3000"));
+    m_panel->action(QStringLiteral("mni_moveUp"))->trigger();
+    QCOMPARE(m_panel->model()->cell(2, ColArea), QStringLiteral("0.3000"));
+    QCOMPARE(m_panel->selectedRow(), 2);
+    QCOMPARE(m_panel->action(QStringLiteral("mni_moveUp"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_U));
+}
+
+void TestDetailCalcPanel::clearAll()
+{
+    addSegments({{"塑料管", "1000"}, {"塑料管", "2000"}});
+    m_panel->button(4)->click();
+    QCOMPARE(m_panel->totalAreaEdit()->text(), QStringLiteral("0.3000"));
+    m_answer = false;
+    m_panel->ClearAllData();
+    QCOMPARE(m_panel->segments().size(), std::size_t(2));
+    m_answer = true;
+    m_panel->ClearAllData();
+    QCOMPARE(m_questions.last(), QStringLiteral("确定要清空所有的数据吗？"));
+    QVERIFY(m_panel->segments().empty());
+    QCOMPARE(m_panel->model()->rowCount(), 1);
+    QCOMPARE(m_panel->model()->cell(1, ColNumber), QString());
+    QCOMPARE(m_panel->totalLengthEdit()->text(), QStringLiteral("0.00"));
+    QCOMPARE(m_panel->totalAreaEdit()->text(), QStringLiteral("0.0000"));
+}
+
+void TestDetailCalcPanel::computationResultAndStops()
+{
+    addSegments({{"塑料管", "1000"}, {"塑料管", "2000"}});
+    m_panel->button(6)->click();
+    QVERIFY(m_lastRecalculation);
+    m_panel->button(4)->click();
+    QVERIFY(!m_lastRecalculation);
+    QCOMPARE(m_computations, 2);
+    QCOMPARE(m_panel->model()->cell(1, ColTransferArea), QStringLiteral("0.0000"));
+    QVERIFY(m_messages.isEmpty());
+
+    m_nextResult.stop = NetworkResult::Stop::PipeNotFound;
+    m_nextResult.message = QStringLiteral("管段\"2-3\"流量超出了所选管材的管径上限，\r\n请增加坡度或者更换管材！");
+    m_panel->button(4)->click();
+    QCOMPARE(m_messages.size(), 1);
+    QCOMPARE(m_messages.first().caption, QStringLiteral("错误"));
+    QCOMPARE(m_messages.first().icon, QMessageBox::Critical);
+    QCOMPARE(m_messages.first().text, m_nextResult.message);
+}
+
+void TestDetailCalcPanel::warningsAsTooltipAndTint()
+{
+    addSegments({{"塑料管", "1000"}});
+    m_panel->button(4)->click();
+    const QModelIndex number = m_panel->model()->index(0, ColNumber);
+    QVERIFY(m_panel->model()->data(number, Qt::ToolTipRole).isNull());
+    const QVariant plain = m_panel->model()->data(number, Qt::BackgroundRole);
+
+    m_panel->selectRow(1);
+    m_panel->ModifySegment();
+    m_panel->segmentDialog()->diameterBox()->setCurrentIndex(0);
+    m_panel->segmentDialog()->confirm();
+    m_panel->button(6)->click();  // velocity 1.2 m/s, diameter 300 mm: within the rules
+    QVERIFY(m_panel->model()->data(number, Qt::ToolTipRole).isNull());
+
+    m_panel->selectRow(1);
+    m_panel->ModifySegment();
+    m_panel->segmentDialog()->diameterBox()->clear();
+    m_panel->segmentDialog()->diameterBox()->addItem(QStringLiteral("DN200"));
+    m_panel->segmentDialog()->diameterBox()->setCurrentIndex(0);
+    m_panel->segmentDialog()->confirm();
+    m_panel->button(6)->click();
+    QCOMPARE(m_panel->model()->data(number, Qt::ToolTipRole).toString(), QStringLiteral("管径200mm小于雨水管最小管径300mm"));
+    QVERIFY(m_panel->model()->data(number, Qt::BackgroundRole) != plain);
+}
+
+void TestDetailCalcPanel::saveAndLoad()
+{
+    addSegments({{"塑料管", "1000"}, {"矩形明沟", "2000"}});
+    const QString fileName = m_dir.filePath(QStringLiteral("net.txt"));
+    m_panel->askSaveFileName = [&](const QString &proposed, const QStringList &) {
+        [&] { QVERIFY(proposed.startsWith(QStringLiteral("室外详算数据"))); }();
+        return m_dir.filePath(QStringLiteral("net.dat"));
+    };
+    m_panel->SaveDetailCalcData();
+    QVERIFY(QFile::exists(fileName));
+
+    m_panel->ClearAllData();
+    m_computations = 0;
+    m_panel->askOpenFileName = [&](const QStringList &) { return fileName; };
+    m_panel->LoadDetailCalcData();
+    QCOMPARE(m_panel->segments().size(), std::size_t(2));
+    QCOMPARE(m_appliedHeader.city, QStringLiteral("某市"));
+    QCOMPARE(m_appliedHeader.repeatYear, QStringLiteral("5.00"));
+    QCOMPARE(m_computations, 1);
+    QVERIFY(m_lastRecalculation);
+    QCOMPARE(m_messages.last().text, QStringLiteral("计算数据载入成功！"));
+    QCOMPARE(m_panel->model()->cell(2, ColMaterial), QStringLiteral("矩形明沟 n=0.500"));
+
+    // A network on screen: loading asks first; Cancel keeps everything.
+    m_answer = false;
+    m_panel->LoadDetailCalcData();
+    QCOMPARE(m_questions.last(), QStringLiteral("载入数据会使现有的数据丢失，继续吗？"));
+    QCOMPARE(m_computations, 1);
+}
+
+void TestDetailCalcPanel::failedLoadKeepsTheNetwork()
+{
+    addSegments({{"塑料管", "1000"}});
+    const QString bad = m_dir.filePath(QStringLiteral("bad.txt"));
+    QFile file(bad);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("\xEF\xBB\xBF室外详细计算文件，版本号1.20，\r\n重现期=3\r\n地面集水时间t1=10\r\n按内径计算=-1\r\n默认坡度=2\r\n管段数=2\r\n1=1|2\r\n");
+    file.close();
+    QVERIFY(!m_panel->loadFrom(bad));
+    QCOMPARE(m_messages.last().text, QStringLiteral("出错：管段1-2的数据只有2项，应为24项"));
+    QCOMPARE(m_panel->segments().size(), std::size_t(1));
+    QCOMPARE(m_panel->model()->cell(1, ColNumber), QStringLiteral("1-2"));
+    QCOMPARE(m_computations, 0);
+
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[OPTIONS]\r\n");
+    file.close();
+    QVERIFY(!m_panel->loadFrom(bad));
+    QCOMPARE(m_messages.last().text, QStringLiteral("该文件不是室外详细计算数据文件！！"));
+}
+
+void TestDetailCalcPanel::nothingToSaveOrExport()
+{
+    m_panel->SaveDetailCalcData();
+    m_panel->ExportDetailCalcXlsx();
+    QCOMPARE(m_messages.size(), 2);
+    QCOMPARE(m_messages.at(0).text, QStringLiteral("没有数据可以保存！"));
+    QCOMPARE(m_messages.at(0).caption, QStringLiteral("提示"));
+    QCOMPARE(m_messages.at(1).text, QStringLiteral("没有计算结果可以输出！"));
+}
+
+void TestDetailCalcPanel::exportWritesAndOpens()
+{
+    addSegments({{"塑料管", "1000"}, {"矩形明沟", "2000"}});
+    m_panel->button(4)->click();
+    QString proposed;
+    m_panel->askSaveFileName = [&](const QString &name, const QStringList &) {
+        proposed = name;
+        return m_dir.filePath(QStringLiteral("结果.dat"));
+    };
+    QString opened;
+    m_panel->openDocument = [&](const QString &fileName) { opened = fileName; };
+    m_panel->button(5)->click();
+    QCOMPARE(proposed, QStringLiteral("某省-某市 室外详算结果.xlsx"));
+    QCOMPARE(opened, m_dir.filePath(QStringLiteral("结果.xlsx")));
+    QFile sheet(opened);
+    QVERIFY(sheet.open(QIODevice::ReadOnly));
+    QCOMPARE(sheet.read(2), QByteArray("PK"));
+    QVERIFY(m_messages.isEmpty());
+}
+
+void TestDetailCalcPanel::maximisedView()
+{
+    addSegments({{"塑料管", "1000"}});
+    QAction *maximise = m_panel->action(QStringLiteral("mni_MaxXiangSuanArea"));
+    QCOMPARE(maximise->shortcut(), QKeySequence(Qt::Key_F11));
+    QWidget *home = m_panel->parentWidget();
+    bool wasInside = false;
+    QString caption;
+    QTimer::singleShot(100, this, [&] {
+        QDialog *window = m_panel->maximisedWindow();
+        wasInside = window && m_panel->window() == window;
+        caption = window ? window->windowTitle() : QString();
+        maximise->trigger();  // F11 again closes it
+    });
+    maximise->trigger();
+    QVERIFY(wasInside);
+    QCOMPARE(caption, QStringLiteral("室外详算"));
+    QCOMPARE(m_panel->parentWidget(), home);
+    QVERIFY(!maximise->isChecked());
+    QCOMPARE(m_panel->grid()->font().family(), QStringLiteral("微软雅黑"));
+}
+
+QTEST_MAIN(TestDetailCalcPanel)
+#include "tst_detailcalcpanel.moc"

@@ -1,0 +1,129 @@
+#include "frame/tformstormcalc.h"
+#include "network/detailcalcpanel.h"
+#include "network/segmentgrid.h"
+#include "network/segmenttablemodel.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+// The detailed calculation inside the main window: the panel computes with the
+// window's place, formula and inputs, and a loaded file sets them.
+class TestMainDetailCalc final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void loadSetsTheWindowAndComputes();
+    void saveTakesTheWindowsInputs();
+
+private:
+    std::unique_ptr<TFormStormCalc> startWindow() const;
+    DetailCalcPanel *detailedType(TFormStormCalc &window) const;
+
+    QTemporaryDir m_configDir;
+    QTemporaryDir m_appDir;
+    QTemporaryDir m_files;
+};
+
+void TestMainDetailCalc::initTestCase()
+{
+    QVERIFY(m_configDir.isValid() && m_appDir.isValid() && m_files.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_configDir.path()));
+}
+
+std::unique_ptr<TFormStormCalc> TestMainDetailCalc::startWindow() const
+{
+    auto window = std::make_unique<TFormStormCalc>(m_appDir.path());
+    window->show();
+    if (!QTest::qWaitFor([&] { return window->isStarted(); }, 10000))
+        qFatal("the main window did not start");
+    return window;
+}
+
+DetailCalcPanel *TestMainDetailCalc::detailedType(TFormStormCalc &window) const
+{
+    QTest::mouseClick(window.findChild<QRadioButton *>(QStringLiteral("RadioButton4")), Qt::LeftButton);
+    DetailCalcPanel *panel = window.detailCalcPanel();
+    panel->showMessage = [](QMessageBox::Icon, const QString &, const QString &) {};
+    panel->ask = [](QMessageBox::Icon, const QString &, const QString &) { return true; };
+    return panel;
+}
+
+void TestMainDetailCalc::loadSetsTheWindowAndComputes()
+{
+    const QStringList lines{"室外详细计算文件，版本号1.20，",
+                            "省=河北",
+                            "市=石家庄",
+                            "重现期=2",
+                            "地面集水时间t1=12",
+                            "默认管道材质=HDPE双壁波纹管",
+                            "按内径计算=0",
+                            "默认坡度=2.5",
+                            "管段数=2",
+                            "1=40|0.5|0|3|0|0|0|0.6|0|0|0|0|HDPE双壁波纹管|0|0|0|0|DN|400|392|0|0|0|0",
+                            "2=60|0.8|0|3|0|0|0|0.6|0|0|0|0|矩形明沟|0.013|0.6|0.4|0||0|0|3|0|0|0"};
+    const QString fileName = m_files.filePath(QStringLiteral("load.txt"));
+    QFile file(fileName);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QStringEncoder gbk("GBK");
+    file.write(gbk.encode(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+    file.close();
+
+    const auto window = startWindow();
+    DetailCalcPanel *panel = detailedType(*window);
+    QVERIFY(panel->isVisible());
+    QVERIFY(panel->loadFrom(fileName));
+
+    QCOMPARE(window->findChild<QComboBox *>(QStringLiteral("cbb_Province"))->currentText(), QStringLiteral("河北"));
+    QCOMPARE(window->findChild<QComboBox *>(QStringLiteral("cbb_City"))->currentText(), QStringLiteral("石家庄"));
+    QCOMPARE(window->findChild<QLineEdit *>(QStringLiteral("EditRepeatYear"))->text(), QStringLiteral("2.00"));
+    QCOMPARE(window->findChild<QLineEdit *>(QStringLiteral("EditStormTime"))->text(), QStringLiteral("12.00"));
+    QCOMPARE(window->findChild<QLineEdit *>(QStringLiteral("EditHengGuanPoDu"))->text(), QStringLiteral("2.500"));
+    QCOMPARE(window->findChild<QComboBox *>(QStringLiteral("cbb_Pipe"))->currentText(),
+             QStringLiteral("HDPE双壁波纹管"));
+    QVERIFY(!window->findChild<QCheckBox *>(QStringLiteral("chk_CalcByInner"))->isChecked());
+
+    // Recalculated with the file's sizes, t1 and slope, by nominal diameter.
+    const SegmentList &segments = panel->segments();
+    QCOMPARE(segments.size(), std::size_t(2));
+    QCOMPARE(segments[0].D_汇流时间_min, 12.0);
+    QCOMPARE(segments[0].D_坡度千分之, 2.5);
+    QCOMPARE(segments[0].D_管径mm, 400.0);
+    QCOMPARE(segments[0].D_内径mm, 400.0);
+    QVERIFY(segments[0].D_暴雨强度_lsha > 0);
+    QCOMPARE(segments[1].D_沟深度_m, 0.4);
+    QVERIFY(segments[1].D_排水能力_ls > 0);
+    QCOMPARE(panel->totalAreaEdit()->text(), QStringLiteral("1.3000"));
+    QCOMPARE(panel->model()->cell(1, ColInner), QStringLiteral("400"));
+}
+
+void TestMainDetailCalc::saveTakesTheWindowsInputs()
+{
+    const auto window = startWindow();
+    DetailCalcPanel *panel = detailedType(*window);
+    panel->AddSegment();
+    panel->segmentDialog()->confirm();
+    panel->segmentDialog()->close();
+    panel->computeNetwork(false);
+    QVERIFY(panel->segments().at(0).D_管径mm > 0);
+    const QString fileName = m_files.filePath(QStringLiteral("saved.txt"));
+    QVERIFY(panel->saveTo(fileName));
+    const DetailCalcFile file = ReadDetailCalcFile(fileName);
+    QCOMPARE(file.header.province, window->findChild<QComboBox *>(QStringLiteral("cbb_Province"))->currentText());
+    QCOMPARE(file.header.material, window->findChild<QComboBox *>(QStringLiteral("cbb_Pipe"))->currentText());
+    QCOMPARE(file.segments.size(), std::size_t(1));
+    QCOMPARE(file.segments[0].D_管径mm, panel->segments().at(0).D_管径mm);
+}
+
+QTEST_MAIN(TestMainDetailCalc)
+#include "tst_maindetailcalc.moc"

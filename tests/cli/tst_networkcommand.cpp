@@ -1,0 +1,346 @@
+#include "commandline.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Run
+{
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+Run runCli(const QStringList &arguments, const QString &appDir)
+{
+    Run run;
+    QTextStream out(&run.out);
+    QTextStream err(&run.err);
+    run.status = CommandLine().run(arguments, out, err, appDir);
+    out.flush();
+    err.flush();
+    return run;
+}
+
+QJsonObject json(const Run &run)
+{
+    return QJsonDocument::fromJson(run.out.toUtf8()).object();
+}
+
+// A row text: length, own area (ha), P, ψ, material, slope ‰; everything
+// computed 0; ditches 0.4 m wide with n = 0.013.
+QString row(double length_m, double area_ha, double p, double psi, const QString &material, double slope = 0,
+            double diameter_mm = 0)
+{
+    const bool ditch = material.contains(u"沟");
+    return QStringLiteral("%1|%2|0|%3|0|0|0|%4|0|0|0|0|%5|%6|%7|0|0||%8|0|%9|0|0|0")
+        .arg(length_m).arg(area_ha).arg(p).arg(psi)
+        .arg(material, ditch ? "0.013" : "0", ditch ? "0.4" : "0")
+        .arg(diameter_mm).arg(slope);
+}
+
+QString dataText(const QString &province, const QString &city, const QStringList &rows)
+{
+    QStringList lines{"室外详细计算文件，版本号1.20，", "省=" + province, "市=" + city, "重现期=3",
+                      "地面集水时间t1=10", "默认管道材质=HDPE双壁波纹管", "按内径计算=-1", "默认坡度=3",
+                      "管段数=" + QString::number(rows.size())};
+    for (int i = 0; i < rows.size(); ++i)
+        lines << QString::number(i + 1) + "=" + rows.at(i);
+    return lines.join("\r\n") + "\r\n";
+}
+
+// The file as the program writes it: GBK, CR LF.
+QByteArray dataFile(const QString &province, const QString &city, const QStringList &rows)
+{
+    QStringEncoder gbk("GBK");
+    return gbk.encode(dataText(province, city, rows));
+}
+
+const QStringList kLine{row(40, 0.5, 3, 0.6, "HDPE双壁波纹管"), row(35, 0.8, 3, 0.7, "HDPE双壁波纹管", 4),
+                        row(60, 1.2, 3, 0.5, "矩形明沟", 2), row(50, 0.6, 3, 0.6, "钢筋混凝土管")};
+
+} // namespace
+
+class TestNetworkCommand final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void loadPrintsVersion120();
+    void loadJson_data();
+    void loadJson();
+    void loadErrors_data();
+    void loadErrors();
+    void computeFirstAndRecalculation();
+    void computeSavesAFileThatLoadsBack();
+    void computeStops_data();
+    void computeStops();
+    void computeUsageErrors_data();
+    void computeUsageErrors();
+    void exportNeedsATarget();
+    void exportWritesTheSheet();
+    void calcWithoutFormulaForP();
+
+private:
+    QString write(const QString &name, const QByteArray &bytes);
+
+    QTemporaryDir m_dir;
+};
+
+QString TestNetworkCommand::write(const QString &name, const QByteArray &bytes)
+{
+    const QString fileName = m_dir.filePath(name);
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write the fixture");
+    return fileName;
+}
+
+void TestNetworkCommand::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+}
+
+void TestNetworkCommand::loadPrintsVersion120()
+{
+    const QString file = write("line.txt", dataFile("河北", "石家庄", kLine));
+    const Run run = runCli({"network", "load", file}, m_dir.path());
+    QCOMPARE(run.status, 0);
+    const QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 9 + kLine.size());
+    QCOMPARE(lines.at(0), QStringLiteral("室外详细计算文件，版本号1.20，"));
+    QCOMPARE(lines.at(3), QStringLiteral("重现期=3.00"));
+    QCOMPARE(lines.at(7), QStringLiteral("默认坡度=3.000"));
+    QCOMPARE(lines.at(10), "2=" + kLine.at(1));
+}
+
+void TestNetworkCommand::loadJson_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<int>("segments");
+    QTest::addColumn<QString>("province");
+
+    QStringEncoder gbk("GBK");
+    QStringList old{"室外详细计算文件，版本号1.00，", "x"};
+    for (int c = 1; c <= 19; ++c) {
+        if (c == 11)
+            continue;
+        old << QStringLiteral("列,%1").arg(c == 13 ? "钢筋混凝土管" : c == 14 ? "d300" : "1.5");
+    }
+    QTest::newRow("1.00") << QByteArray(gbk.encode(old.join("\r\n"))) << "1.00" << 1 << "";
+    QTest::newRow("1.20 UTF-8 with mark")
+        << QByteArray("\xEF\xBB\xBF" + dataText("河北", "石家庄", kLine).toUtf8()) << "1.20" << 4 << "河北";
+}
+
+void TestNetworkCommand::loadJson()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, version);
+    QFETCH(int, segments);
+    QFETCH(QString, province);
+
+    const Run run = runCli({"network", "load", write("load.txt", bytes), "--json"}, m_dir.path());
+    QCOMPARE(run.status, 0);
+    const QJsonObject object = json(run);
+    QCOMPARE(object.value("version_read").toString(), version);
+    QCOMPARE(object.value("province").toString(), province);
+    QCOMPARE(object.value("repeat_year").toDouble(), version == u"1.20" ? 3.0 : 1.5);
+    QVERIFY(object.value("by_inner").toBool());
+    const QJsonArray list = object.value("segments").toArray();
+    QCOMPARE(list.size(), segments);
+    const QJsonObject first = list.at(0).toObject();
+    QCOMPARE(first.size(), 24);
+    for (const char *key : {"length_m", "area_ha", "transfer_area_ha", "return_period_y", "confluence_min",
+                            "flow_time_min", "intensity_lsha", "runoff", "avg_runoff", "unit_flow_lsha",
+                            "extra_flow_ls", "design_flow_ls", "material", "roughness", "ditch_width_m",
+                            "ditch_depth_m", "side_slope", "prefix", "diameter_mm", "inner_mm", "slope_permille",
+                            "velocity_ms", "capacity_ls", "fall_m"}) {
+        QVERIFY2(first.contains(key), key);
+    }
+}
+
+void TestNetworkCommand::loadErrors_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("no file") << QStringList{"network", "load"} << 2 << "give one data file";
+    QTest::newRow("missing file") << QStringList{"network", "load", "/no/such/file.txt"} << 1 << "出错：";
+    QTest::newRow("not a data file") << QStringList{"network", "load", "NOTDATA"} << 1
+                                     << "出错：该文件不是室外详细计算数据文件！！";
+    QTest::newRow("unknown subcommand") << QStringList{"network", "draw"} << 2 << "unknown command";
+}
+
+void TestNetworkCommand::loadErrors()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, message);
+    if (arguments.last() == u"NOTDATA")
+        arguments.last() = write("notdata.txt", "[OPTIONS]\r\n");
+    const Run run = runCli(arguments, m_dir.path());
+    QCOMPARE(run.status, status);
+    QVERIFY2(run.err.contains(message), qPrintable(run.err));
+}
+
+void TestNetworkCommand::computeFirstAndRecalculation()
+{
+    const QString file = write("compute.txt", dataFile("河北", "石家庄", kLine));
+    const Run first = runCli({"network", "compute", file, "--json"}, m_dir.path());
+    QCOMPARE(first.status, 0);
+    const QJsonObject object = json(first);
+    QVERIFY(object.value("completed").toBool());
+    QCOMPARE(object.value("message").toString(), QString());
+    QCOMPARE(object.value("total_length").toString(), QStringLiteral("185.00"));
+    QCOMPARE(object.value("total_area").toString(), QStringLiteral("3.1000"));
+    const QJsonArray segments = object.value("segments").toArray();
+    QCOMPARE(segments.size(), 4);
+    for (const QJsonValue &value : segments) {
+        const QJsonObject segment = value.toObject();
+        QCOMPARE(segment.value("cells").toArray().size(), 20);
+        QVERIFY(segment.contains("warnings"));
+        QVERIFY(segment.value("capacity_ls").toDouble() >= segment.value("design_flow_ls").toDouble());
+    }
+    QCOMPARE(segments.at(0).toObject().value("slope_permille").toDouble(), 3.0);  // the default slope
+    QCOMPARE(segments.at(1).toObject().value("transfer_area_ha").toDouble(), 0.5);
+    QCOMPARE(segments.at(2).toObject().value("prefix").toString(), QString());
+    QVERIFY(segments.at(2).toObject().value("ditch_depth_m").toDouble() > 0);
+
+    const Run plain = runCli({"network", "compute", file}, m_dir.path());
+    QCOMPARE(plain.status, 0);
+    const QStringList lines = plain.out.split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 5);
+    QVERIFY(lines.at(0).startsWith(QStringLiteral("管段编号\t管段长度m\t")));
+    QCOMPARE(lines.at(1).split('\t').size(), 20);
+    QCOMPARE(lines.at(1).split('\t').at(3), QStringLiteral("0.0000"));
+    QCOMPARE(lines.at(4).split('\t').at(0), QStringLiteral("4-5"));
+}
+
+void TestNetworkCommand::computeSavesAFileThatLoadsBack()
+{
+    const QString file = write("tosave.txt", dataFile("河北", "石家庄", kLine));
+    const QString saved = m_dir.filePath("saved.txt");
+    const Run first = runCli({"network", "compute", file, "--t1", "12", "--save", saved, "--json"}, m_dir.path());
+    QCOMPARE(first.status, 0);
+    const Run again = runCli({"network", "compute", saved, "--recalc", "--json"}, m_dir.path());
+    QCOMPARE(again.status, 0);
+    const QJsonArray a = json(first).value("segments").toArray();
+    const QJsonArray b = json(again).value("segments").toArray();
+    QCOMPARE(b.size(), a.size());
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        QCOMPARE(b.at(i).toObject().value("diameter_mm"), a.at(i).toObject().value("diameter_mm"));
+        QCOMPARE(b.at(i).toObject().value("ditch_depth_m").toDouble(), a.at(i).toObject().value("ditch_depth_m").toDouble());
+        QCOMPARE(b.at(i).toObject().value("cells"), a.at(i).toObject().value("cells"));
+    }
+    QCOMPARE(a.at(0).toObject().value("confluence_min").toDouble(), 12.0);
+    const Run loaded = runCli({"network", "load", saved, "--json"}, m_dir.path());
+    QCOMPARE(json(loaded).value("t1").toDouble(), 12.0);
+    QCOMPARE(json(loaded).value("city").toString(), QStringLiteral("石家庄"));
+}
+
+void TestNetworkCommand::computeStops_data()
+{
+    QTest::addColumn<QString>("province");
+    QTest::addColumn<QString>("city");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("flow beyond the largest pipe")
+        << "河北" << "石家庄" << QStringList{row(40, 0.5, 3, 0.6, "钢筋混凝土管"), row(40, 50, 3, 0.6, "PVC-U排水管")}
+        << QStringList() << "管段\"2-3\"流量超出了所选管材的管径上限，\r\n请增加坡度或者更换管材！";
+    QTest::newRow("ditch never computed")
+        << "河北" << "石家庄" << QStringList{row(40, 0.5, 3, 0.6, "矩形暗沟", 2)} << QStringList{"--recalc"}
+        << "在管段\"1-2\"发现错误有效水深，请检查或先初算";
+    QTest::newRow("return period outside the city's list")
+        << "广东" << "深圳西部(分重现期)" << QStringList{row(40, 0.5, 3, 0.6, "钢筋混凝土管"), row(40, 0.5, 7, 0.6, "钢筋混凝土管")}
+        << QStringList() << "管段\"2-3\"无法计算暴雨强度：没有对应的公式（P=7年，t=";
+}
+
+void TestNetworkCommand::computeStops()
+{
+    QFETCH(QString, province);
+    QFETCH(QString, city);
+    QFETCH(QStringList, rows);
+    QFETCH(QStringList, options);
+    QFETCH(QString, message);
+
+    const QString file = write("stop.txt", dataFile(province, city, rows));
+    const Run plain = runCli(QStringList{"network", "compute", file} + options, m_dir.path());
+    QCOMPARE(plain.status, 3);
+    QVERIFY2(plain.err.contains(message), qPrintable(plain.err));
+    QCOMPARE(plain.out.split('\n', Qt::SkipEmptyParts).size(), rows.size() + 1);
+    const Run viaJson = runCli(QStringList{"network", "compute", file, "--json"} + options, m_dir.path());
+    QCOMPARE(viaJson.status, 3);
+    QVERIFY(!json(viaJson).value("completed").toBool());
+    QVERIFY(json(viaJson).value("message").toString().startsWith(message));
+}
+
+void TestNetworkCommand::computeUsageErrors_data()
+{
+    QTest::addColumn<QString>("province");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("no place in the file") << "" << QStringList() << "give --province and --city";
+    QTest::newRow("unknown province") << "火星" << QStringList() << "unknown province";
+    QTest::newRow("unknown formula id") << "河北" << QStringList{"--formula-id", "999999"} << "no formula of id";
+    QTest::newRow("city of another province") << "河北" << QStringList{"--city", "深圳西部"} << "unknown city";
+}
+
+void TestNetworkCommand::computeUsageErrors()
+{
+    QFETCH(QString, province);
+    QFETCH(QStringList, options);
+    QFETCH(QString, message);
+    const QString file = write("usage.txt", dataFile(province, province.isEmpty() ? "" : "石家庄", kLine));
+    const Run run = runCli(QStringList{"network", "compute", file} + options, m_dir.path());
+    QCOMPARE(run.status, 2);
+    QVERIFY2(run.err.contains(message), qPrintable(run.err));
+}
+
+void TestNetworkCommand::exportNeedsATarget()
+{
+    const QString file = write("export.txt", dataFile("河北", "石家庄", kLine));
+    const Run run = runCli({"network", "export", file}, m_dir.path());
+    QCOMPARE(run.status, 2);
+    QVERIFY(run.err.contains("--xlsx"));
+}
+
+void TestNetworkCommand::exportWritesTheSheet()
+{
+    const QString file = write("export.txt", dataFile("河北", "石家庄", kLine));
+    const Run run = runCli({"network", "export", file, "--xlsx", m_dir.filePath("表.dat"), "--recalc"}, m_dir.path());
+    // Never computed, so no diameter to recalculate: the sheet still shows the grid.
+    QCOMPARE(run.status, 3);
+    QVERIFY2(run.err.contains("管段\"1-2\"流量超出了所选管材的管径上限"), qPrintable(run.err));
+    QCOMPARE(run.out.trimmed(), m_dir.filePath("表.xlsx"));
+    QFile sheet(m_dir.filePath("表.xlsx"));
+    QVERIFY(sheet.open(QIODevice::ReadOnly));
+    QVERIFY(sheet.read(2) == "PK");
+
+    const Run computed = runCli({"network", "export", file, "--xlsx", m_dir.filePath("计算表.xlsx")}, m_dir.path());
+    QCOMPARE(computed.status, 0);
+    QVERIFY(QFile::exists(m_dir.filePath("计算表.xlsx")));
+}
+
+void TestNetworkCommand::calcWithoutFormulaForP()
+{
+    const Run run = runCli({"calc", "--province", "广东", "--city", "深圳西部(分重现期)", "--type", "3", "-P", "7"},
+                           m_dir.path());
+    QCOMPARE(run.status, 3);
+    QCOMPARE(run.out, QString());
+    QCOMPARE(run.err, QStringLiteral("没有对应的公式\n"));
+}
+
+QTEST_GUILESS_MAIN(TestNetworkCommand)
+#include "tst_networkcommand.moc"

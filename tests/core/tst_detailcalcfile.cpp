@@ -1,0 +1,407 @@
+#include "frame/pluvixerror.h"
+#include "network/detailcalcfile.h"
+
+#include <QFile>
+#include <QObject>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QByteArray gbk(const QString &text)
+{
+    QStringEncoder encoder("GBK");
+    return encoder.encode(text);
+}
+
+// A file as the old program wrote it: GBK, CR LF after every line.
+QByteArray gbkCrLf(const QStringList &lines)
+{
+    return gbk(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+}
+
+QByteArray utf8WithMark(const QStringList &lines, const QString &lineEnd = QStringLiteral("\n"))
+{
+    return QByteArrayLiteral("\xEF\xBB\xBF") + (lines.join(lineEnd) + lineEnd).toUtf8();
+}
+
+// The grid cells (columns 1 … 19) of a computed pipe and a computed
+// trapezoidal ditch, as a 1.10 file keeps them.
+const QStringList kPipeCells{"30.00", "0.2500", "0.0000", "3.0", "10.00", "0.40", "250.000", "0.650", "0.650",
+                             "162.500", "1.50", "40.63", "塑料管", "dn300", "290", "10.00", "1.25", "96.70",
+                             "0.30"};
+const QStringList kDitchCells{"45.50", "0.5000", "0.2500", "5.0", "10.40", "0.50", "240.000", "0.500",
+                              "0.550", "132.000", "0.00", "99.00", "梯形明沟 n=0.014 m=2.00", "0.40",
+                              "0.40×0.50", "5.00", "1.52", "120.00", "0.23"};
+
+// The column lines of an old file; version 1.00 had no additional-flow column (11).
+QStringList columnLines(const QList<QStringList> &segments, bool withExtraFlow)
+{
+    QStringList lines;
+    for (int c = 1; c <= 19; ++c) {
+        if (c == 11 && !withExtraFlow)
+            continue;
+        QStringList column{QStringLiteral("列%1").arg(c)};
+        for (const QStringList &cells : segments)
+            column << cells.at(c - 1);
+        lines << column.join(QLatin1Char(','));
+    }
+    return lines;
+}
+
+QStringList oldFile(const QString &version, const QList<QStringList> &segments)
+{
+    return QStringList{QStringLiteral("室外详细计算文件，版本号%1，www.example.com").arg(version),
+                       QStringLiteral("说明行")}
+        + columnLines(segments, version != u"1.00");
+}
+
+QStringList file120(const QStringList &rows, const QString &count = QString())
+{
+    QStringList lines{"室外详细计算文件，版本号1.20，", "省=某省", "市=某市", "重现期=3", "地面集水时间t1=10",
+                      "默认管道材质=塑料管", "按内径计算=-1", "默认坡度=2",
+                      "管段数=" + (count.isEmpty() ? QString::number(rows.size()) : count)};
+    for (int i = 0; i < rows.size(); ++i)
+        lines << QString::number(i + 1) + QLatin1Char('=') + rows.at(i);
+    return lines;
+}
+
+const QString kRow = QStringLiteral("30|0.25|0|3|10|0.4|250|0.65|0.65|162.5|0|40.625|塑料管|0|0|0|0|dn|300|290|10|1.25|96.7|0.3");
+
+TDetailCalcData sampleSegment(int i)
+{
+    TDetailCalcData s;
+    s.D_管段长度_m = 30 + i;
+    s.D_本段汇水面积_ha = 0.0045 * (i + 1);
+    s.D_转输汇水面积_ha = i == 0 ? 0 : 1.23456789012345;
+    s.D_重现期_y = 3;
+    s.D_汇流时间_min = 10.5;
+    s.D_管内时间_min = 0.000001;
+    s.D_暴雨强度_lsha = 250.123;
+    s.D_径流系数 = 0.65;
+    s.D_平均径流系数 = 0.7;
+    s.D_单位流量lsha = 175.0861;
+    s.D_附加流量_ls = -2.5;
+    s.D_设计流量_ls = 123456789012.345;
+    s.D_管道材质 = i == 1 ? QStringLiteral("梯形明沟") : QStringLiteral("HDPE双壁波纹管");
+    s.D_粗糙系数 = i == 1 ? 0.013 : 0;
+    s.D_沟底宽_m = i == 1 ? 0.4 : 0;
+    s.D_沟深度_m = i == 1 ? 0.512 : 0;
+    s.D_沟边坡系数 = i == 1 ? 1.5 : 0;
+    s.D_管径前缀 = i == 1 ? QString() : QStringLiteral("DN");
+    s.D_管径mm = i == 1 ? 0 : 400;
+    s.D_内径mm = i == 1 ? 0 : 392;
+    s.D_坡度千分之 = 2.5;
+    s.D_流速_ms = 1.1;
+    s.D_排水能力_ls = 141.7;
+    s.D_管道坡降_m = 0.0825;
+    return s;
+}
+
+DetailCalcHeader sampleHeader()
+{
+    DetailCalcHeader h;
+    h.province = QStringLiteral("广东");
+    h.city = QStringLiteral("深圳西部(分重现期)");
+    h.repeatYear = QStringLiteral("3");
+    h.t1 = QStringLiteral("10");
+    h.material = QStringLiteral("HDPE双壁波纹管");
+    h.calcByInner = false;
+    h.defaultSlope = QStringLiteral("2.5");
+    return h;
+}
+
+void compareSegments(const TDetailCalcData &a, const TDetailCalcData &b)
+{
+    QCOMPARE(DetailCalcDataToText(a), DetailCalcDataToText(b));
+    QCOMPARE(a.D_管段长度_m, b.D_管段长度_m);
+    QCOMPARE(a.D_转输汇水面积_ha, b.D_转输汇水面积_ha);
+    QCOMPARE(a.D_管内时间_min, b.D_管内时间_min);
+    QCOMPARE(a.D_设计流量_ls, b.D_设计流量_ls);
+    QCOMPARE(a.D_管道材质, b.D_管道材质);
+    QCOMPARE(a.D_管径前缀, b.D_管径前缀);
+    QCOMPARE(a.D_沟深度_m, b.D_沟深度_m);
+    QCOMPARE(a.D_管道坡降_m, b.D_管道坡降_m);
+}
+
+} // namespace
+
+class TestDetailCalcFile final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void roundTrip();
+    void layoutOfAWrittenFile();
+    void textGbkCannotHoldIsWrittenAsUtf8();
+    void barInATextIsRefused();
+    void refusedSaveKeepsTheOldFile();
+    void versions_data();
+    void versions();
+    void headerOf120();
+    void truthValues_data();
+    void truthValues();
+    void failures_data();
+    void failures();
+    void fileWithoutVersionHoldsNothing();
+    void fileNames();
+};
+
+void TestDetailCalcFile::roundTrip()
+{
+    const SegmentList segments{sampleSegment(0), sampleSegment(1), sampleSegment(2)};
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString fileName = dir.filePath(QStringLiteral("网络.txt"));
+    WriteDetailCalcFile(fileName, sampleHeader(), segments);
+    const DetailCalcFile file = ReadDetailCalcFile(fileName);
+    QCOMPARE(file.versionRead, QStringLiteral("1.20"));
+    QCOMPARE(file.encoding, TextFileEncoding::Gbk);
+    QCOMPARE(file.header.province, sampleHeader().province);
+    QCOMPARE(file.header.city, sampleHeader().city);
+    QCOMPARE(file.header.material, sampleHeader().material);
+    QCOMPARE(file.header.calcByInner, false);
+    // The reader shows P and t1 with two decimals and the slope with three.
+    QCOMPARE(file.header.repeatYear, QStringLiteral("3.00"));
+    QCOMPARE(file.header.t1, QStringLiteral("10.00"));
+    QCOMPARE(file.header.defaultSlope, QStringLiteral("2.500"));
+    QCOMPARE(file.segments.size(), segments.size());
+    for (std::size_t i = 0; i < segments.size(); ++i)
+        compareSegments(file.segments[i], segments[i]);
+}
+
+void TestDetailCalcFile::layoutOfAWrittenFile()
+{
+    const QByteArray bytes = DetailCalcFileBytes(sampleHeader(), {sampleSegment(0), sampleSegment(1), sampleSegment(2)});
+    QVERIFY(!bytes.startsWith("\xEF\xBB\xBF"));
+    QVERIFY(bytes.endsWith("\r\n"));
+    QCOMPARE(bytes.count("\r\n"), 12);
+    QCOMPARE(bytes.count('\n'), 12);
+    QStringDecoder decoder("GBK");
+    const QStringList lines = QString(decoder.decode(bytes)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 12);
+    QVERIFY(lines.at(0).startsWith(QStringLiteral("室外详细计算文件，版本号1.20，")));
+    QCOMPARE(lines.at(6), QStringLiteral("按内径计算=0"));
+    QCOMPARE(lines.at(8), QStringLiteral("管段数=3"));
+    QVERIFY(lines.at(11).startsWith(QStringLiteral("3=")));
+    const QStringList first = lines.at(9).mid(2).split(QLatin1Char('|'));
+    QCOMPARE(first.size(), 24);
+    QCOMPARE(first.at(2), QStringLiteral("0"));           // transfer area 0, never empty
+    QCOMPARE(first.at(5), QStringLiteral("1E-6"));        // scientific below 0.00001
+    QCOMPARE(first.at(1), QStringLiteral("0.0045"));
+    QCOMPARE(first.at(11), QStringLiteral("123456789012.345"));
+}
+
+void TestDetailCalcFile::textGbkCannotHoldIsWrittenAsUtf8()
+{
+    TDetailCalcData s = sampleSegment(0);
+    s.D_管道材质 = QStringLiteral("彩虹管🌈");
+    const QByteArray bytes = DetailCalcFileBytes(sampleHeader(), {s});
+    QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+    const DetailCalcFile file = ParseDetailCalcBytes(bytes);
+    QCOMPARE(file.encoding, TextFileEncoding::Utf8);
+    QCOMPARE(file.segments.at(0).D_管道材质, s.D_管道材质);
+}
+
+void TestDetailCalcFile::barInATextIsRefused()
+{
+    TDetailCalcData s = sampleSegment(1);
+    s.D_管道材质 = QStringLiteral("A|B管");
+    try {
+        DetailCalcFileLines(sampleHeader(), {sampleSegment(0), s});
+        QFAIL("a material with | was written");
+    } catch (const PluvixError &error) {
+        QCOMPARE(error.message(), QStringLiteral("管段\"2-3\"的管道材质“A|B管”含有字符“|”，无法保存，请修改后再保存"));
+    }
+}
+
+void TestDetailCalcFile::refusedSaveKeepsTheOldFile()
+{
+    QTemporaryDir dir;
+    const QString fileName = dir.filePath(QStringLiteral("old.txt"));
+    WriteDetailCalcFile(fileName, sampleHeader(), {sampleSegment(0)});
+    QFile before(fileName);
+    QVERIFY(before.open(QIODevice::ReadOnly));
+    const QByteArray old = before.readAll();
+    before.close();
+
+    TDetailCalcData bad = sampleSegment(0);
+    bad.D_管径前缀 = QStringLiteral("d|n");
+    QVERIFY_THROWS_EXCEPTION(PluvixError, WriteDetailCalcFile(fileName, sampleHeader(), {bad}));
+    QVERIFY_THROWS_EXCEPTION(PluvixError, WriteDetailCalcFile(dir.filePath(QStringLiteral("no/such/dir/x.txt")),
+                                                              sampleHeader(), {sampleSegment(0)}));
+    QFile after(fileName);
+    QVERIFY(after.open(QIODevice::ReadOnly));
+    QCOMPARE(after.readAll(), old);
+}
+
+void TestDetailCalcFile::versions_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<double>("extraFlow_ls");
+
+    const QList<QStringList> segments{kPipeCells, kDitchCells};
+    QTest::newRow("1.00, GBK, CR LF") << gbkCrLf(oldFile(QStringLiteral("1.00"), segments)) << "1.00" << 0.0;
+    QTest::newRow("1.10, GBK, CR LF") << gbkCrLf(oldFile(QStringLiteral("1.10"), segments)) << "1.10" << 1.5;
+    QTest::newRow("1.10, UTF-8 with mark") << utf8WithMark(oldFile(QStringLiteral("1.10"), segments)) << "1.10"
+                                          << 1.5;
+}
+
+void TestDetailCalcFile::versions()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, version);
+    QFETCH(double, extraFlow_ls);
+
+    const DetailCalcFile file = ParseDetailCalcBytes(bytes);
+    QCOMPARE(file.versionRead, version);
+    QCOMPARE(file.header.province, QString());
+    QCOMPARE(file.header.city, QString());
+    QCOMPARE(file.header.material, QString());
+    QCOMPARE(file.header.repeatYear, QStringLiteral("3.00"));
+    QCOMPARE(file.header.t1, QStringLiteral("10.00"));
+    QCOMPARE(file.header.defaultSlope, QStringLiteral("10.000"));
+    QVERIFY(file.header.calcByInner);
+    QCOMPARE(file.segments.size(), std::size_t(2));
+
+    const TDetailCalcData &pipe = file.segments[0];
+    QCOMPARE(pipe.D_管段长度_m, 30.0);
+    QCOMPARE(pipe.D_附加流量_ls, extraFlow_ls);
+    QCOMPARE(pipe.D_设计流量_ls, 40.63);
+    QCOMPARE(pipe.D_管道材质, QStringLiteral("塑料管"));
+    QCOMPARE(pipe.D_管径前缀, QStringLiteral("dn"));
+    QCOMPARE(pipe.D_管径mm, 300.0);
+    QCOMPARE(pipe.D_内径mm, 290.0);
+    QCOMPARE(pipe.D_粗糙系数, 0.0);
+    QCOMPARE(pipe.D_管道坡降_m, 0.3);
+
+    const TDetailCalcData &ditch = file.segments[1];
+    QCOMPARE(ditch.D_管道材质, QStringLiteral("梯形明沟"));
+    QCOMPARE(ditch.D_粗糙系数, 0.014);
+    QCOMPARE(ditch.D_沟底宽_m, 0.4);
+    QCOMPARE(ditch.D_沟深度_m, 0.5);
+    QCOMPARE(ditch.D_沟边坡系数, 2.0);
+    QCOMPARE(ditch.D_管径前缀, QString());
+    QCOMPARE(ditch.D_管径mm, 0.0);
+    QCOMPARE(ditch.D_坡度千分之, 5.0);
+    QCOMPARE(ditch.D_转输汇水面积_ha, 0.25);
+}
+
+void TestDetailCalcFile::headerOf120()
+{
+    // Text before the mark and between it and the version; the first of two
+    // equal names wins; names ignore letter case; values are not trimmed
+    // for texts; LF line ends.
+    QStringList lines = file120({kRow});
+    lines[0] = QStringLiteral("旧版说明 室外详细计算文件（网络） 版本号1.20，host");
+    lines.insert(4, QStringLiteral("重现期=7"));
+    lines[5] = QStringLiteral("地面集水时间T1=12.345");
+    lines[1] = QStringLiteral("省=某省 ");
+    const DetailCalcFile file = ParseDetailCalcBytes(utf8WithMark(lines));
+    QCOMPARE(file.versionRead, QStringLiteral("1.20"));
+    QCOMPARE(file.header.province, QStringLiteral("某省 "));
+    QCOMPARE(file.header.repeatYear, QStringLiteral("3.00"));
+    QCOMPARE(file.header.t1, QStringLiteral("12.35"));
+    QCOMPARE(file.header.defaultSlope, QStringLiteral("2.000"));
+    QCOMPARE(file.segments.size(), std::size_t(1));
+    QCOMPARE(file.segments[0].D_内径mm, 290.0);
+
+    // 省, 市 and 默认管道材质 may be missing.
+    lines = file120({kRow});
+    lines.removeAt(5);
+    lines.removeAt(2);
+    lines.removeAt(1);
+    const DetailCalcFile bare = ParseDetailCalcBytes(gbkCrLf(lines));
+    QVERIFY(bare.header.province.isEmpty());
+    QVERIFY(bare.header.material.isEmpty());
+    QCOMPARE(bare.segments.size(), std::size_t(1));
+}
+
+void TestDetailCalcFile::truthValues_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("ticked");
+    QTest::newRow("-1") << "-1" << true;
+    QTest::newRow("0") << "0" << false;
+    QTest::newRow("other number") << "2" << true;
+    QTest::newRow("True") << "True" << true;
+    QTest::newRow("false") << "false" << false;
+}
+
+void TestDetailCalcFile::truthValues()
+{
+    QFETCH(QString, value);
+    QFETCH(bool, ticked);
+    QStringList lines = file120({kRow});
+    lines[6] = QStringLiteral("按内径计算=") + value;
+    QCOMPARE(ParseDetailCalcLines(lines).header.calcByInner, ticked);
+}
+
+void TestDetailCalcFile::failures_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message");
+
+    const QString notData = QStringLiteral("该文件不是室外详细计算数据文件！！");
+    QTest::newRow("empty file") << QByteArray() << notData;
+    QTest::newRow("another text file") << gbkCrLf({"[OPTIONS]", "室外=1"}) << notData;
+
+    QTest::newRow("missing row") << gbkCrLf(file120({kRow}, QStringLiteral("2"))) << "文件中缺少管段2-3的数据行";
+    QString shortRow = kRow;
+    shortRow.truncate(shortRow.lastIndexOf(QLatin1Char('|')));
+    QTest::newRow("short row") << gbkCrLf(file120({kRow, shortRow})) << "管段2-3的数据只有23项，应为24项";
+    QString badNumber = kRow;
+    badNumber.replace(QStringLiteral("|250|"), QStringLiteral("|25O|"));
+    QTest::newRow("bad number") << gbkCrLf(file120({badNumber})) << "'25O' 不是有效的浮点数";
+    QStringList lines = file120({kRow});
+    lines[6] = QStringLiteral("按内径计算=是");
+    QTest::newRow("bad truth value") << gbkCrLf(lines) << "'是' 不是有效的布尔值";
+    lines = file120({kRow});
+    lines.removeAt(7);
+    QTest::newRow("missing slope") << gbkCrLf(lines) << "文件中缺少“默认坡度”一行";
+    QTest::newRow("bad count") << gbkCrLf(file120({kRow}, QStringLiteral("1.5"))) << "'1.5' 不是有效的整数";
+    lines = file120({kRow});
+    lines[3] = QStringLiteral("重现期=");
+    QTest::newRow("empty return period") << gbkCrLf(lines) << "'' 不是有效的浮点数";
+
+    lines = oldFile(QStringLiteral("1.10"), {kPipeCells, kDitchCells});
+    lines[4] = QStringLiteral("列3,0.0000");
+    QTest::newRow("short column list") << gbkCrLf(lines) << "第5行只有1项数据，少于管段数2";
+    lines = oldFile(QStringLiteral("1.10"), {kPipeCells});
+    QTest::newRow("missing column line") << gbkCrLf(lines.mid(0, 15)) << "文件中缺少第16行";
+    QTest::newRow("1.00 cut short") << gbkCrLf(oldFile(QStringLiteral("1.00"), {kPipeCells}).mid(0, 5))
+                                    << "文件中缺少第6行";
+}
+
+void TestDetailCalcFile::failures()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+    try {
+        ParseDetailCalcBytes(bytes);
+        QFAIL("the file was read");
+    } catch (const PluvixError &error) {
+        QCOMPARE(error.message(), message);
+    }
+}
+
+void TestDetailCalcFile::fileWithoutVersionHoldsNothing()
+{
+    const DetailCalcFile file = ParseDetailCalcBytes(gbkCrLf({"室外详细计算文件，版本号2.00", "管段数=1", "1=" + kRow}));
+    QVERIFY(file.versionRead.isEmpty());
+    QVERIFY(file.segments.empty());
+}
+
+void TestDetailCalcFile::fileNames()
+{
+    QCOMPARE(proposedDetailCalcFileName(QDate(2024, 3, 14)), QStringLiteral("室外详算数据20240314.txt"));
+    QCOMPARE(detailCalcFileName(QStringLiteral("/home/u/net.dat")), QStringLiteral("/home/u/net.txt"));
+    QCOMPARE(detailCalcFileName(QStringLiteral("/home/u.v/net")), QStringLiteral("/home/u.v/net.txt"));
+    QCOMPARE(detailCalcFileName(QStringLiteral("net.txt")), QStringLiteral("net.txt"));
+}
+
+QTEST_GUILESS_MAIN(TestDetailCalcFile)
+#include "tst_detailcalcfile.moc"

@@ -1,0 +1,502 @@
+#include "calculation/stormcalculation.h"
+#include "calculation/talldata.h"
+#include "catalogue/cityformulalist.h"
+#include "catalogue/tformulaobject.h"
+#include "frame/formuladatabase.h"
+#include "hydraulics/pipecatalogue.h"
+#include "network/networkcomputation.h"
+#include "network/segmentgrid.h"
+
+#include "fakepipetable.h"
+#include "fixturedatabase.h"
+#include "textmeasure.h"
+
+#include <QObject>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+using Stop = NetworkResult::Stop;
+
+// 分期市 chooses its formula by the return period (one formula for P = 2 and
+// one for P = 5, nothing else); every other city uses the selected formula.
+const char kAutoCitySql[] =
+    "INSERT INTO autocity (city, province, deleted, autocityid, calc_type) VALUES ('分期市', '某省', NULL, 1, 4);";
+
+constexpr qint32 kUnitQ = FormulaTypeSymbolQ | (FormulaUnitLitresPerSecondHectare << FormulaTypeUnitShift);
+constexpr qint32 kStyleOneQ = kUnitQ | FormulaTypeStyleOne | FormulaTypeLogCommon;
+
+std::unique_ptr<TFormulaObject> formula(qint32 type, const QString &a1, const QString &c, const QString &b,
+                                        const QString &n, const QString &condition)
+{
+    auto f = std::make_unique<TFormulaObject>();
+    f->Formula_Type = type;
+    f->a1 = a1;
+    f->c = c;
+    f->a1c = QStringLiteral("1");
+    f->b = b;
+    f->n = n;
+    f->A_condition = condition;
+    f->A_title = condition;
+    return f;
+}
+
+// A plain city: q = 250 L/s·ha whatever P and t (free shape), then a formula
+// that falls with t, 2001(1+0.811 lgP)/(t+8)^0.711.
+CityFormulaList plainCity()
+{
+    CityFormulaList list;
+    list.province = QStringLiteral("某省");
+    list.city = QStringLiteral("普通市");
+    list.entries.push_back(formula(kUnitQ, QStringLiteral("@"), QStringLiteral("250"), {}, {}, {}));
+    list.entries.push_back(formula(kStyleOneQ, QStringLiteral("2001"), QStringLiteral("0.811"),
+                                   QStringLiteral("8"), QStringLiteral("0.711"), {}));
+    for (const auto &entry : list.entries)
+        list.boxItems.push_back({entry->A_title, entry.get()});
+    list.selectedItem = 0;
+    return list;
+}
+
+CityFormulaList returnPeriodCity()
+{
+    CityFormulaList list;
+    list.province = QStringLiteral("某省");
+    list.city = QStringLiteral("分期市");
+    list.entries.push_back(formula(kStyleOneQ, QStringLiteral("2000"), QStringLiteral("0"),
+                                   QStringLiteral("10"), QStringLiteral("0.7"), QStringLiteral("P=2")));
+    list.entries.push_back(formula(kStyleOneQ, QStringLiteral("2600"), QStringLiteral("0"),
+                                   QStringLiteral("13"), QStringLiteral("0.76"), QStringLiteral("P=5")));
+    for (const auto &entry : list.entries)
+        list.boxItems.push_back({entry->A_title, entry.get()});
+    list.boxItems.push_back({QStringLiteral("临时"), nullptr});
+    list.selectedItem = 0;
+    return list;
+}
+
+// 塑料管: n = 0.013 and inner = nominal, so full-pipe capacities at 10 ‰ are
+// about 96.70 L/s (300), 208.3 L/s (400), 377.6 L/s (500) … 2.4 m³/s (1000).
+// 内径管: the same sizes with smaller inner diameters.
+PipeMaterialRecord pipeRecord(const QString &name, const QString &nominal, const QString &inner)
+{
+    PipeMaterialRecord record;
+    record.Name = name;
+    record.NominalDiameters = nominal.split(QLatin1Char('|'));
+    record.InnerDiameters = inner.split(QLatin1Char('|'));
+    record.Prefix = QStringLiteral("dn");
+    record.Roughness = 0.013;
+    record.PipeType = QStringLiteral("塑料管");
+    return record;
+}
+
+TDetailCalcData segment(double length_m, double area_ha, double runoff, const QString &material,
+                        double slope_permille = 10, double returnPeriod_y = 3)
+{
+    TDetailCalcData s;
+    InitSegment(s);
+    s.D_管段长度_m = length_m;
+    s.D_本段汇水面积_ha = area_ha;
+    s.D_径流系数 = runoff;
+    s.D_管道材质 = material;
+    s.D_坡度千分之 = slope_permille;
+    s.D_重现期_y = returnPeriod_y;
+    return s;
+}
+
+TDetailCalcData ditch(double length_m, double area_ha, double runoff, const QString &kind, double width_m,
+                      double sideSlope = 0, double slope_permille = 5)
+{
+    TDetailCalcData s = segment(length_m, area_ha, runoff, kind, slope_permille);
+    s.D_粗糙系数 = 0.013;
+    s.D_沟底宽_m = width_m;
+    s.D_沟边坡系数 = sideSlope;
+    return s;
+}
+
+NetworkInputs inputs(bool recalculation = false)
+{
+    NetworkInputs in;
+    in.t1Text = QStringLiteral("10");
+    in.defaultSlopeText = QStringLiteral("4");
+    in.calcByInner = true;
+    in.recalculation = recalculation;
+    in.province = QStringLiteral("某省");
+    in.city = QStringLiteral("普通市");
+    in.selectedFormulaItem = 0;
+    return in;
+}
+
+// Three pipe segments of 0.2 ha each.
+void line(SegmentList &s)
+{
+    s = {segment(100, 0.2, 0.9, QStringLiteral("塑料管")), segment(100, 0.2, 0.9, QStringLiteral("塑料管")),
+         segment(100, 0.2, 0.9, QStringLiteral("塑料管"))};
+}
+
+using Setup = std::function<void(SegmentList &, NetworkInputs &, CityFormulaList &)>;
+
+} // namespace
+
+Q_DECLARE_METATYPE(Setup)
+Q_DECLARE_METATYPE(NetworkResult::Stop)
+
+class TestNetworkComputation final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void areasRunoffAndTotals();
+    void timesOfFlowAccumulate();
+    void defaultSlopeIsKept();
+    void firstCalculationPicksSmallestDiameter_data();
+    void firstCalculationPicksSmallestDiameter();
+    void recalculationKeepsSizes_data();
+    void recalculationKeepsSizes();
+    void ditchDepthSearch();
+    void additionalFlowStaysInItsSegment();
+    void stops_data();
+    void stops();
+    void stopLeavesLaterSegmentsAsTheyWere();
+    void emptyNetworkDoesNothing();
+
+private:
+    NetworkResult compute(SegmentList &segments, const NetworkInputs &in, CityFormulaList &formulas);
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<FormulaDatabase> m_db;
+    FakePipeTable m_table;
+    std::unique_ptr<PipeCatalogue> m_pipes;
+    std::unique_ptr<StormCalculation> m_calc;
+    TAllData m_data;
+};
+
+NetworkResult TestNetworkComputation::compute(SegmentList &segments, const NetworkInputs &in,
+                                              CityFormulaList &formulas)
+{
+    return ComputeNetwork(segments, in, *m_calc, formulas, *m_pipes, m_data);
+}
+
+void TestNetworkComputation::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    const QString fileName = m_dir.filePath(QStringLiteral("storm.db"));
+    QVERIFY(writeFixtureDatabase(fileName, formulaDatabaseSchema() + QString::fromUtf8(kAutoCitySql)));
+    m_db = FormulaDatabase::open(fileName, QString());
+    m_table.add(pipeRecord(QStringLiteral("塑料管"), QStringLiteral("300|400|500|600|800|1000"),
+                              QStringLiteral("300|400|500|600|800|1000")));
+    m_table.add(pipeRecord(QStringLiteral("内径管"), QStringLiteral("300|400|500|600|800|1000"),
+                              QStringLiteral("290|380|480|580|780|980")));
+    m_pipes = std::make_unique<PipeCatalogue>(m_dir.path(), &m_table);
+}
+
+void TestNetworkComputation::init()
+{
+    m_calc = std::make_unique<StormCalculation>(*m_db, *m_pipes, sevenPxPerChar);
+    m_data = TAllData();
+}
+
+void TestNetworkComputation::areasRunoffAndTotals()
+{
+    SegmentList segments{segment(100, 1, 0.9, QStringLiteral("塑料管")),
+                         segment(50.5, 1, 0.5, QStringLiteral("塑料管")),
+                         segment(20.25, 4, 0.5, QStringLiteral("塑料管"))};
+    CityFormulaList formulas = plainCity();
+    const NetworkResult result = compute(segments, inputs(), formulas);
+    QVERIFY2(result.completed(), qPrintable(result.message));
+    QCOMPARE(segments[0].D_转输汇水面积_ha, 0.0);
+    QCOMPARE(segments[1].D_转输汇水面积_ha, 1.0);
+    QCOMPARE(segments[2].D_转输汇水面积_ha, 2.0);
+    QCOMPARE(segments[0].D_平均径流系数, 0.9);
+    QCOMPARE(segments[1].D_平均径流系数, 0.7);
+    QCOMPARE(segments[2].D_平均径流系数, 0.5 * 4 / 6 + 0.7 * 2 / 6);
+    QCOMPARE(result.totalLength, QStringLiteral("170.75"));
+    QCOMPARE(result.totalArea, QStringLiteral("6.0000"));
+    // q is 250 whatever t: the design flow is ψ·q·F over all area drained.
+    QCOMPARE(segments[1].D_暴雨强度_lsha, 250.0);
+    QCOMPARE(segments[1].D_单位流量lsha, 250 * 0.7);
+    QCOMPARE(segments[1].D_设计流量_ls, 250 * 0.7 * 2);
+}
+
+void TestNetworkComputation::timesOfFlowAccumulate()
+{
+    SegmentList segments{segment(300, 0.2, 0.9, QStringLiteral("塑料管")),
+                         segment(120, 0.2, 0.9, QStringLiteral("塑料管")),
+                         segment(80, 0.2, 0.9, QStringLiteral("塑料管"))};
+    CityFormulaList formulas = plainCity();
+    NetworkInputs in = inputs();
+    in.selectedFormulaItem = 1;  // an intensity that falls with t
+    const NetworkResult result = compute(segments, in, formulas);
+    QVERIFY2(result.completed(), qPrintable(result.message));
+    QCOMPARE(segments[0].D_汇流时间_min, 10.0);
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+        const TDetailCalcData &s = segments[i];
+        QCOMPARE(s.D_管内时间_min, s.D_管段长度_m / s.D_流速_ms / 60);
+        if (i > 0)
+            QCOMPARE(s.D_汇流时间_min, segments[i - 1].D_汇流时间_min + segments[i - 1].D_管内时间_min);
+    }
+    QVERIFY(segments[2].D_暴雨强度_lsha < segments[0].D_暴雨强度_lsha);
+    // 2001(1+0.811 lg3)/(10+8)^0.711 at the first segment's t = t1.
+    QVERIFY(qAbs(segments[0].D_暴雨强度_lsha - 2001 * (1 + 0.811 * std::log10(3.0)) / std::pow(18.0, 0.711))
+            < 1e-9);
+}
+
+void TestNetworkComputation::defaultSlopeIsKept()
+{
+    SegmentList segments{segment(250, 0.2, 0.9, QStringLiteral("塑料管"), 0),
+                         segment(100, 0.2, 0.9, QStringLiteral("塑料管"), 6)};
+    CityFormulaList formulas = plainCity();
+    const NetworkResult result = compute(segments, inputs(), formulas);
+    QVERIFY2(result.completed(), qPrintable(result.message));
+    QCOMPARE(segments[0].D_坡度千分之, 4.0);
+    QCOMPARE(segments[0].D_管道坡降_m, 1.0);
+    QCOMPARE(segments[1].D_坡度千分之, 6.0);
+    QCOMPARE(segments[1].D_管道坡降_m, 0.6);
+}
+
+void TestNetworkComputation::firstCalculationPicksSmallestDiameter_data()
+{
+    QTest::addColumn<QString>("material");
+    QTest::addColumn<double>("area_ha");
+    QTest::addColumn<double>("extraFlow_ls");
+    QTest::addColumn<bool>("byInner");
+    QTest::addColumn<double>("diameter_mm");
+    QTest::addColumn<double>("calcDiameter_mm");
+
+    // ψ = 1, q = 250: the design flow is 250 L/s per hectare plus the extra flow.
+    QTest::newRow("90 L/s fits 300") << "塑料管" << 0.36 << 0.0 << true << 300.0 << 300.0;
+    QTest::newRow("100 L/s needs 400") << "塑料管" << 0.40 << 0.0 << true << 400.0 << 400.0;
+    QTest::newRow("extra flow counts") << "塑料管" << 0.36 << 10.0 << true << 400.0 << 400.0;
+    QTest::newRow("zero area, extra flow only") << "塑料管" << 0.0 << 90.0 << true << 300.0 << 300.0;
+    QTest::newRow("inner diameter carries less") << "内径管" << 0.36 << 0.0 << true << 400.0 << 380.0;
+    QTest::newRow("by nominal diameter") << "内径管" << 0.36 << 0.0 << false << 300.0 << 300.0;
+}
+
+void TestNetworkComputation::firstCalculationPicksSmallestDiameter()
+{
+    QFETCH(QString, material);
+    QFETCH(double, area_ha);
+    QFETCH(double, extraFlow_ls);
+    QFETCH(bool, byInner);
+    QFETCH(double, diameter_mm);
+    QFETCH(double, calcDiameter_mm);
+
+    SegmentList segments{segment(100, area_ha, 1, material)};
+    segments[0].D_附加流量_ls = extraFlow_ls;
+    CityFormulaList formulas = plainCity();
+    NetworkInputs in = inputs();
+    in.calcByInner = byInner;
+    const NetworkResult result = compute(segments, in, formulas);
+    QVERIFY2(result.completed(), qPrintable(result.message));
+    const TDetailCalcData &s = segments[0];
+    QCOMPARE(s.D_设计流量_ls, 250 * area_ha + extraFlow_ls);
+    QCOMPARE(s.D_管径mm, diameter_mm);
+    QCOMPARE(s.D_内径mm, calcDiameter_mm);
+    QCOMPARE(s.D_管径前缀, QStringLiteral("dn"));
+    QVERIFY(s.D_排水能力_ls >= s.D_设计流量_ls);
+    QCOMPARE(SegmentRowCells(s, 1, byInner).at(ColDiameter), QStringLiteral("dn") + QString::number(diameter_mm));
+}
+
+void TestNetworkComputation::recalculationKeepsSizes_data()
+{
+    QTest::addColumn<bool>("byInner");
+    QTest::newRow("by inner diameter") << true;
+    QTest::newRow("by nominal diameter") << false;
+}
+
+void TestNetworkComputation::recalculationKeepsSizes()
+{
+    QFETCH(bool, byInner);
+    SegmentList segments{segment(100, 0.3, 0.8, QStringLiteral("内径管")),
+                         ditch(60, 0.5, 0.6, QStringLiteral("梯形明沟"), 0.4, 1.5),
+                         segment(100, 0.4, 0.8, QStringLiteral("内径管"), 0)};
+    CityFormulaList formulas = plainCity();
+    NetworkInputs in = inputs();
+    in.calcByInner = byInner;
+    NetworkResult result = compute(segments, in, formulas);
+    QVERIFY2(result.completed(), qPrintable(result.message));
+    const SegmentList first = segments;
+
+    in.recalculation = true;
+    result = compute(segments, in, formulas);
+    QVERIFY2(result.completed(), qPrintable(result.message));
+    QVERIFY(m_data.A_是复算);
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+        QCOMPARE(segments[i].D_管径mm, first[i].D_管径mm);
+        QCOMPARE(segments[i].D_内径mm, first[i].D_内径mm);
+        QCOMPARE(segments[i].D_沟深度_m, first[i].D_沟深度_m);
+        QCOMPARE(segments[i].D_流速_ms, first[i].D_流速_ms);
+        QVERIFY(qAbs(segments[i].D_排水能力_ls - first[i].D_排水能力_ls) < 1e-9);
+    }
+}
+
+void TestNetworkComputation::ditchDepthSearch()
+{
+    // Open rectangle 0.4 m wide, n 0.013, 5 ‰: 297 L/s needs 0.500 m.
+    SegmentList segments{ditch(100, 297.0 / 250, 1, QStringLiteral("矩形明沟"), 0.4)};
+    segments[0].D_管径前缀 = QStringLiteral("dn");
+    CityFormulaList formulas = plainCity();
+    const NetworkResult result = compute(segments, inputs(), formulas);
+    QVERIFY2(result.completed(), qPrintable(result.message));
+    const TDetailCalcData &s = segments[0];
+    QVERIFY(qAbs(s.D_沟深度_m - 0.5) < 1e-9);
+    QVERIFY(qAbs(s.D_排水能力_ls - 297.285) < 0.001);
+    QVERIFY(qAbs(s.D_流速_ms - 1.4864) < 0.0001);
+    QVERIFY(s.D_管径前缀.isEmpty());
+    QCOMPARE(SegmentRowCells(s, 1, true).at(ColInner), QStringLiteral("0.40×0.50"));
+}
+
+void TestNetworkComputation::additionalFlowStaysInItsSegment()
+{
+    SegmentList segments{segment(100, 0.2, 1, QStringLiteral("塑料管")),
+                         segment(100, 0.2, 1, QStringLiteral("塑料管"))};
+    segments[0].D_附加流量_ls = 30;
+    CityFormulaList formulas = plainCity();
+    const NetworkResult result = compute(segments, inputs(), formulas);
+    QVERIFY2(result.completed(), qPrintable(result.message));
+    QCOMPARE(segments[0].D_设计流量_ls, 50.0 + 30.0);
+    QCOMPARE(segments[1].D_设计流量_ls, 100.0);
+}
+
+void TestNetworkComputation::stops_data()
+{
+    QTest::addColumn<Setup>("setup");
+    QTest::addColumn<NetworkResult::Stop>("stop");
+    QTest::addColumn<int>("segment");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("gridRefreshed");
+
+    QTest::newRow("flow beyond the largest pipe")
+        << Setup([](SegmentList &s, NetworkInputs &, CityFormulaList &) {
+               line(s);
+               s[1].D_本段汇水面积_ha = 50;
+           })
+        << Stop::PipeNotFound << 1
+        << "管段\"2-3\"流量超出了所选管材的管径上限，\r\n请增加坡度或者更换管材！" << true;
+    QTest::newRow("recalculated diameter not in the list")
+        << Setup([](SegmentList &s, NetworkInputs &in, CityFormulaList &) {
+               line(s);
+               for (TDetailCalcData &x : s)
+                   x.D_管径mm = 400;
+               s[2].D_管径mm = 350;
+               in.recalculation = true;
+           })
+        << Stop::PipeNotFound << 2
+        << "管段\"3-4\"流量超出了所选管材的管径上限，\r\n请增加坡度或者更换管材！" << true;
+    QTest::newRow("recalculated ditch without depth")
+        << Setup([](SegmentList &s, NetworkInputs &in, CityFormulaList &) {
+               line(s);
+               s[0].D_管径mm = 300;
+               s[1] = ditch(100, 0.2, 0.9, QStringLiteral("矩形明沟"), 0.4);
+               in.recalculation = true;
+           })
+        << Stop::MissingDepth << 1 << "在管段\"2-3\"发现错误有效水深，请检查或先初算" << true;
+    QTest::newRow("no ditch depth carries the flow")
+        << Setup([](SegmentList &s, NetworkInputs &, CityFormulaList &) {
+               line(s);
+               s[1] = ditch(100, 0.2, 0.9, QStringLiteral("梯形暗沟"), 0.4, 1);
+               s[1].D_粗糙系数 = 0;
+           })
+        << Stop::DitchDepth << 1 << "管段\"2-3\"有效水深大于100m，\r\n请增加沟宽或者更换管材！" << true;
+    QTest::newRow("return period without a formula")
+        << Setup([](SegmentList &s, NetworkInputs &in, CityFormulaList &formulas) {
+               line(s);
+               for (TDetailCalcData &x : s)
+                   x.D_重现期_y = 2;
+               s[1].D_重现期_y = 3;
+               in.city = QStringLiteral("分期市");
+               formulas = returnPeriodCity();
+           })
+        << Stop::Intensity << 1 << "管段\"2-3\"无法计算暴雨强度：没有对应的公式（P=3年，t=" << true;
+    QTest::newRow("no formula selected")
+        << Setup([](SegmentList &s, NetworkInputs &in, CityFormulaList &) {
+               line(s);
+               in.selectedFormulaItem = -1;
+           })
+        << Stop::Intensity << 0 << "管段\"1-2\"无法计算暴雨强度：没有选择暴雨强度公式" << true;
+    QTest::newRow("t1 not a number")
+        << Setup([](SegmentList &s, NetworkInputs &in, CityFormulaList &) {
+               line(s);
+               in.t1Text = QStringLiteral("abc");
+           })
+        << Stop::Intensity << 0 << "管段\"1-2\"无法计算暴雨强度：[地面集水t1(分钟)]数值有误，请检查！" << true;
+    QTest::newRow("default slope not a number")
+        << Setup([](SegmentList &s, NetworkInputs &in, CityFormulaList &) {
+               line(s);
+               s[2].D_坡度千分之 = 0;
+               in.defaultSlopeText = QStringLiteral("1,5");
+           })
+        << Stop::Fault << 0 << "出错：'1,5' 不是有效的浮点数" << false;
+    QTest::newRow("no area at all")
+        << Setup([](SegmentList &s, NetworkInputs &, CityFormulaList &) {
+               line(s);
+               s[0].D_本段汇水面积_ha = 0;
+               s[1].D_本段汇水面积_ha = 0;
+           })
+        << Stop::Fault << 1 << "出错：管段\"2-3\"的本段汇水面积与转输汇水面积均为0，无法计算平均径流系数" << false;
+    QTest::newRow("zero slope gives no velocity")
+        << Setup([](SegmentList &s, NetworkInputs &in, CityFormulaList &) {
+               line(s);
+               s[0].D_本段汇水面积_ha = 0;
+               s[0].D_坡度千分之 = 0;
+               in.defaultSlopeText = QStringLiteral("0");
+           })
+        << Stop::Fault << 0 << "出错：管段\"1-2\"的流速为0，无法计算管内时间" << false;
+}
+
+void TestNetworkComputation::stops()
+{
+    QFETCH(Setup, setup);
+    QFETCH(NetworkResult::Stop, stop);
+    QFETCH(int, segment);
+    QFETCH(QString, message);
+    QFETCH(bool, gridRefreshed);
+
+    SegmentList segments;
+    NetworkInputs in = inputs();
+    CityFormulaList formulas = plainCity();
+    setup(segments, in, formulas);
+    const NetworkResult result = compute(segments, in, formulas);
+    QCOMPARE(result.stop, stop);
+    QVERIFY(!result.completed());
+    QCOMPARE(result.stoppedSegment, segment);
+    QVERIFY2(result.message.startsWith(message), qPrintable(result.message));
+    QCOMPARE(result.gridRefreshed, gridRefreshed);
+}
+
+void TestNetworkComputation::stopLeavesLaterSegmentsAsTheyWere()
+{
+    SegmentList segments{segment(100, 0.2, 0.9, QStringLiteral("塑料管")),
+                         segment(100, 50, 0.9, QStringLiteral("塑料管")),
+                         segment(100, 0.2, 0.9, QStringLiteral("塑料管"))};
+    for (TDetailCalcData &s : segments) {
+        s.D_管径mm = 999;
+        s.D_暴雨强度_lsha = 1;
+    }
+    CityFormulaList formulas = plainCity();
+    const NetworkResult result = compute(segments, inputs(), formulas);
+    QCOMPARE(result.stop, Stop::PipeNotFound);
+    QCOMPARE(segments[0].D_管径mm, 300.0);
+    QCOMPARE(segments[1].D_暴雨强度_lsha, 250.0);
+    QVERIFY(segments[1].D_设计流量_ls > 10000);
+    QCOMPARE(segments[1].D_管径mm, 999.0);
+    QCOMPARE(segments[2].D_暴雨强度_lsha, 1.0);
+    QCOMPARE(segments[2].D_管径mm, 999.0);
+}
+
+void TestNetworkComputation::emptyNetworkDoesNothing()
+{
+    SegmentList segments;
+    CityFormulaList formulas = plainCity();
+    const NetworkResult result = compute(segments, inputs(), formulas);
+    QCOMPARE(result.stop, Stop::Empty);
+    QVERIFY(result.totalLength.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestNetworkComputation)
+#include "tst_networkcomputation.moc"

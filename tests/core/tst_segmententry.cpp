@@ -1,0 +1,284 @@
+#include "frame/pluvixerror.h"
+#include "network/segmententry.h"
+#include "network/segmentgrid.h"
+
+#include <QObject>
+#include <QTest>
+
+namespace {
+
+using Row = SegmentDialogRow;
+
+const QStringList kMaterials{"塑料管", "钢筋混凝土管", "矩形明沟", "梯形明沟", "矩形暗沟", "梯形暗沟"};
+
+SegmentEntry entryFor(const QString &material)
+{
+    SegmentEntry entry;
+    entry.material = material;
+    return entry;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(SegmentDialogRow)
+Q_DECLARE_METATYPE(SegmentDialogMode)
+
+class TestSegmentEntry final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void layout_data();
+    void layout();
+    void unitsAndShownValues();
+    void failedChecks_data();
+    void failedChecks();
+    void unreadableReturnPeriodChangesNothing();
+    void modesClearOrKeepSizes_data();
+    void modesClearOrKeepSizes();
+    void entryFromRow_data();
+    void entryFromRow();
+    void textBetween_data();
+    void textBetween();
+};
+
+void TestSegmentEntry::layout_data()
+{
+    QTest::addColumn<bool>("addMode");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QList<SegmentDialogRow>>("rows");
+    QTest::addColumn<QString>("slopeLabel");
+
+    QTest::newRow("pipe, add") << true << 0 << QList<Row>{Row::Slope, Row::ExtraFlow} << "管道坡度:";
+    QTest::newRow("pipe, modify") << false << 0 << QList<Row>{Row::Diameter, Row::Slope, Row::ExtraFlow}
+                                  << "管道坡度:";
+    QTest::newRow("rectangle, add") << true << 1
+                                    << QList<Row>{Row::Width, Row::Roughness, Row::Slope, Row::ExtraFlow}
+                                    << "明沟坡度";
+    QTest::newRow("trapezoid, modify")
+        << false << 2 << QList<Row>{Row::Depth, Row::Width, Row::SideSlope, Row::Roughness, Row::Slope, Row::ExtraFlow}
+        << "明沟坡度";
+    QTest::newRow("closed trapezoid, add")
+        << true << 4 << QList<Row>{Row::Width, Row::SideSlope, Row::Roughness, Row::Slope, Row::ExtraFlow}
+        << "明沟坡度";
+}
+
+void TestSegmentEntry::layout()
+{
+    QFETCH(bool, addMode);
+    QFETCH(int, kind);
+    QFETCH(QList<SegmentDialogRow>, rows);
+    QFETCH(QString, slopeLabel);
+    const SegmentDialogLayout layout = LayoutSegmentDialog(addMode, kind);
+    QCOMPARE(layout.rows, rows);
+    QCOMPARE(layout.slopeLabel, slopeLabel);
+}
+
+void TestSegmentEntry::unitsAndShownValues()
+{
+    SegmentEntry entry = entryFor(QStringLiteral("塑料管"));
+    entry.edt_PipeLength = QStringLiteral("0.50");
+    entry.lengthUnit = QStringLiteral("km");
+    entry.edt_WaterArea = QStringLiteral("2500.0");
+    entry.edt_HengGuanPoDu = QStringLiteral(".5");
+    TDetailCalcData segment;
+    QVERIFY(ApplySegmentEntry(entry, SegmentDialogMode::Add, segment).ok);
+    QCOMPARE(segment.D_管段长度_m, 500.0);
+    QCOMPARE(segment.D_本段汇水面积_ha, 0.25);
+    QCOMPARE(segment.D_坡度千分之, 0.5);
+    QCOMPARE(segment.D_重现期_y, 3.0);
+    QCOMPARE(segment.D_径流系数, 0.65);
+    // Checked fields are rewritten in shortest form.
+    QCOMPARE(entry.edt_PipeLength, QStringLiteral("0.5"));
+    QCOMPARE(entry.edt_WaterArea, QStringLiteral("2500"));
+    QCOMPARE(entry.edt_HengGuanPoDu, QStringLiteral("0.5"));
+
+    const QStringList cells = SegmentRowCells(segment, 1, true);
+    QCOMPARE(cells.at(ColLength), QStringLiteral("500.00"));
+    QCOMPARE(cells.at(ColArea), QStringLiteral("0.2500"));
+    int material = -1;
+    const SegmentEntry shown = SegmentEntryFromRow(cells, kMaterials, 1, material);
+    QCOMPARE(shown.edt_PipeLength, QStringLiteral("500.00"));
+    QCOMPARE(shown.lengthUnit, QStringLiteral("m"));
+    QCOMPARE(shown.edt_WaterArea, QStringLiteral("2500"));
+    QCOMPARE(shown.areaUnit, QStringLiteral("m2"));
+    QCOMPARE(material, 0);
+}
+
+void TestSegmentEntry::failedChecks_data()
+{
+    QTest::addColumn<QString>("material");
+    QTest::addColumn<QStringList>("badFields");
+    QTest::addColumn<QString>("failedField");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("length first") << "塑料管" << QStringList{"edt_HengGuanPoDu", "edt_PipeLength"}
+                                  << "edt_PipeLength" << "出错：[管段长度]数值有误，请检查！";
+    QTest::newRow("slope before extra flow") << "塑料管" << QStringList{"edt_ZhuanFlow", "edt_HengGuanPoDu"}
+                                             << "edt_HengGuanPoDu" << "出错：[管段坡度]数值有误，请检查！";
+    QTest::newRow("ditch width") << "矩形明沟" << QStringList{"EditGouKuan", "EditGouCuCaoXiShu"}
+                                 << "EditGouKuan" << "出错：[明沟底宽]数值有误，请检查！";
+    QTest::newRow("trapezoid side slope") << "梯形暗沟" << QStringList{"EditBianPoXiShu"} << "EditBianPoXiShu"
+                                          << "出错：[边坡系数]数值有误，请检查！";
+    QTest::newRow("pipe ignores ditch fields") << "塑料管" << QStringList{"EditGouKuan", "EditBianPoXiShu"} << ""
+                                               << "";
+    QTest::newRow("rectangle ignores side slope") << "矩形暗沟" << QStringList{"EditBianPoXiShu"} << "" << "";
+}
+
+void TestSegmentEntry::failedChecks()
+{
+    QFETCH(QString, material);
+    QFETCH(QStringList, badFields);
+    QFETCH(QString, failedField);
+    QFETCH(QString, message);
+
+    SegmentEntry entry = entryFor(material);
+    const QList<std::pair<QString, QString SegmentEntry::*>> fields{
+        {"edt_PipeLength", &SegmentEntry::edt_PipeLength}, {"edt_HengGuanPoDu", &SegmentEntry::edt_HengGuanPoDu},
+        {"edt_ZhuanFlow", &SegmentEntry::edt_ZhuanFlow},   {"EditGouKuan", &SegmentEntry::EditGouKuan},
+        {"EditGouCuCaoXiShu", &SegmentEntry::EditGouCuCaoXiShu},
+        {"EditBianPoXiShu", &SegmentEntry::EditBianPoXiShu}};
+    for (const auto &[name, field] : fields) {
+        if (badFields.contains(name))
+            entry.*field = QStringLiteral("1..2");
+    }
+    TDetailCalcData segment;
+    segment.D_管段长度_m = 77;
+    const SegmentEntryCheck check = ApplySegmentEntry(entry, SegmentDialogMode::Add, segment);
+    QCOMPARE(check.ok, failedField.isEmpty());
+    QCOMPARE(check.failedField, failedField);
+    QCOMPARE(check.message, message);
+    QCOMPARE(segment.D_管段长度_m, check.ok ? 30.0 : 77.0);
+}
+
+void TestSegmentEntry::unreadableReturnPeriodChangesNothing()
+{
+    SegmentEntry entry = entryFor(QStringLiteral("塑料管"));
+    entry.edt_RepeatYear.clear();
+    TDetailCalcData segment;
+    segment.D_管段长度_m = 77;
+    QVERIFY_THROWS_EXCEPTION(PluvixError, ApplySegmentEntry(entry, SegmentDialogMode::Add, segment));
+    QCOMPARE(segment.D_管段长度_m, 77.0);
+}
+
+void TestSegmentEntry::modesClearOrKeepSizes_data()
+{
+    QTest::addColumn<QString>("material");
+    QTest::addColumn<SegmentDialogMode>("mode");
+    QTest::addColumn<double>("diameter_mm");
+    QTest::addColumn<double>("inner_mm");
+    QTest::addColumn<double>("depth_m");
+
+    QTest::newRow("add pipe") << "塑料管" << SegmentDialogMode::Add << 0.0 << 0.0 << 0.2;
+    QTest::newRow("insert pipe") << "塑料管" << SegmentDialogMode::Insert << 0.0 << 0.0 << 0.2;
+    QTest::newRow("modify pipe") << "塑料管" << SegmentDialogMode::Modify << 400.0 << 392.0 << 0.2;
+    QTest::newRow("add ditch") << "矩形明沟" << SegmentDialogMode::Add << 300.0 << 290.0 << 0.0;
+    QTest::newRow("modify ditch") << "矩形明沟" << SegmentDialogMode::Modify << 300.0 << 290.0 << 0.35;
+}
+
+void TestSegmentEntry::modesClearOrKeepSizes()
+{
+    QFETCH(QString, material);
+    QFETCH(SegmentDialogMode, mode);
+    QFETCH(double, diameter_mm);
+    QFETCH(double, inner_mm);
+    QFETCH(double, depth_m);
+
+    TDetailCalcData segment;
+    segment.D_管径mm = 300;
+    segment.D_内径mm = 290;
+    segment.D_沟深度_m = 0.2;
+    segment.D_流速_ms = 1.5;
+    SegmentEntry entry = entryFor(material);
+    entry.diameterEntry = QStringLiteral("DN400");
+    entry.innerDiameter = QStringLiteral("392");
+    entry.EditGouShen = QStringLiteral("0.35");
+    QVERIFY(ApplySegmentEntry(entry, mode, segment).ok);
+    QCOMPARE(segment.D_管径mm, diameter_mm);
+    QCOMPARE(segment.D_内径mm, inner_mm);
+    QCOMPARE(segment.D_沟深度_m, depth_m);
+    QCOMPARE(segment.D_流速_ms, 1.5);  // computed values wait for the next computation
+}
+
+void TestSegmentEntry::entryFromRow_data()
+{
+    QTest::addColumn<QString>("materialCell");
+    QTest::addColumn<QString>("diameterCell");
+    QTest::addColumn<QString>("innerCell");
+    QTest::addColumn<int>("materialIndex");
+    QTest::addColumn<QString>("roughness");
+    QTest::addColumn<QString>("sideSlope");
+    QTest::addColumn<QString>("width");
+    QTest::addColumn<QString>("depth");
+    QTest::addColumn<QString>("diameter");
+
+    QTest::newRow("trapezoid") << "梯形明沟 n=0.014 m=1.50" << "0.60" << "0.60×0.45" << 3 << "0.014" << "1.50"
+                               << "0.60" << "0.45" << "";
+    QTest::newRow("rectangle") << "矩形暗沟 n=0.013" << "0.40" << "0.40×0.50" << 4 << "0.013" << "2.00" << "0.40"
+                               << "0.50" << "";
+    QTest::newRow("pipe") << "钢筋混凝土管" << " DN400 " << "400" << 1 << "0.013" << "2.00" << "0.40" << "0.50"
+                          << "DN400";
+    QTest::newRow("unknown material") << "别的管" << "" << "" << 5 << "0.013" << "2.00" << "0.40" << "0.50" << "";
+}
+
+void TestSegmentEntry::entryFromRow()
+{
+    QFETCH(QString, materialCell);
+    QFETCH(QString, diameterCell);
+    QFETCH(QString, innerCell);
+    QFETCH(int, materialIndex);
+    QFETCH(QString, roughness);
+    QFETCH(QString, sideSlope);
+    QFETCH(QString, width);
+    QFETCH(QString, depth);
+    QFETCH(QString, diameter);
+
+    QStringList cells(kSegmentGridColumns);
+    cells[ColLength] = QStringLiteral("45.50");
+    cells[ColArea] = QStringLiteral("0.1235");
+    cells[ColReturnPeriod] = QStringLiteral("5.0");
+    cells[ColRunoff] = QStringLiteral("0.550");
+    cells[ColExtraFlow] = QStringLiteral("1.50");
+    cells[ColMaterial] = materialCell;
+    cells[ColDiameter] = diameterCell;
+    cells[ColInner] = innerCell;
+    cells[ColSlope] = QStringLiteral("3.00");
+    int index = -1;
+    const SegmentEntry entry = SegmentEntryFromRow(cells, kMaterials, 5, index);
+    QCOMPARE(index, materialIndex);
+    QCOMPARE(entry.material, kMaterials.at(materialIndex));
+    QCOMPARE(entry.edt_WaterArea, QStringLiteral("1235"));
+    QCOMPARE(entry.edt_RepeatYear, QStringLiteral("5.0"));
+    QCOMPARE(entry.edt_JingLiuXiShu, QStringLiteral("0.550"));
+    QCOMPARE(entry.edt_HengGuanPoDu, QStringLiteral("3.00"));
+    QCOMPARE(entry.edt_ZhuanFlow, QStringLiteral("1.50"));
+    QCOMPARE(entry.EditGouCuCaoXiShu, roughness);
+    QCOMPARE(entry.EditBianPoXiShu, sideSlope);
+    QCOMPARE(entry.EditGouKuan, width);
+    QCOMPARE(entry.EditGouShen, depth);
+    QCOMPARE(entry.diameterEntry, diameter);
+}
+
+void TestSegmentEntry::textBetween_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<QString>("part");
+    QTest::newRow("up to the end marker") << "梯形明沟 n=0.013 m=2.00" << "n=" << " " << "0.013";
+    QTest::newRow("to the end of the text") << "梯形明沟 n=0.013 m=2.00" << "m=" << " " << "2.00";
+    QTest::newRow("no start marker") << "塑料管" << "n=" << " " << "";
+    QTest::newRow("end searched after start") << " a=1 b" << "a=" << " " << "1";
+}
+
+void TestSegmentEntry::textBetween()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, start);
+    QFETCH(QString, end);
+    QFETCH(QString, part);
+    QCOMPARE(TextBetween(text, start, end), part);
+}
+
+QTEST_GUILESS_MAIN(TestSegmentEntry)
+#include "tst_segmententry.moc"
