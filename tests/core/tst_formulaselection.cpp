@@ -13,6 +13,9 @@
 
 #include <QTest>
 
+#include <functional>
+#include <initializer_list>
+
 #include <memory>
 
 namespace {
@@ -104,6 +107,8 @@ private slots:
     void conditions();
     void unreadableConditions_data();
     void unreadableConditions();
+    void conditionsReadOnce_data();
+    void conditionsReadOnce();
     void matchReducesIntervalFormula();
 
     void interpolation_data();
@@ -228,6 +233,47 @@ void TestFormulaSelection::unreadableConditions()
         QFAIL("no error raised");
     } catch (const PluvixError &error) {
         QCOMPARE(error.message(), message);
+    }
+}
+
+// A condition read once answers every P and t as the text read each time
+// does, and an unreadable one fails with the same message.
+void TestFormulaSelection::conditionsReadOnce_data()
+{
+    QTest::addColumn<QString>("condition");
+    QTest::addColumn<QString>("message");  // empty: readable
+
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("ranges of P and T") << "P≥2|P≤10|T>5|T<120" << "";
+    QTest::newRow("equality") << "P=5" << "";
+    QTest::newRow("lower-case letters") << "p>5|t≤10" << "";
+    QTest::newRow("a part naming neither") << "X>1|P=5" << "";
+    QTest::newRow("full-width letters") << "Ｐ≥2|T≤120" << "";
+    QTest::newRow("empty part") << "P≥2|" << "'' 不是有效的浮点数";
+    QTest::newRow("letters") << "P≥x" << "'X' 不是有效的浮点数";
+}
+
+void TestFormulaSelection::conditionsReadOnce()
+{
+    QFETCH(QString, condition);
+    QFETCH(QString, message);
+
+    if (!message.isEmpty()) {
+        for (const auto &read : std::initializer_list<std::function<void()>>{
+                 [&] { FormulaConditionsHold(condition, 5, 10); }, [&] { FormulaConditions{condition}; }}) {
+            try {
+                read();
+                QFAIL("no error raised");
+            } catch (const PluvixError &error) {
+                QCOMPARE(error.message(), message);
+            }
+        }
+        return;
+    }
+    const FormulaConditions once(condition);
+    for (const double p : {1.0, 2.0, 5.0, 5.0000001, 10.0, 10.5}) {
+        for (const double t : {5.0, 9.0, 10.0, 119.0, 120.0, 121.0})
+            QCOMPARE(once.hold(p, t), FormulaConditionsHold(condition, p, t));
     }
 }
 

@@ -4,6 +4,7 @@
 // city that chooses its formula from P and t.
 #include "calculation/calculationinputs.h"
 #include "calculation/decimaltext.h"
+#include "calculation/formulaselection.h"
 #include "calculation/stormcalculation.h"
 #include "calculation/talldata.h"
 #include "catalogue/cityformulalistbuilder.h"
@@ -22,6 +23,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
+#include <cstring>
 #include <memory>
 
 class TestIntensitySource final : public QObject
@@ -35,6 +38,8 @@ private slots:
     void unknownFormulaIdRefused();
     void tableCellsAndUnits();
     void tableRefusesNonPositiveInputs();
+    void fixedFormulaSameAsDriver_data();
+    void fixedFormulaSameAsDriver();
     void sameAsDriverOnShippedFamilies_data();
     void sameAsDriverOnShippedFamilies();
 
@@ -52,6 +57,10 @@ namespace {
 // 乙城 (calc_type 2): 1000/t for t≤60, 3000/t for t>60 and P≤10, else none.
 // 丙城 (calc_type 3): 1.5 mm/min tabulated for P = 5, t = 10; else 1000/t.
 // 丁城 (calc_type 1): 1000/t at P = 2 and 2000/t at P = 4, interpolated.
+// 平凉 takes no calculation at P = 1 and P = 4. 戊城 holds formulas of the
+// other units and of failures: mm/h, interval parameters naming t, no unit,
+// a negative base for t < 10, an unreadable interval parameter, an overflow,
+// the free shape and an unreadable number.
 const char kRows[] = R"(
 INSERT INTO storm (id, type, a1, c, a1c, b, n, title, condition, province, city, prior) VALUES
   (1, 4369, '1000', '0', '', '0', '1', '总公式', '', '某省', '甲城', 1),
@@ -60,7 +69,16 @@ INSERT INTO storm (id, type, a1, c, a1c, b, n, title, condition, province, city,
   (11, 4369, '3000', '0', '', '0', '1', '长历时', 'T>60|P≤10', '某省', '乙城', 2),
   (20, 4369, '1000', '0', '', '0', '1', '总公式', '', '某省', '丙城', 1),
   (30, 4369, '1000', '0', '', '0', '1', '两年', 'P=2', '某省', '丁城', 1),
-  (31, 4369, '2000', '0', '', '0', '1', '四年', 'P=4', '某省', '丁城', 2);
+  (31, 4369, '2000', '0', '', '0', '1', '四年', 'P=4', '某省', '丁城', 2),
+  (40, 4369, '1000', '0', '', '0', '1', '总公式', '', '甘肃', '平凉', 1),
+  (50, 4402, '60', '0.5', '', '2', '0.5', 'mm/h', 'T≥1', '某省', '戊城', 1),
+  (51, 8482, '(100+T)', '0', '', '(2+P)', '(0.5)', '区间参数含t', '', '某省', '戊城', 2),
+  (52, 4353, '1000', '0', '', '0', '1', '没有单位', '', '某省', '戊城', 3),
+  (53, 4369, '1000', '0.8', '', '-10', '0.5', 't<10出错', '', '某省', '戊城', 4),
+  (54, 8482, '(1000X)', '0', '', '(0)', '(1)', '区间参数读不出', '', '某省', '戊城', 5),
+  (55, 4369, '1000', '0', '', '0', '-101', '溢出', '', '某省', '戊城', 6),
+  (56, 4369, '@', '167(1+0.8lgP)', '(t+5)^0.7', '', '', '分式', 'P≤10', '某省', '戊城', 7),
+  (57, 4369, 'x', '0', '', '0', '1', '读不出', '', '某省', '戊城', 8);
 INSERT INTO autocity (autocityid, city, province, deleted, calc_type) VALUES
   (1, '乙城', '某省', NULL, 2), (2, '丙城', '某省', NULL, 3), (3, '丁城', '某省', NULL, 1);
 INSERT INTO substorm (autocityid, repeatyear, stormtime, type, storm) VALUES (2, 5, 10, 34, 1.5);
@@ -160,6 +178,133 @@ void TestIntensitySource::tableRefusesNonPositiveInputs()
     IntensitySource source(*m_fixture, {}, {kProvince, QStringLiteral("甲城"), QString()});
     QVERIFY_THROWS_EXCEPTION(PluvixError, buildIntensityTable(source, {0}, {10}));
     QVERIFY_THROWS_EXCEPTION(PluvixError, buildIntensityTable(source, {2}, {-5}));
+}
+
+namespace {
+
+quint64 bitsOf(double x)
+{
+    quint64 bits = 0;
+    std::memcpy(&bits, &x, sizeof bits);
+    return bits;
+}
+
+// What a full calculation gives for the formula of box item `item`: its
+// conditions, then the driver's intensity-only calculation with that formula
+// selected and 总公式优先 set, on one hectare of fully running-off area.
+IntensityPoint driverPoint(StormCalculation &driver, CityFormulaList &list, int item, const QString &province,
+                           const QString &city, double p_years, double t_min)
+{
+    IntensityPoint point;
+    const QString condition = list.boxItems[std::size_t(item)].formula->A_condition;
+    if (!FormulaConditionsHold(condition, p_years, t_min)) {
+        point.reason = QStringLiteral("不符合公式的适用条件：") + condition;
+        return point;
+    }
+    CalculationInputs inputs;
+    inputs.calcType = 4;
+    inputs.EditStormTime = QStringLiteral("1");
+    inputs.province = province;
+    inputs.city = city;
+    inputs.mainFormulaOnly = true;
+    inputs.selectedFormulaItem = item;
+    TAllData data;
+    data.A_重现期 = p_years;
+    data.A_降雨历时 = t_min;
+    data.A_汇水面积 = 10000;
+    data.A_综合径流系数 = 1;
+    const CalculationResult result = driver.MyCalcFuncMain(inputs, list, data);
+    if (result.status == CalculationResult::Status::Done && std::isfinite(data.A_暴雨强度_LSha)
+        && data.A_暴雨强度_LSha >= 0) {
+        point.q_lsha = data.A_暴雨强度_LSha;
+    } else {
+        const QString prefix = QStringLiteral("出错：");
+        point.reason = result.message.startsWith(prefix) ? result.message.mid(prefix.size()) : result.message;
+    }
+    return point;
+}
+
+} // namespace
+
+// A formula fixed for the run is prepared once per P and evaluated per t;
+// every point must be the very number (bit for bit) and the very reason the
+// driver gives, for each formula shape and unit, P and t off the decimal
+// grid (as the design storm asks for them), conditions not met and failures.
+void TestIntensitySource::fixedFormulaSameAsDriver_data()
+{
+    QTest::addColumn<bool>("shipped");
+    QTest::addColumn<QString>("province");
+    QTest::addColumn<QString>("city");
+    QTest::addColumn<QString>("formulaId");  // empty: the city's own choice
+
+    QTest::newRow("南京: mm/min, A(1+c·lgP)/(t+b)^n, conditions") << true << "江苏" << "南京" << "";
+    QTest::newRow("南京 江北 by id") << true << "江苏" << "南京" << "10002";
+    QTest::newRow("上海: L/(s·ha), the city's first formula") << true << "上海" << "上海" << "";
+    QTest::newRow("上海: free shape with P in the exponent") << true << "上海" << "上海" << "9002";
+    QTest::newRow("上海: mm/min") << true << "上海" << "上海" << "9003";
+    QTest::newRow("武汉: free shape, lg(P+0.66)") << true << "湖北" << "武汉" << "17002";
+    QTest::newRow("昆明: (A1+A1C·lgP)/(t+b)^n") << true << "云南" << "昆明" << "";
+    QTest::newRow("茂名: interval parameters in ln P") << true << "广东" << "茂名" << "";
+    QTest::newRow("广州中心城区: automatic city, interval formula chosen")
+        << true << "广东" << "广州中心城区" << "19001";
+    QTest::newRow("广州中心城区: automatic city, upper interval") << true << "广东" << "广州中心城区" << "19002";
+    QTest::newRow("北京: automatic city, formula chosen") << true << "北京" << "北京" << "1001";
+    QTest::newRow("广州 分重现期: automatic city, one P's formula")
+        << true << "广东" << "广州中心城区(分重现期)" << "19007";
+    QTest::newRow("平凉: P = 1 and 4 refused") << false << "甘肃" << "平凉" << "";
+    QTest::newRow("mm/h") << false << "某省" << "戊城" << "50";
+    QTest::newRow("interval parameter naming t") << false << "某省" << "戊城" << "51";
+    QTest::newRow("no unit") << false << "某省" << "戊城" << "52";
+    QTest::newRow("negative base below t = 10") << false << "某省" << "戊城" << "53";
+    QTest::newRow("unreadable interval parameter") << false << "某省" << "戊城" << "54";
+    QTest::newRow("overflow, and a missing operand") << false << "某省" << "戊城" << "55";
+    QTest::newRow("free shape, 167(…) and lgP") << false << "某省" << "戊城" << "56";
+    QTest::newRow("unreadable number") << false << "某省" << "戊城" << "57";
+}
+
+void TestIntensitySource::fixedFormulaSameAsDriver()
+{
+    QFETCH(bool, shipped);
+    QFETCH(QString, province);
+    QFETCH(QString, city);
+    QFETCH(QString, formulaId);
+    const FormulaDatabase &db = shipped ? m_shipped->database() : *m_fixture;
+
+    IntensitySource source(db, {}, {province, city, formulaId});
+    QVERIFY(!source.isAutomatic());
+    QVERIFY(source.fixedFormula() != nullptr);
+
+    const PipeCatalogue noPipes(QString(), nullptr);
+    StormCalculation driver(db, noPipes, fixedTextWidth);
+    CityFormulaList list = buildCityFormulaList(db, {}, province, city, false);
+    int item = -1;
+    for (std::size_t i = 0; i < list.boxItems.size(); ++i) {
+        if (list.boxItems[i].formula != nullptr && list.boxItems[i].formula->id == source.fixedFormula()->id)
+            item = int(i);
+    }
+    QVERIFY(item >= 0);
+
+    // P changes between points as well as staying, so that the formula
+    // prepared for one P is never used for another.
+    const QList<double> periods{0.5, 1, 2, 3, 4, 4.5, 5, 5.0000001, 10, 20, 100, 101, 2.0 / 3};
+    const QList<double> durations{0.3, 1, 5, 7.5, 9.99, 10, 100.0 / 3, 59.99999999999999, 60, 61, 180,
+                                  1000, 1440, 2000, 12.345678901234567};
+    for (const double p : periods) {
+        for (const double t : durations) {
+            const IntensityPoint fast = source.intensity(p, t);
+            const IntensityPoint full = driverPoint(driver, list, item, province, city, p, t);
+            const QString at = QStringLiteral("P=%1 t=%2: ").arg(formatG(p), formatG(t));
+            QCOMPARE(fast.q_lsha.has_value(), full.q_lsha.has_value());
+            if (full.q_lsha) {
+                QVERIFY2(bitsOf(*fast.q_lsha) == bitsOf(*full.q_lsha),
+                         qPrintable(at + QString::number(*fast.q_lsha, 'g', 17) + QStringLiteral(" != ")
+                                    + QString::number(*full.q_lsha, 'g', 17)));
+            } else {
+                QVERIFY2(fast.reason == full.reason, qPrintable(at + fast.reason + QStringLiteral(" != ") + full.reason));
+                QVERIFY(!full.reason.isEmpty());
+            }
+        }
+    }
 }
 
 void TestIntensitySource::sameAsDriverOnShippedFamilies_data()

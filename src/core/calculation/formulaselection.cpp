@@ -86,23 +86,35 @@ QChar upperAscii(QChar c)
     return (c >= u'a' && c <= u'z') ? QChar(c.unicode() - u'a' + u'A') : c;
 }
 
-// Counts the variables that hold in one part, read upper-cased: the number
-// is everything after the two-character operator and must be readable even
+// One part read upper-cased: the comparisons of P and of T and the number,
+// everything after the two-character operator, which must be readable even
 // when the part names neither P nor T.
-int holdingInPart(QStringView part, double p_years, double t_min)
+struct ConditionPart
 {
+    Comparisons p;
+    Comparisons t;
+    double value = 0;
+
+    // The variables that hold, 0 to 2.
+    int holding(double p_years, double t_min) const
+    {
+        return int(p.hold(p_years, value)) + int(t.hold(t_min, value));
+    }
+};
+
+ConditionPart readConditionPart(QStringView part)
+{
+    ConditionPart read;
     if (!hasSimpleCase(part)) {
         const QString upper = part.toString().toUpper();
-        const double v = conditionValue(upper);
-        Comparisons p;
-        Comparisons t;
+        read.value = conditionValue(upper);
         for (qsizetype i = 0; i + 1 < upper.size(); ++i) {
             if (upper.at(i) == u'P')
-                p.add(upper.at(i + 1));
+                read.p.add(upper.at(i + 1));
             else if (upper.at(i) == u'T')
-                t.add(upper.at(i + 1));
+                read.t.add(upper.at(i + 1));
         }
-        return int(p.hold(p_years, v)) + int(t.hold(t_min, v));
+        return read;
     }
 
     // The number's text, shared with the condition rather than copied; the
@@ -111,16 +123,30 @@ int holdingInPart(QStringView part, double p_years, double t_min)
     const std::optional<double> v = parseDecimal(number);
     if (!v)
         throw PluvixError(invalidNumberMessage(number.toUpper()));
-    Comparisons p;
-    Comparisons t;
+    read.value = *v;
     for (qsizetype i = 0; i + 1 < part.size(); ++i) {
         const QChar letter = upperAscii(part[i]);
         if (letter == u'P')
-            p.add(part[i + 1]);
+            read.p.add(part[i + 1]);
         else if (letter == u'T')
-            t.add(part[i + 1]);
+            read.t.add(part[i + 1]);
     }
-    return int(p.hold(p_years, *v)) + int(t.hold(t_min, *v));
+    return read;
+}
+
+// Calls use(part) for each part of a non-empty condition text, in order.
+template <typename Use>
+void forEachConditionPart(const QString &condition, Use use)
+{
+    qsizetype start = 0;
+    for (;;) {
+        const qsizetype bar = condition.indexOf(QLatin1Char('|'), start);
+        const qsizetype end = bar < 0 ? condition.size() : bar;
+        use(QStringView(condition).sliced(start, end - start));
+        if (bar < 0)
+            break;
+        start = bar + 1;
+    }
 }
 
 } // namespace
@@ -131,17 +157,34 @@ bool FormulaConditionsHold(const QString &condition, double p_years, double t_mi
         return true;
     int parts = 0;
     int holding = 0;
-    qsizetype start = 0;
-    for (;;) {
-        const qsizetype bar = condition.indexOf(QLatin1Char('|'), start);
-        const qsizetype end = bar < 0 ? condition.size() : bar;
-        holding += holdingInPart(QStringView(condition).sliced(start, end - start), p_years, t_min);
+    forEachConditionPart(condition, [&](QStringView part) {
+        holding += readConditionPart(part).holding(p_years, t_min);
         ++parts;
-        if (bar < 0)
-            break;
-        start = bar + 1;
-    }
+    });
     return holding == parts;
+}
+
+struct FormulaConditions::Part : ConditionPart
+{
+};
+
+FormulaConditions::FormulaConditions(const QString &condition)
+{
+    if (condition.isEmpty())
+        return;
+    forEachConditionPart(condition, [&](QStringView part) { m_parts.push_back(Part{readConditionPart(part)}); });
+}
+
+FormulaConditions::~FormulaConditions() = default;
+FormulaConditions::FormulaConditions(FormulaConditions &&) noexcept = default;
+FormulaConditions &FormulaConditions::operator=(FormulaConditions &&) noexcept = default;
+
+bool FormulaConditions::hold(double p_years, double t_min) const
+{
+    int holding = 0;
+    for (const Part &part : m_parts)
+        holding += part.holding(p_years, t_min);
+    return holding == int(m_parts.size());
 }
 
 namespace {

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <vector>
+
 // The choice of formula for a city whose formula depends on the return
 // period P and the duration t (an automatic city). Each operation works on
 // the state's formula list, renames and selects box items as the window
@@ -21,6 +23,24 @@ void MatchFormulaConditions(CalculationState &state);
 // part that names neither P nor T never holds, an empty text always does.
 // An unreadable number throws PluvixError.
 bool FormulaConditionsHold(const QString &condition, double p_years, double t_min);
+
+// A condition text read once and then tested for any number of P and t,
+// with the results of FormulaConditionsHold. Reading throws PluvixError
+// where FormulaConditionsHold would.
+class FormulaConditions
+{
+public:
+    explicit FormulaConditions(const QString &condition);
+    ~FormulaConditions();
+    FormulaConditions(FormulaConditions &&) noexcept;
+    FormulaConditions &operator=(FormulaConditions &&) noexcept;
+
+    bool hold(double p_years, double t_min) const;
+
+private:
+    struct Part;
+    std::vector<Part> m_parts;
+};
 
 // Conditions only; without a matching formula a report line says so.
 void SelectAutoFormula(CalculationState &state);

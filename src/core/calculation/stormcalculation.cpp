@@ -117,13 +117,6 @@ bool readEstimateInputs(const CalculationInputs &inputs, TAllData &data, InputRe
     return !IsDitchKind(data.A_管道材质) || readDitchInputs(inputs, data, reader);
 }
 
-// P = 1 and P = 4 are not covered by this city's published formulas.
-bool isRefusedReturnPeriod(const TAllData &data)
-{
-    return data.Province == u"甘肃" && data.City == u"平凉"
-        && (data.A_重现期 == 1 || data.A_重现期 == 4);
-}
-
 // An automatic city: the selection rule of its autocity row decides.
 void selectAutomatically(CalculationState &state, int calcType)
 {
@@ -168,6 +161,14 @@ void takeFormulaPanel(const CalculationState &state, CalculationResult &result)
 
 } // namespace
 
+QString returnPeriodRefusal(const QString &province, const QString &city, double p_years)
+{
+    // P = 1 and P = 4 are not covered by this city's published formulas.
+    if (province == u"甘肃" && city == u"平凉" && (p_years == 1 || p_years == 4))
+        return QStringLiteral("出错：甘肃-平凉的重现期不能为1年或4年");
+    return QString();
+}
+
 StormCalculation::StormCalculation(const FormulaDatabase &db, const PipeCatalogue &pipes,
                                    std::function<int(const QString &)> textWidth_px)
     : m_db(db), m_pipes(pipes), m_textWidth_px(std::move(textWidth_px))
@@ -184,9 +185,10 @@ CalculationResult StormCalculation::MyCalcFuncMain(const CalculationInputs &inpu
     data.A_管道数量 = 1;
     if (!readInputs(inputs, data, result))
         return result;
-    if (isRefusedReturnPeriod(data)) {
+    const QString refusal = returnPeriodRefusal(data.Province, data.City, data.A_重现期);
+    if (!refusal.isEmpty()) {
         result.status = CalculationResult::Status::Refused;
-        result.message = QStringLiteral("出错：甘肃-平凉的重现期不能为1年或4年");
+        result.message = refusal;
         return result;
     }
     calculate(inputs, formulas, data, result);

@@ -33,6 +33,10 @@ struct CalculationResult {
     QString panelCaption;
 };
 
+// The message box text ("出错：…") when a place takes no calculation at the
+// return period P (years) whatever its formula, else an empty text.
+QString returnPeriodRefusal(const QString &province, const QString &city, double p_years);
+
 // The rainfall calculation of the main window: reads and checks the inputs
 // into the record, chooses the formula (the selected one, or the automatic
 // selection of the city), evaluates intensity and flows and builds the

@@ -1,7 +1,9 @@
 #include "rainfall/intensitysource.h"
 
 #include "calculation/calculationinputs.h"
+#include "calculation/decimaltext.h"
 #include "calculation/formulaselection.h"
+#include "calculation/intensityevaluation.h"
 #include "calculation/talldata.h"
 #include "catalogue/cityformulalistbuilder.h"
 #include "frame/pluvixerror.h"
@@ -21,6 +23,60 @@ QString withoutErrorPrefix(const QString &message)
     return message.startsWith(prefix) ? message.mid(prefix.size()) : message;
 }
 
+// The record of one point, as the detailed calculation's way in sets it: P
+// and t, one hectare of fully running-off area, so the total flow is q
+// itself.
+TAllData pointRecord(double p_years, double t_min)
+{
+    TAllData data;
+    data.A_重现期 = p_years;
+    data.A_降雨历时 = t_min;
+    data.A_汇水面积 = 10000;
+    data.A_综合径流系数 = 1;
+    // The driver sets these before each calculation.
+    data.A_流量校正系数 = 1;
+    data.A_管道数量 = 1;
+    return data;
+}
+
+IntensityPoint pointFromRecord(const TAllData &data)
+{
+    IntensityPoint point;
+    if (std::isfinite(data.A_暴雨强度_LSha) && data.A_暴雨强度_LSha >= 0)
+        point.q_lsha = data.A_暴雨强度_LSha;
+    else
+        point.reason = QStringLiteral("公式在此处没有有效值");
+    return point;
+}
+
+// Whether a formula parameter names the duration T (interval parameters are
+// expressions in P and T).
+bool parametersNameDuration(const TFormulaObject &formula)
+{
+    for (const QString *parameter : {&formula.a1, &formula.c, &formula.a1c, &formula.b, &formula.n}) {
+        if (parameter->contains(QLatin1Char('T'), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+// The text cut at every "T" that QString::replace(u"T", …, Qt::CaseInsensitive)
+// would replace, so that joining the pieces with a number text gives what
+// that replace gives, without searching the text again for each number.
+QStringList splitAtDuration(const QString &calculation)
+{
+    const QLatin1String duration("T");
+    QStringList pieces;
+    qsizetype from = 0;
+    for (qsizetype at = calculation.indexOf(duration, 0, Qt::CaseInsensitive); at >= 0;
+         at = calculation.indexOf(duration, from, Qt::CaseInsensitive)) {
+        pieces << calculation.mid(from, at - from);
+        from = at + duration.size();
+    }
+    pieces << calculation.mid(from);
+    return pieces;
+}
+
 int boxItemOf(const CityFormulaList &list, const TFormulaObject *formula)
 {
     for (std::size_t i = 0; i < list.boxItems.size(); ++i) {
@@ -34,7 +90,8 @@ int boxItemOf(const CityFormulaList &list, const TFormulaObject *formula)
 
 IntensitySource::IntensitySource(const FormulaDatabase &database, const QStringList &userFormulaLines,
                                  IntensityChoice choice)
-    : m_choice(std::move(choice))
+    : m_database(database)
+    , m_choice(std::move(choice))
     , m_formulas(buildCityFormulaList(database, userFormulaLines, m_choice.province, m_choice.city, false))
     , m_noPipes(QString(), nullptr)
     , m_calculation(database, m_noPipes, fixedTextWidth)
@@ -56,6 +113,13 @@ IntensitySource::IntensitySource(const FormulaDatabase &database, const QStringL
         m_fixedFormula = m_formulas.boxItems[std::size_t(m_formulas.selectedItem)].formula;
     }
     m_fixedItem = boxItemOf(m_formulas, m_fixedFormula);
+    // A formula outside the box list is left to the driver, which computes
+    // nothing for it. An automatic city always goes through the driver: its
+    // formula is chosen per P and t by the city's selection rule (conditions,
+    // interpolation between return periods, the station's table), and
+    // repeating that rule here would make a second copy of it that could
+    // drift from the calculation.
+    m_preparable = !m_automatic && m_fixedFormula != nullptr && m_fixedItem >= 0;
 }
 
 QString IntensitySource::description() const
@@ -77,11 +141,97 @@ IntensityPoint IntensitySource::intensity(double p_years, double t_min)
     }
     // A formula chosen by the user is used only where its conditions admit
     // P and t; the automatic selection checks them itself.
-    if (!m_automatic && !FormulaConditionsHold(m_fixedFormula->A_condition, p_years, t_min)) {
+    // The condition text is read once; an unreadable number throws here at
+    // every point, as it would when read for each point.
+    if (!m_automatic && !m_fixedConditions)
+        m_fixedConditions.emplace(m_fixedFormula->A_condition);
+    if (!m_automatic && !m_fixedConditions->hold(p_years, t_min)) {
         point.reason = QStringLiteral("不符合公式的适用条件：") + m_fixedFormula->A_condition;
         return point;
     }
+    if (const PreparedFormula *prepared = preparedFor(p_years))
+        return evaluatePrepared(*prepared, t_min);
+    return driverIntensity(p_years, t_min);
+}
 
+// The steps the driver takes for a fixed formula that do not depend on t,
+// done once for P: the place's refusal of P, the interval parameters reduced
+// (on a copy, as the driver reduces them into its scratch formula), the
+// calculation text built and P put into it. Errors are kept as the reason of
+// every point, worded as the driver's message is.
+const IntensitySource::PreparedFormula *IntensitySource::preparedFor(double p_years)
+{
+    if (!m_preparable)
+        return nullptr;
+    if (m_prepared && m_prepared->p_years == p_years)
+        return &*m_prepared;
+
+    PreparedFormula prepared;
+    prepared.p_years = p_years;
+    prepared.failure = withoutErrorPrefix(returnPeriodRefusal(m_choice.province, m_choice.city, p_years));
+    if (prepared.failure.isEmpty()) {
+        TAllData data = pointRecord(p_years, 0);
+        TFormulaObject formula = *m_fixedFormula;
+        TFormulaObject scratch;
+        CalculationState state(data, scratch,
+                               ReportContext{kIntensityOnlyType, &m_database, &m_noPipes, fixedTextWidth});
+        state.curFormula = &formula;
+        bool reductionFailed = false;
+        try {
+            EvalIntervalParameters(state);
+        } catch (const PluvixError &error) {
+            prepared.failure = withoutErrorPrefix(error.message());
+            reductionFailed = true;
+        } catch (const std::exception &error) {
+            prepared.failure = withoutErrorPrefix(QString::fromLocal8Bit(error.what()));
+            reductionFailed = true;
+        }
+        // Interval parameters that name T take t's value: the text then
+        // changes with t and every point goes through the driver.
+        const bool reduced = reductionFailed || state.curFormula == &scratch;
+        if (reduced && parametersNameDuration(formula)) {
+            m_preparable = false;
+            m_prepared.reset();
+            return nullptr;
+        }
+        if (!reductionFailed) {
+            BuildFormulaText(*state.curFormula);
+            // EvaluateIntensity puts in t, then P; neither number text holds
+            // a "T" or a "P", so putting P in first gives the same text.
+            QString calculation = state.curFormula->A_计算公式;
+            calculation.replace(QLatin1String("P"), decimalText(p_years), Qt::CaseInsensitive);
+            prepared.calculationPieces = splitAtDuration(calculation);
+            prepared.unit = formulaUnitField(state.curFormula->Formula_Type);
+        }
+    }
+    m_prepared = std::move(prepared);
+    return &*m_prepared;
+}
+
+// EvaluateIntensity's evaluation and storing of the intensity for one t.
+IntensityPoint IntensitySource::evaluatePrepared(const PreparedFormula &prepared, double t_min) const
+{
+    IntensityPoint point;
+    if (!prepared.failure.isEmpty()) {
+        point.reason = prepared.failure;
+        return point;
+    }
+    try {
+        const QString text = prepared.calculationPieces.join(decimalText(t_min));
+        TAllData data = pointRecord(prepared.p_years, t_min);
+        StoreIntensityAndTotalFlow(data, m_evaluator.Calc(text), prepared.unit);
+        return pointFromRecord(data);
+    } catch (const PluvixError &error) {
+        point.reason = withoutErrorPrefix(error.message());
+    } catch (const std::exception &error) {
+        point.reason = withoutErrorPrefix(QString::fromLocal8Bit(error.what()));
+    }
+    return point;
+}
+
+IntensityPoint IntensitySource::driverIntensity(double p_years, double t_min)
+{
+    IntensityPoint point;
     CalculationInputs inputs;
     inputs.calcType = kIntensityOnlyType;
     inputs.EditStormTime = QStringLiteral("1");  // t1, read but not used by this type
@@ -90,22 +240,12 @@ IntensityPoint IntensitySource::intensity(double p_years, double t_min)
     inputs.mainFormulaOnly = !m_automatic;
     inputs.selectedFormulaItem = m_fixedItem;
 
-    // The detailed calculation's way in: P and t set in the record, one
-    // hectare of fully running-off area, so the total flow is q itself.
-    TAllData data;
-    data.A_重现期 = p_years;
-    data.A_降雨历时 = t_min;
-    data.A_汇水面积 = 10000;
-    data.A_综合径流系数 = 1;
+    TAllData data = pointRecord(p_years, t_min);
     const CalculationResult result = m_calculation.MyCalcFuncMain(inputs, m_formulas, data);
 
     switch (result.status) {
     case CalculationResult::Status::Done:
-        if (std::isfinite(data.A_暴雨强度_LSha) && data.A_暴雨强度_LSha >= 0)
-            point.q_lsha = data.A_暴雨强度_LSha;
-        else
-            point.reason = QStringLiteral("公式在此处没有有效值");
-        break;
+        return pointFromRecord(data);
     case CalculationResult::Status::NoFormula:
         point.reason = QStringLiteral("没有对应的公式");
         break;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "calculation/formulaselection.h"
 #include "calculation/stormcalculation.h"
+#include "calculation/tformula.h"
 #include "catalogue/cityformulalist.h"
 #include "hydraulics/pipecatalogue.h"
 
@@ -32,6 +34,13 @@ struct IntensityChoice
 // Storm intensity q(P, t) of a place, obtained exactly as the calculation
 // driver obtains it (the same formula selection, interpolation and table
 // look-up), so curves and tables show what a calculation would use.
+//
+// A formula fixed for the whole run is prepared once per P the way the
+// driver prepares it (interval parameters reduced, calculation text built,
+// P put in); each point then only puts t into that text and evaluates it,
+// which gives the same text, and so the same number, as a full calculation
+// at a fraction of its cost (a 24-hour storm in 1-minute steps takes 1,441
+// points).
 class IntensitySource
 {
 public:
@@ -53,6 +62,25 @@ public:
     const CityFormulaList &formulas() const { return m_formulas; }
 
 private:
+    // The fixed formula made ready for one P: its calculation text with P put
+    // in and its unit, or why nothing is computed at this P.
+    struct PreparedFormula
+    {
+        double p_years = 0;
+        // The calculation text cut at each place where t goes in (one more
+        // piece than places).
+        QStringList calculationPieces;
+        int unit = 0;         // formula unit field
+        QString failure;      // when not empty, the reason of every point at this P
+    };
+
+    // The fixed formula prepared for P; null when points must go through the
+    // driver (see the definition).
+    const PreparedFormula *preparedFor(double p_years);
+    IntensityPoint evaluatePrepared(const PreparedFormula &prepared, double t_min) const;
+    IntensityPoint driverIntensity(double p_years, double t_min);
+
+    const FormulaDatabase &m_database;
     IntensityChoice m_choice;
     CityFormulaList m_formulas;
     PipeCatalogue m_noPipes;  // the intensity never sizes a pipe
@@ -60,4 +88,8 @@ private:
     bool m_automatic = false;
     TFormulaObject *m_fixedFormula = nullptr;
     int m_fixedItem = -1;
+    bool m_preparable = false;  // the fixed formula's text depends on P only
+    std::optional<PreparedFormula> m_prepared;
+    std::optional<FormulaConditions> m_fixedConditions;  // read at the first point
+    TFormula m_evaluator;
 };
