@@ -21,6 +21,7 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QHeaderView>
 #include <QTest>
 #include <QTimer>
 
@@ -276,6 +277,15 @@ void TestMaintenanceDialogs::pipeEditorRowButtons()
     QCOMPARE(grid->currentRow(), 1);
     grid->setCurrentCell(2, 0);
     editor.Button1Click(4);  // 下移 on the last row
+    QCOMPARE(gridRows(grid), (QStringList{"300/285", "200/190", "400/380"}));
+
+    // A row dragged by its header moves with its items; the header order
+    // stays that of the rows, so the save reads what is shown.
+    grid->verticalHeader()->moveSection(2, 0);
+    QCOMPARE(gridRows(grid), (QStringList{"400/380", "300/285", "200/190"}));
+    QCOMPARE(grid->verticalHeader()->logicalIndex(0), 0);
+    QCOMPARE(grid->currentRow(), 0);
+    grid->verticalHeader()->moveSection(0, 2);
     QCOMPARE(gridRows(grid), (QStringList{"300/285", "200/190", "400/380"}));
 
     editor.Button1Click(1);  // 增加

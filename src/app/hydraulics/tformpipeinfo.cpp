@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -73,6 +74,10 @@ void TFormPipeInfo::buildWindow()
     StringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     StringGrid1->setEditTriggers(QAbstractItemView::AllEditTriggers);
     StringGrid1->setMinimumHeight(260);
+    // Rows are dragged by their header; the dragged row's items are moved at
+    // once, so row order and header order always agree.
+    StringGrid1->verticalHeader()->setSectionsMovable(true);
+    connect(StringGrid1->verticalHeader(), &QHeaderView::sectionMoved, this, &TFormPipeInfo::rowDragged);
 
     auto *fields = new QFormLayout;
     fields->addRow(QStringLiteral("管道材质："), cbb_Pipe);
@@ -215,6 +220,23 @@ void TFormPipeInfo::moveRow(int offset)
         StringGrid1->setItem(other, column, mine);
     }
     StringGrid1->setCurrentCell(other, StringGrid1->currentColumn());
+}
+
+void TFormPipeInfo::rowDragged(int logicalIndex, int oldVisualIndex, int newVisualIndex)
+{
+    Q_UNUSED(logicalIndex)
+    endCellEditing();
+    QHeaderView *header = StringGrid1->verticalHeader();
+    {
+        const QSignalBlocker blocker(header);
+        header->moveSection(newVisualIndex, oldVisualIndex);
+    }
+    QTableWidgetItem *items[2] = {StringGrid1->takeItem(oldVisualIndex, 0), StringGrid1->takeItem(oldVisualIndex, 1)};
+    StringGrid1->removeRow(oldVisualIndex);
+    StringGrid1->insertRow(newVisualIndex);
+    for (int column = 0; column < 2; ++column)
+        StringGrid1->setItem(newVisualIndex, column, items[column]);
+    StringGrid1->setCurrentCell(newVisualIndex, 0);
 }
 
 QStringList TFormPipeInfo::column(int index) const

@@ -33,6 +33,7 @@ private:
     void addRow();
     void deleteRow();
     void moveRow(int offset);
+    void rowDragged(int logicalIndex, int oldVisualIndex, int newVisualIndex);
     void save();
     QStringList column(int index) const;
     void endCellEditing();
