@@ -133,14 +133,7 @@ void TFormDesignStorm::setContext(const RainfallContext &context)
     m_context = context;
     m_source.reset();
     QString message;
-    try {
-        if (m_context.session) {
-            m_source = std::make_unique<IntensitySource>(m_context.session->database(),
-                                                         m_context.session->userFormulaLines(), m_context.choice);
-        }
-    } catch (const PluvixError &error) {
-        message = QStringLiteral("出错：") + error.message();
-    }
+    m_source = openContextSource(m_context, message);
     lbl_Source->setText(m_source ? m_source->description() : QString());
     recalculate();
     if (!message.isEmpty())

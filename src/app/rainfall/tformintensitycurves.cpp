@@ -151,14 +151,10 @@ void TFormIntensityCurves::setContext(const RainfallContext &context)
 {
     m_context = context;
     m_source.reset();
-    try {
-        if (m_context.session) {
-            m_source = std::make_unique<IntensitySource>(m_context.session->database(),
-                                                         m_context.session->userFormulaLines(), m_context.choice);
-        }
-    } catch (const PluvixError &error) {
-        showMessage(QStringLiteral("出错：") + error.message());
-    }
+    QString message;
+    m_source = openContextSource(m_context, message);
+    if (!message.isEmpty())
+        showMessage(message);
     lbl_Source->setText(m_source ? m_source->description() : QString());
     rebuild();
 }
