@@ -2,7 +2,6 @@
 
 #include "intensitysourceoptions.h"
 #include "numbertext.h"
-#include "sessionopening.h"
 
 #include "frame/formulasession.h"
 #include "calculation/decimaltext.h"
@@ -88,18 +87,16 @@ int DesignStormCommand::run(const QCommandLineParser &parser, CliContext &contex
             return ExitUsage;
     }
 
-    const std::unique_ptr<FormulaSession> session = openSession(context);
-    if (!session)
-        return ExitFailed;
-    const std::unique_ptr<IntensitySource> source = openIntensitySource(parser, *session, name(), context);
-    if (!source)
-        return ExitUsage;
+    OpenedIntensitySource opened;
+    if (const CliExit status = openSessionAndSource(parser, name(), context, opened); status != ExitOk)
+        return status;
+    IntensitySource &source = *opened.source;
     try {
-        const Hyetograph storm = buildChicagoHyetograph(*source, *inputs[0], *inputs[1], *inputs[2], *inputs[3]);
+        const Hyetograph storm = buildChicagoHyetograph(source, *inputs[0], *inputs[1], *inputs[2], *inputs[3]);
         if (format == QLatin1String("json"))
             context.out << QString::fromUtf8(QJsonDocument(stormJson(storm)).toJson(QJsonDocument::Compact)) << '\n';
         else if (format == QLatin1String("csv"))
-            context.out << QString(hyetographCsv(storm, source->description())).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            context.out << QString(hyetographCsv(storm, source.description())).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         else if (format == QLatin1String("swmm"))
             context.out << hyetographSwmmTimeSeries(storm, defaultSwmmSeriesName(storm));
         else

@@ -1,7 +1,6 @@
 #include "idfcommand.h"
 
 #include "intensitysourceoptions.h"
-#include "sessionopening.h"
 
 #include "frame/formulasession.h"
 #include "frame/pluvixerror.h"
@@ -88,15 +87,13 @@ int IdfCommand::run(const QCommandLineParser &parser, CliContext &context)
     if (!durations)
         return ExitUsage;
 
-    const std::unique_ptr<FormulaSession> session = openSession(context);
-    if (!session)
-        return ExitFailed;
-    const std::unique_ptr<IntensitySource> source = openIntensitySource(parser, *session, name(), context);
-    if (!source)
-        return ExitUsage;
+    OpenedIntensitySource opened;
+    if (const CliExit status = openSessionAndSource(parser, name(), context, opened); status != ExitOk)
+        return status;
+    IntensitySource &source = *opened.source;
     IntensityTable table;
     try {
-        table = buildIntensityTable(*source, *periods, *durations);
+        table = buildIntensityTable(source, *periods, *durations);
     } catch (const PluvixError &error) {
         context.err << "出错：" << error.message() << '\n';
         return ExitFailed;

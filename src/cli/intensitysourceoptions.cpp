@@ -2,6 +2,7 @@
 
 #include "numbertext.h"
 #include "placechoice.h"
+#include "sessionopening.h"
 
 #include "frame/formulasession.h"
 #include "frame/pluvixerror.h"
@@ -32,6 +33,18 @@ std::unique_ptr<IntensitySource> openIntensitySource(const QCommandLineParser &p
         context.err << "出错：" << error.message() << '\n';
         return nullptr;
     }
+}
+
+CliExit openSessionAndSource(const QCommandLineParser &parser, const QString &commandName, CliContext &context,
+                             OpenedIntensitySource &opened)
+{
+    opened.session = openSession(context);
+    if (!opened.session)
+        return ExitFailed;
+    opened.source = openIntensitySource(parser, *opened.session, commandName, context);
+    if (!opened.source)
+        return ExitUsage;
+    return ExitOk;
 }
 
 std::optional<QList<double>> numberListOption(const QCommandLineParser &parser, const QString &option,

@@ -1,8 +1,7 @@
-#include "commandline.h"
+#include "clirun.h"
 
 #include <QDir>
 #include <QFile>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringEncoder>
 #include <QTemporaryDir>
@@ -11,29 +10,6 @@
 #include <cmath>
 
 namespace {
-
-struct Run
-{
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-Run runCli(const QStringList &arguments, const QString &appDir = QString())
-{
-    Run run;
-    QTextStream out(&run.out);
-    QTextStream err(&run.err);
-    run.status = CommandLine().run(arguments, out, err, appDir);
-    out.flush();
-    err.flush();
-    return run;
-}
-
-QJsonObject json(const Run &run)
-{
-    return QJsonDocument::fromJson(run.out.toUtf8()).object();
-}
 
 // The keys of expected that the answer lacks or holds otherwise; numbers
 // agree to 6 significant digits.
@@ -104,7 +80,7 @@ void TestCommandLine::plainOutput()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QString, expected);
-    const Run run = runCli(arguments);
+    const CliRun run = runCli(arguments);
     QCOMPARE(run.err, QString());
     QCOMPARE(run.out, expected);
     QCOMPARE(run.status, 0);
@@ -154,7 +130,7 @@ void TestCommandLine::jsonKeys()
     QFETCH(QStringList, keys);
     QFETCH(int, status);
     QFETCH(QVariantMap, values);
-    const Run run = runCli(arguments + QStringList{"--json"});
+    const CliRun run = runCli(arguments + QStringList{"--json"});
     QCOMPARE(run.status, status);
     const QJsonObject answer = json(run);
     QCOMPARE(answer.keys(), keys);
@@ -185,7 +161,7 @@ void TestCommandLine::errors()
     QFETCH(QStringList, arguments);
     QFETCH(QString, stderrText);
     QFETCH(int, status);
-    const Run run = runCli(arguments);
+    const CliRun run = runCli(arguments);
     QCOMPARE(run.status, status);
     QVERIFY2(run.err.startsWith(stderrText), qPrintable(run.err));
 }
@@ -249,7 +225,7 @@ void TestCommandLine::pipeSearchesLookMaterialsUp()
                                          "Prefix=DX\r\nCrudeRadio=0.013\r\nPipeType=塑料管\r\n")));
     file.close();
 
-    const Run run = runCli(QStringList{"--app-dir", appDir.path()} + arguments + QStringList{"--json"});
+    const CliRun run = runCli(QStringList{"--app-dir", appDir.path()} + arguments + QStringList{"--json"});
     QCOMPARE(run.status, status);
     QCOMPARE(run.err, stderrText);
     const QStringList wrong = differences(json(run), values);
@@ -273,7 +249,7 @@ void TestCommandLine::catalogueOfTheShippedDatabase()
     QFETCH(QStringList, arguments);
     QFETCH(QString, expectedLine);
     QTemporaryDir appDir;
-    const Run run = runCli(QStringList{"--app-dir", appDir.path()} + arguments);
+    const CliRun run = runCli(QStringList{"--app-dir", appDir.path()} + arguments);
     QCOMPARE(run.status, 0);
     QVERIFY2(run.out.contains(expectedLine), qPrintable(run.out));
 }
@@ -294,8 +270,8 @@ void TestCommandLine::calcChecksInputsAsTheWindowDoes()
     QFETCH(QStringList, arguments);
     QFETCH(QString, message);
     QTemporaryDir appDir;
-    const Run run = runCli(QStringList{"--app-dir", appDir.path(), "calc", "--province", "北京", "--city", "北京"}
-                           + arguments);
+    const CliRun run = runCli(QStringList{"--app-dir", appDir.path(), "calc", "--province", "北京", "--city", "北京"}
+                              + arguments);
     QCOMPARE(run.status, 1);
     QCOMPARE(run.err, message);
     QCOMPARE(run.out, QString());
@@ -305,8 +281,8 @@ void TestCommandLine::calcRefusesTheDetailedType()
 {
     // P and t of the detailed calculation come from its segments.
     QTemporaryDir appDir;
-    const Run run = runCli({"--app-dir", appDir.path(), "calc", "--province", "广东", "--city",
-                            "广州中心城区(分重现期)", "--type", "4", "-P", "5", "-t", "10"});
+    const CliRun run = runCli({"--app-dir", appDir.path(), "calc", "--province", "广东", "--city",
+                               "广州中心城区(分重现期)", "--type", "4", "-P", "5", "-t", "10"});
     QCOMPARE(run.status, 2);
     QVERIFY2(run.err.contains(QStringLiteral("network compute")), qPrintable(run.err));
     QCOMPARE(run.out, QString());
@@ -325,8 +301,8 @@ void TestCommandLine::calcRefusesNonFiniteFlows()
     QFETCH(QStringList, arguments);
     QTemporaryDir appDir;
     for (const QString &type : {QStringLiteral("1"), QStringLiteral("3")}) {
-        const Run run = runCli(QStringList{"--app-dir", appDir.path(), "calc", "--province", "北京", "--city", "北京",
-                                           "--type", type} + arguments);
+        const CliRun run = runCli(QStringList{"--app-dir", appDir.path(), "calc", "--province", "北京", "--city", "北京",
+                                              "--type", type} + arguments);
         QCOMPARE(run.status, 1);
         QCOMPARE(run.err, QStringLiteral("出错：数值溢出\n"));
         QVERIFY2(!run.out.contains(QStringLiteral("INF")), qPrintable(run.out));
@@ -369,13 +345,13 @@ void TestCommandLine::userFormulaFileAsFound()
     // The user's city where the file could be read; with a folder in its
     // place the shipped formulas still calculate (北京 below), and the
     // user's province is unknown.
-    const Run user = runCli({"--app-dir", appDir.path(), "calc", "--province", "测试省", "--city", "测试市"});
+    const CliRun user = runCli({"--app-dir", appDir.path(), "calc", "--province", "测试省", "--city", "测试市"});
     QCOMPARE(user.status, status);
     QVERIFY2(user.err.startsWith(errStart), qPrintable(user.err));
     if (status == 0)
         QVERIFY(user.out.contains(QStringLiteral("q=2011(1+0.811lgP)/(t+8)^0.711")));
 
-    const Run shipped = runCli({"--app-dir", appDir.path(), "calc", "--province", "北京", "--city", "北京"});
+    const CliRun shipped = runCli({"--app-dir", appDir.path(), "calc", "--province", "北京", "--city", "北京"});
     QCOMPARE(shipped.status, 0);
     QVERIFY(shipped.out.startsWith(QStringLiteral("计算过程：")));
 }
@@ -383,8 +359,8 @@ void TestCommandLine::userFormulaFileAsFound()
 void TestCommandLine::calcJsonHoldsTheRecordAndTheReport()
 {
     QTemporaryDir appDir;
-    const Run run = runCli({"--app-dir", appDir.path(), "calc", "--province", "北京", "--city", "北京", "--type",
-                            "3", "-P", "3", "-t", "20", "-F", "10000", "--psi", "0.65", "--json"});
+    const CliRun run = runCli({"--app-dir", appDir.path(), "calc", "--province", "北京", "--city", "北京", "--type",
+                               "3", "-P", "3", "-t", "20", "-F", "10000", "--psi", "0.65", "--json"});
     QCOMPARE(run.status, 0);
     const QJsonObject result = json(run);
     QCOMPARE(result.value("status").toString(), QStringLiteral("done"));
@@ -410,11 +386,11 @@ void TestCommandLine::calcReadsTheUserFormulaFile()
     file.write(gbk.encode(QStringLiteral("// 测试\r\n50001|测试省|测试市|4369|2011|0.811||8|0.711\r\n")));
     file.close();
 
-    const Run search = runCli({"--app-dir", appDir.path(), "search-province", "cs"});
+    const CliRun search = runCli({"--app-dir", appDir.path(), "search-province", "cs"});
     QVERIFY2(search.out.contains(QStringLiteral("测试省")), qPrintable(search.out));
 
-    const Run run = runCli({"--app-dir", appDir.path(), "calc", "--province", "测试省", "--city", "测试市", "-P",
-                            "5", "-t", "10", "--json"});
+    const CliRun run = runCli({"--app-dir", appDir.path(), "calc", "--province", "测试省", "--city", "测试市", "-P",
+                               "5", "-t", "10", "--json"});
     QCOMPARE(run.status, 0);
     // 2011(1+0.811 lg5)/(10+8)^0.711
     const double expected = 2011 * (1 + 0.811 * std::log10(5.0)) / std::pow(18.0, 0.711);
@@ -429,12 +405,12 @@ void TestCommandLine::unreadableDatabaseIsReported()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(QByteArray(4096, 'x'));
     file.close();
-    const Run run = runCli({"--db", file.fileName(), "--db-password", "secret-word", "provinces"});
+    const CliRun run = runCli({"--db", file.fileName(), "--db-password", "secret-word", "provinces"});
     QCOMPARE(run.status, 1);
     QVERIFY(run.err.startsWith(QStringLiteral("出错：")));
     QVERIFY(!run.err.contains(QStringLiteral("secret-word")));
 
-    const Run missing = runCli({"--db", dir.filePath(QStringLiteral("none.db")), "provinces"});
+    const CliRun missing = runCli({"--db", dir.filePath(QStringLiteral("none.db")), "provinces"});
     QCOMPARE(missing.status, 1);
     QCOMPARE(missing.err, QStringLiteral("程序文件损坏，请重新下载新程序文件！\n"));
 }

@@ -1,4 +1,4 @@
-#include "commandline.h"
+#include "clirun.h"
 
 #include "maintenance/sharearchive.h"
 
@@ -6,7 +6,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringDecoder>
 #include <QTemporaryDir>
@@ -14,27 +13,10 @@
 
 namespace {
 
-struct Run
+// A run with --app-dir set to appDir, which is also the application folder.
+CliRun runCliIn(const QString &appDir, const QStringList &arguments)
 {
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-Run runCli(const QString &appDir, const QStringList &arguments)
-{
-    Run run;
-    QTextStream out(&run.out);
-    QTextStream err(&run.err);
-    run.status = CommandLine().run(QStringList{"--app-dir", appDir} + arguments, out, err, appDir);
-    out.flush();
-    err.flush();
-    return run;
-}
-
-QJsonObject json(const Run &run)
-{
-    return QJsonDocument::fromJson(run.out.toUtf8()).object();
+    return runCli(QStringList{"--app-dir", appDir} + arguments, appDir);
 }
 
 QStringList fileLines(const QString &path)
@@ -79,34 +61,34 @@ void TestMaintenanceCommands::formulaOfANewCityFromAddToDelete()
 {
     QTemporaryDir appDir;
     const QString file = appDir.filePath(QStringLiteral("自定义暴雨强度公式.txt"));
-    const Run added =
-        runCli(appDir.path(), QStringList{"formula", "add", "--province", "测试省", "--city", "测试市", "--json"}
-                                  + styleOneQ);
+    const CliRun added =
+        runCliIn(appDir.path(), QStringList{"formula", "add", "--province", "测试省", "--city", "测试市", "--json"}
+                                    + styleOneQ);
     QCOMPARE(added.status, 0);
     QCOMPARE(json(added).value("id").toInt(), 50001);
     QCOMPARE(json(added).value("type").toInt(), 4369);
     QCOMPARE(json(added).value("line").toString(), QStringLiteral("50001|测试省|测试市|4369|2011|0.811||8|0.711"));
 
-    const Run found = runCli(appDir.path(), {"search-province", "css"});
+    const CliRun found = runCliIn(appDir.path(), {"search-province", "css"});
     QVERIFY2(found.out.contains(QStringLiteral("测试省")), qPrintable(found.out));
-    const Run listed = runCli(appDir.path(), {"formulas", "测试省", "测试市"});
+    const CliRun listed = runCliIn(appDir.path(), {"formulas", "测试省", "测试市"});
     QVERIFY2(listed.out.contains(QStringLiteral("公式一 自定义")), qPrintable(listed.out));
 
-    const Run second = runCli(appDir.path(),
-                              QStringList{"formula", "add", "--province", "测试省", "--city", "测试市"} + styleOneQ);
+    const CliRun second = runCliIn(appDir.path(),
+                                   QStringList{"formula", "add", "--province", "测试省", "--city", "测试市"} + styleOneQ);
     QCOMPARE(second.out, QStringLiteral("50002\n"));
 
-    const Run modified = runCli(appDir.path(), {"formula", "modify", "--id", "50001", "--unit", "i-h", "--style", "2",
-                                                "--log", "ln", "--a1", "20", "--c", "0.5", "--b", "10", "--n", "0.8"});
+    const CliRun modified = runCliIn(appDir.path(), {"formula", "modify", "--id", "50001", "--unit", "i-h", "--style", "2",
+                                                     "--log", "ln", "--a1", "20", "--c", "0.5", "--b", "10", "--n", "0.8"});
     QCOMPARE(modified.status, 0);
     QCOMPARE(modified.out, QStringLiteral("50001\n"));
     QCOMPARE(fileLines(file), (QStringList{"50002|测试省|测试市|4369|2011|0.811||8|0.711",
                                            "50001|测试省|测试市|8754|20||0.5|10|0.8"}));
 
-    QCOMPARE(runCli(appDir.path(), {"formula", "delete", "--id", "50002"}).status, 0);
-    QCOMPARE(runCli(appDir.path(), {"formula", "delete", "--id", "50001"}).status, 0);
+    QCOMPARE(runCliIn(appDir.path(), {"formula", "delete", "--id", "50002"}).status, 0);
+    QCOMPARE(runCliIn(appDir.path(), {"formula", "delete", "--id", "50001"}).status, 0);
     QCOMPARE(fileLines(file), QStringList{});
-    const Run gone = runCli(appDir.path(), {"search-province", "css"});
+    const CliRun gone = runCliIn(appDir.path(), {"search-province", "css"});
     QVERIFY(!gone.out.contains(QStringLiteral("测试省")));
 }
 
@@ -114,16 +96,16 @@ void TestMaintenanceCommands::modifyAndDeleteAShippedFormula()
 {
     QTemporaryDir appDir;
     const QString file = appDir.filePath(QStringLiteral("自定义暴雨强度公式.txt"));
-    const Run modified =
-        runCli(appDir.path(), QStringList{"formula", "modify", "--id", "1001", "--json"} + styleOneQ);
+    const CliRun modified =
+        runCliIn(appDir.path(), QStringList{"formula", "modify", "--id", "1001", "--json"} + styleOneQ);
     QCOMPARE(modified.status, 0);
     QCOMPARE(json(modified).value("line").toString(), QStringLiteral("1001|北京|北京|4369|2011|0.811||8|0.711"));
-    const Run listed = runCli(appDir.path(), {"formulas", "北京", "北京", "--json"});
+    const CliRun listed = runCliIn(appDir.path(), {"formulas", "北京", "北京", "--json"});
     QVERIFY2(listed.out.contains(QStringLiteral("自定义")), qPrintable(listed.out));
 
-    QCOMPARE(runCli(appDir.path(), {"formula", "delete", "--id", "1001"}).status, 0);
+    QCOMPARE(runCliIn(appDir.path(), {"formula", "delete", "--id", "1001"}).status, 0);
     QCOMPARE(fileLines(file), QStringList{"0|1001"});
-    const Run hidden = runCli(appDir.path(), {"formulas", "北京", "北京", "--json"});
+    const CliRun hidden = runCliIn(appDir.path(), {"formulas", "北京", "北京", "--json"});
     QVERIFY(!hidden.out.contains(QStringLiteral("\"1001\"")));
 }
 
@@ -155,7 +137,7 @@ void TestMaintenanceCommands::formulaErrors()
     QFETCH(QString, error);
 
     QTemporaryDir appDir;
-    const Run run = runCli(appDir.path(), arguments);
+    const CliRun run = runCliIn(appDir.path(), arguments);
     QCOMPARE(run.status, status);
     QVERIFY2(run.err.contains(error), qPrintable(run.err));
     QVERIFY(!QFile::exists(appDir.filePath(QStringLiteral("自定义暴雨强度公式.txt"))));
@@ -164,13 +146,13 @@ void TestMaintenanceCommands::formulaErrors()
 void TestMaintenanceCommands::savedPipeIsUsedByThePipeTool()
 {
     QTemporaryDir appDir;
-    const Run saved = runCli(appDir.path(), {"pipe", "save", "--name", "测试管", "--prefix", "De", "--class", "塑料管",
-                                             "--n", "0.013", "--diameters", "200|300|400", "--inner", "190|285|380"});
+    const CliRun saved = runCliIn(appDir.path(), {"pipe", "save", "--name", "测试管", "--prefix", "De", "--class", "塑料管",
+                                                  "--n", "0.013", "--diameters", "200|300|400", "--inner", "190|285|380"});
     QCOMPARE(saved.status, 0);
     QVERIFY(QFile::exists(appDir.filePath(QStringLiteral("自定义管道.ini"))));
 
-    const Run tool = runCli(appDir.path(),
-                            {"pipe-tool", "--material", "测试管", "--flow", "10", "--slope", "10", "--by-inner"});
+    const CliRun tool = runCliIn(appDir.path(),
+                                 {"pipe-tool", "--material", "测试管", "--flow", "10", "--slope", "10", "--by-inner"});
     QCOMPARE(tool.status, 0);
     QCOMPARE(tool.out, QStringLiteral("管径：De200；排水能力：28.61L/s(102.98m3/h)\n"));
 }
@@ -200,7 +182,7 @@ void TestMaintenanceCommands::pipeSaveRefusesBrokenValues()
     QFETCH(QString, error);
 
     QTemporaryDir appDir;
-    const Run run = runCli(appDir.path(), arguments);
+    const CliRun run = runCliIn(appDir.path(), arguments);
     QCOMPARE(run.status, status);
     QCOMPARE(run.err, error);
     QVERIFY(!QFile::exists(appDir.filePath(QStringLiteral("自定义管道.ini"))));
@@ -235,17 +217,17 @@ void TestMaintenanceCommands::pipeTool()
     QFETCH(QString, err);
 
     QTemporaryDir appDir;
-    QCOMPARE(runCli(appDir.path(), {"pipe", "save", "--name", "测试管", "--prefix", "De", "--class", "塑料管", "--n",
-                                    "0.013", "--diameters", "200|300|400", "--inner", "190|285|380"})
-                 .status,
-             0);
-    const Run run = runCli(appDir.path(), arguments);
+    QCOMPARE(runCliIn(appDir.path(), {"pipe", "save", "--name", "测试管", "--prefix", "De", "--class", "塑料管", "--n",
+                                      "0.013", "--diameters", "200|300|400", "--inner", "190|285|380"})
+                   .status,
+               0);
+    const CliRun run = runCliIn(appDir.path(), arguments);
     QCOMPARE(run.status, status);
     QCOMPARE(run.out, out);
     QCOMPARE(run.err, err);
 
     if (status == 0) {
-        const Run asJson = runCli(appDir.path(), arguments + QStringList{"--json"});
+        const CliRun asJson = runCliIn(appDir.path(), arguments + QStringList{"--json"});
         const QJsonObject result = json(asJson);
         QCOMPARE(result.value("found").toBool(), true);
         QCOMPARE(result.value("line").toString() + "\n", out);
@@ -282,7 +264,7 @@ void TestMaintenanceCommands::ditchTool()
     QFETCH(QString, err);
 
     QTemporaryDir appDir;
-    const Run run = runCli(appDir.path(), arguments);
+    const CliRun run = runCliIn(appDir.path(), arguments);
     QCOMPARE(run.status, status);
     QCOMPARE(run.out, out);
     QCOMPARE(run.err, err);
@@ -291,9 +273,9 @@ void TestMaintenanceCommands::ditchTool()
 void TestMaintenanceCommands::share()
 {
     QTemporaryDir appDir;
-    QCOMPARE(runCli(appDir.path(), QStringList{"formula", "add", "--province", "测试省", "--city", "测试市"} + styleOneQ)
-                 .status,
-             0);
+    QCOMPARE(runCliIn(appDir.path(), QStringList{"formula", "add", "--province", "测试省", "--city", "测试市"} + styleOneQ)
+                   .status,
+               0);
     const QString picture = appDir.filePath(QStringLiteral("图.png"));
     QFile file(picture);
     QVERIFY(file.open(QIODevice::WriteOnly));
@@ -303,8 +285,8 @@ void TestMaintenanceCommands::share()
     TestHttpServer server;
     QVERIFY(server.listen());
     server.setAnswer(200, QStringLiteral("已收到").toUtf8());
-    const Run run = runCli(appDir.path(), {"share", "--endpoint", server.url("/upload.php").toString(), "--memo",
-                                           "谢谢", "--source", "文件", "--attach", picture});
+    const CliRun run = runCliIn(appDir.path(), {"share", "--endpoint", server.url("/upload.php").toString(), "--memo",
+                                                "谢谢", "--source", "文件", "--attach", picture});
     QCOMPARE(run.status, 0);
     QCOMPARE(run.out, QStringLiteral("已收到\n"));
 
@@ -345,12 +327,12 @@ void TestMaintenanceCommands::shareFailures()
     QUrl url = server.url(QStringLiteral("/upload.php"));
     if (refused)
         url.setPort(TestHttpServer::closedPort());
-    const Run run = runCli(appDir.path(), {"share", "--endpoint", url.toString()});
+    const CliRun run = runCliIn(appDir.path(), {"share", "--endpoint", url.toString()});
     QCOMPARE(run.status, 1);
     QVERIFY2(run.err.startsWith(QStringLiteral("出错：")), qPrintable(run.err));
     QCOMPARE(run.out, QString());
 
-    const Run noAddress = runCli(appDir.path(), {"share", "--endpoint", ""});
+    const CliRun noAddress = runCliIn(appDir.path(), {"share", "--endpoint", ""});
     QCOMPARE(noAddress.status, 2);
 }
 

@@ -1,37 +1,13 @@
-#include "commandline.h"
+#include "clirun.h"
 
 #include <QFile>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
-
-struct Run
-{
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-Run runCli(const QStringList &arguments, const QString &appDir)
-{
-    Run run;
-    QTextStream out(&run.out);
-    QTextStream err(&run.err);
-    run.status = CommandLine().run(arguments, out, err, appDir);
-    out.flush();
-    err.flush();
-    return run;
-}
-
-QJsonObject json(const Run &run)
-{
-    return QJsonDocument::fromJson(run.out.toUtf8()).object();
-}
 
 // A row text: length, own area (ha), P, ψ, material, slope ‰; everything
 // computed 0; ditches 0.4 m wide with n = 0.013.
@@ -111,7 +87,7 @@ void TestNetworkCommand::initTestCase()
 void TestNetworkCommand::loadPrintsVersion120()
 {
     const QString file = write("line.txt", dataFile("河北", "石家庄", kLine));
-    const Run run = runCli({"network", "load", file}, m_dir.path());
+    const CliRun run = runCli({"network", "load", file}, m_dir.path());
     QCOMPARE(run.status, 0);
     const QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 9 + kLine.size());
@@ -147,7 +123,7 @@ void TestNetworkCommand::loadJson()
     QFETCH(int, segments);
     QFETCH(QString, province);
 
-    const Run run = runCli({"network", "load", write("load.txt", bytes), "--json"}, m_dir.path());
+    const CliRun run = runCli({"network", "load", write("load.txt", bytes), "--json"}, m_dir.path());
     QCOMPARE(run.status, 0);
     const QJsonObject object = json(run);
     QCOMPARE(object.value("version_read").toString(), version);
@@ -187,7 +163,7 @@ void TestNetworkCommand::loadErrors()
     QFETCH(QString, message);
     if (arguments.last() == u"NOTDATA")
         arguments.last() = write("notdata.txt", "[OPTIONS]\r\n");
-    const Run run = runCli(arguments, m_dir.path());
+    const CliRun run = runCli(arguments, m_dir.path());
     QCOMPARE(run.status, status);
     QVERIFY2(run.err.contains(message), qPrintable(run.err));
 }
@@ -195,7 +171,7 @@ void TestNetworkCommand::loadErrors()
 void TestNetworkCommand::computeFirstAndRecalculation()
 {
     const QString file = write("compute.txt", dataFile("河北", "石家庄", kLine));
-    const Run first = runCli({"network", "compute", file, "--json"}, m_dir.path());
+    const CliRun first = runCli({"network", "compute", file, "--json"}, m_dir.path());
     QCOMPARE(first.status, 0);
     const QJsonObject object = json(first);
     QVERIFY(object.value("completed").toBool());
@@ -215,7 +191,7 @@ void TestNetworkCommand::computeFirstAndRecalculation()
     QCOMPARE(segments.at(2).toObject().value("prefix").toString(), QString());
     QVERIFY(segments.at(2).toObject().value("ditch_depth_m").toDouble() > 0);
 
-    const Run plain = runCli({"network", "compute", file}, m_dir.path());
+    const CliRun plain = runCli({"network", "compute", file}, m_dir.path());
     QCOMPARE(plain.status, 0);
     const QStringList lines = plain.out.split('\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 5);
@@ -229,9 +205,9 @@ void TestNetworkCommand::computeSavesAFileThatLoadsBack()
 {
     const QString file = write("tosave.txt", dataFile("河北", "石家庄", kLine));
     const QString saved = m_dir.filePath("saved.txt");
-    const Run first = runCli({"network", "compute", file, "--t1", "12", "--save", saved, "--json"}, m_dir.path());
+    const CliRun first = runCli({"network", "compute", file, "--t1", "12", "--save", saved, "--json"}, m_dir.path());
     QCOMPARE(first.status, 0);
-    const Run again = runCli({"network", "compute", saved, "--recalc", "--json"}, m_dir.path());
+    const CliRun again = runCli({"network", "compute", saved, "--recalc", "--json"}, m_dir.path());
     QCOMPARE(again.status, 0);
     const QJsonArray a = json(first).value("segments").toArray();
     const QJsonArray b = json(again).value("segments").toArray();
@@ -242,7 +218,7 @@ void TestNetworkCommand::computeSavesAFileThatLoadsBack()
         QCOMPARE(b.at(i).toObject().value("cells"), a.at(i).toObject().value("cells"));
     }
     QCOMPARE(a.at(0).toObject().value("confluence_min").toDouble(), 12.0);
-    const Run loaded = runCli({"network", "load", saved, "--json"}, m_dir.path());
+    const CliRun loaded = runCli({"network", "load", saved, "--json"}, m_dir.path());
     QCOMPARE(json(loaded).value("t1").toDouble(), 12.0);
     QCOMPARE(json(loaded).value("city").toString(), QStringLiteral("石家庄"));
 }
@@ -275,11 +251,11 @@ void TestNetworkCommand::computeStops()
     QFETCH(QString, message);
 
     const QString file = write("stop.txt", dataFile(province, city, rows));
-    const Run plain = runCli(QStringList{"network", "compute", file} + options, m_dir.path());
+    const CliRun plain = runCli(QStringList{"network", "compute", file} + options, m_dir.path());
     QCOMPARE(plain.status, 3);
     QVERIFY2(plain.err.contains(message), qPrintable(plain.err));
     QCOMPARE(plain.out.split('\n', Qt::SkipEmptyParts).size(), rows.size() + 1);
-    const Run viaJson = runCli(QStringList{"network", "compute", file, "--json"} + options, m_dir.path());
+    const CliRun viaJson = runCli(QStringList{"network", "compute", file, "--json"} + options, m_dir.path());
     QCOMPARE(viaJson.status, 3);
     QVERIFY(!json(viaJson).value("completed").toBool());
     QVERIFY(json(viaJson).value("message").toString().startsWith(message));
@@ -303,7 +279,7 @@ void TestNetworkCommand::computeUsageErrors()
     QFETCH(QStringList, options);
     QFETCH(QString, message);
     const QString file = write("usage.txt", dataFile(province, province.isEmpty() ? "" : "石家庄", kLine));
-    const Run run = runCli(QStringList{"network", "compute", file} + options, m_dir.path());
+    const CliRun run = runCli(QStringList{"network", "compute", file} + options, m_dir.path());
     QCOMPARE(run.status, 2);
     QVERIFY2(run.err.contains(message), qPrintable(run.err));
 }
@@ -311,7 +287,7 @@ void TestNetworkCommand::computeUsageErrors()
 void TestNetworkCommand::exportNeedsATarget()
 {
     const QString file = write("export.txt", dataFile("河北", "石家庄", kLine));
-    const Run run = runCli({"network", "export", file}, m_dir.path());
+    const CliRun run = runCli({"network", "export", file}, m_dir.path());
     QCOMPARE(run.status, 2);
     QVERIFY(run.err.contains("--xlsx"));
 }
@@ -319,7 +295,7 @@ void TestNetworkCommand::exportNeedsATarget()
 void TestNetworkCommand::exportWritesTheSheet()
 {
     const QString file = write("export.txt", dataFile("河北", "石家庄", kLine));
-    const Run run = runCli({"network", "export", file, "--xlsx", m_dir.filePath("表.dat"), "--recalc"}, m_dir.path());
+    const CliRun run = runCli({"network", "export", file, "--xlsx", m_dir.filePath("表.dat"), "--recalc"}, m_dir.path());
     // Never computed, so no diameter to recalculate: the sheet still shows the grid.
     QCOMPARE(run.status, 3);
     QVERIFY2(run.err.contains("管段\"1-2\"流量超出了所选管材的管径上限"), qPrintable(run.err));
@@ -328,15 +304,15 @@ void TestNetworkCommand::exportWritesTheSheet()
     QVERIFY(sheet.open(QIODevice::ReadOnly));
     QVERIFY(sheet.read(2) == "PK");
 
-    const Run computed = runCli({"network", "export", file, "--xlsx", m_dir.filePath("计算表.xlsx")}, m_dir.path());
+    const CliRun computed = runCli({"network", "export", file, "--xlsx", m_dir.filePath("计算表.xlsx")}, m_dir.path());
     QCOMPARE(computed.status, 0);
     QVERIFY(QFile::exists(m_dir.filePath("计算表.xlsx")));
 }
 
 void TestNetworkCommand::calcWithoutFormulaForP()
 {
-    const Run run = runCli({"calc", "--province", "广东", "--city", "深圳西部(分重现期)", "--type", "3", "-P", "7"},
-                           m_dir.path());
+    const CliRun run = runCli({"calc", "--province", "广东", "--city", "深圳西部(分重现期)", "--type", "3", "-P", "7"},
+                              m_dir.path());
     QCOMPARE(run.status, 3);
     QCOMPARE(run.out, QString());
     QCOMPARE(run.err, QStringLiteral("没有对应的公式\n"));

@@ -1,43 +1,15 @@
 // idf and design-storm on a user formula whose values are known in closed
 // form (q = 1000/√t L/(s·ha), i = 6/√t mm/min, so H(t) = 6·√t mm), on an automatic city of
 // the shipped database, and their refusals.
-#include "commandline.h"
+#include "clirun.h"
 
 #include <QFile>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
-
-namespace {
-
-struct Run
-{
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-Run runCli(const QStringList &arguments)
-{
-    Run run;
-    QTextStream out(&run.out);
-    QTextStream err(&run.err);
-    run.status = CommandLine().run(arguments, out, err, QString());
-    out.flush();
-    err.flush();
-    return run;
-}
-
-QJsonObject json(const Run &run)
-{
-    return QJsonDocument::fromJson(run.out.toUtf8()).object();
-}
-
-} // namespace
 
 class TestRainfallCommands final : public QObject
 {
@@ -89,9 +61,9 @@ void TestRainfallCommands::idfTable()
 {
     QFETCH(QStringList, unitOptions);
     QFETCH(QString, table);
-    const Run run = runCli(userPlace() + QStringList{"idf", "--province", "测试省", "--city", "测试市", "--p", "2,5",
-                                                     "--t", "4,25"}
-                           + unitOptions);
+    const CliRun run = runCli(userPlace() + QStringList{"idf", "--province", "测试省", "--city", "测试市", "--p", "2,5",
+                                                        "--t", "4,25"}
+                              + unitOptions);
     QCOMPARE(run.err, QString());
     QCOMPARE(run.status, 0);
     QCOMPARE(run.out, table);
@@ -99,8 +71,8 @@ void TestRainfallCommands::idfTable()
 
 void TestRainfallCommands::idfJson()
 {
-    const Run run = runCli(userPlace() + QStringList{"idf", "--province", "测试省", "--city", "测试市",
-                                                     "--formula-id", "50001", "--p", "1", "--t", "4,100", "--json"});
+    const CliRun run = runCli(userPlace() + QStringList{"idf", "--province", "测试省", "--city", "测试市",
+                                                        "--formula-id", "50001", "--p", "1", "--t", "4,100", "--json"});
     QCOMPARE(run.status, 0);
     const QJsonObject result = json(run);
     QCOMPARE(result.value("p").toArray(), QJsonArray({1}));
@@ -117,13 +89,13 @@ void TestRainfallCommands::idfJson()
 // 北京 chooses its formula by P and t; its formulas hold for 2 ≤ P ≤ 100.
 void TestRainfallCommands::idfNullWhereNoFormulaApplies()
 {
-    const Run run = runCli({"idf", "--province", "北京", "--city", "北京", "--p", "1,5", "--t", "10", "--json"});
+    const CliRun run = runCli({"idf", "--province", "北京", "--city", "北京", "--p", "1,5", "--t", "10", "--json"});
     QCOMPARE(run.status, 0);
     const QJsonArray values = json(run).value("values").toArray();
     QVERIFY(values.at(0).toArray().at(0).isNull());
     QVERIFY(values.at(1).toArray().at(0).toDouble() > 0);
 
-    const Run text = runCli({"idf", "--province", "北京", "--city", "北京", "--p", "1,5", "--t", "10"});
+    const CliRun text = runCli({"idf", "--province", "北京", "--city", "北京", "--p", "1,5", "--t", "10"});
     QVERIFY(text.out.startsWith(QStringLiteral("P\t10\n1\t\n5\t")));
     QCOMPARE(text.err, QStringLiteral("空白单元格：没有对应的公式\n"));
 }
@@ -132,8 +104,8 @@ void TestRainfallCommands::idfNullWhereNoFormulaApplies()
 // 6√2 − 6, 6, 6 and 6√2 − 6 mm, in all 6·√8.
 void TestRainfallCommands::designStormJson()
 {
-    const Run run = runCli(userPlace() + QStringList{"design-storm", "--province", "测试省", "--city", "测试市", "-P",
-                                                     "3", "--duration", "8", "--step", "2", "--peak", "0.5", "--json"});
+    const CliRun run = runCli(userPlace() + QStringList{"design-storm", "--province", "测试省", "--city", "测试市", "-P",
+                                                        "3", "--duration", "8", "--step", "2", "--peak", "0.5", "--json"});
     QCOMPARE(run.err, QString());
     QCOMPARE(run.status, 0);
     const QJsonObject result = json(run);
@@ -169,9 +141,9 @@ void TestRainfallCommands::designStormFormats()
     QFETCH(QString, format);
     QFETCH(QString, firstLine);
     QFETCH(QString, contains);
-    const Run run = runCli(userPlace() + QStringList{"design-storm", "--province", "测试省", "--city", "测试市", "-P",
-                                                     "3", "--duration", "8", "--step", "2", "--peak", "0.5",
-                                                     "--format", format});
+    const CliRun run = runCli(userPlace() + QStringList{"design-storm", "--province", "测试省", "--city", "测试市", "-P",
+                                                        "3", "--duration", "8", "--step", "2", "--peak", "0.5",
+                                                        "--format", format});
     QCOMPARE(run.status, 0);
     QVERIFY2(run.out.startsWith(firstLine), qPrintable(run.out));
     QVERIFY2(run.out.contains(contains), qPrintable(run.out));
@@ -213,7 +185,7 @@ void TestRainfallCommands::errors()
     QFETCH(QStringList, arguments);
     QFETCH(int, status);
     QFETCH(QString, message);
-    const Run run = runCli(arguments);
+    const CliRun run = runCli(arguments);
     QCOMPARE(run.err, message);
     QCOMPARE(run.status, status);
 }

@@ -2,6 +2,7 @@
 
 #include "calculation/balloonhint.h"
 #include "frame/appfonts.h"
+#include "hydraulics/calcquitbuttons.h"
 #include "frame/pluvixerror.h"
 #include "hydraulics/ditchkinds.h"
 #include "hydraulics/numericedit.h"
@@ -11,7 +12,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -105,23 +105,10 @@ void TFormPipeCalc::buildWindow()
     grid->addWidget(cbb_Diameter, 5, 1, 1, 2);
     grid->setColumnStretch(1, 1);
 
-    auto *calc = new QPushButton(QStringLiteral("计  算"), this);
-    calc->setObjectName(QStringLiteral("btn_Calc"));
-    calc->setDefault(true);
-    auto *quit = new QPushButton(QStringLiteral("退  出"), this);
-    quit->setObjectName(QStringLiteral("Button1"));
-    connect(calc, &QPushButton::clicked, this, &TFormPipeCalc::CalcPipe);
-    connect(quit, &QPushButton::clicked, this, &QDialog::reject);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(calc);
-    buttons->addWidget(quit);
-    buttons->addStretch();
-
     auto *rows = new QVBoxLayout(this);
     rows->addLayout(grid);
     rows->addWidget(lbl_RealFlow);
-    rows->addLayout(buttons);
+    connect(addCalcQuitRow(rows, this), &QPushButton::clicked, this, &TFormPipeCalc::CalcPipe);
     rows->setSizeConstraint(QLayout::SetFixedSize);
     setMinimumWidth(360);
 

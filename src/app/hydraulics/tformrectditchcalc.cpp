@@ -2,6 +2,7 @@
 
 #include "calculation/balloonhint.h"
 #include "frame/appfonts.h"
+#include "hydraulics/calcquitbuttons.h"
 #include "hydraulics/ditchkinds.h"
 #include "hydraulics/ditchtool.h"
 #include "hydraulics/numericedit.h"
@@ -9,7 +10,6 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -113,23 +113,10 @@ void TFormRectDitchCalc::buildWindow()
     grid->addWidget(cbb_LiuLiang, 8, 2);
     grid->setColumnStretch(1, 1);
 
-    auto *calc = new QPushButton(QStringLiteral("计  算"), this);
-    calc->setObjectName(QStringLiteral("btn_Calc"));
-    calc->setDefault(true);
-    auto *quit = new QPushButton(QStringLiteral("退  出"), this);
-    quit->setObjectName(QStringLiteral("Button1"));
-    connect(calc, &QPushButton::clicked, this, &TFormRectDitchCalc::btn_CalcClick);
-    connect(quit, &QPushButton::clicked, this, &QDialog::reject);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(calc);
-    buttons->addWidget(quit);
-    buttons->addStretch();
-
     auto *rows = new QVBoxLayout(this);
     rows->addLayout(grid);
     rows->addWidget(lbl_Result);
-    rows->addLayout(buttons);
+    connect(addCalcQuitRow(rows, this), &QPushButton::clicked, this, &TFormRectDitchCalc::btn_CalcClick);
     setMinimumWidth(360);
 
     m_balloon = new BalloonHint(this);

@@ -1,5 +1,7 @@
 #include "rainfall/rainfallchoice.h"
 
+#include "frame/formulasession.h"
+#include "frame/pluvixerror.h"
 #include "hydraulics/numberformat.h"
 
 #include <QRegularExpression>
@@ -22,4 +24,17 @@ std::optional<QList<double>> numbersFromEdit(const QString &text)
     if (values.isEmpty())
         return std::nullopt;
     return values;
+}
+
+std::unique_ptr<IntensitySource> openContextSource(const RainfallContext &context, QString &message)
+{
+    if (!context.session)
+        return nullptr;
+    try {
+        return std::make_unique<IntensitySource>(context.session->database(), context.session->userFormulaLines(),
+                                                 context.choice);
+    } catch (const PluvixError &error) {
+        message = QStringLiteral("出错：") + error.message();
+        return nullptr;
+    }
 }

@@ -6,6 +6,7 @@
 #include "hydraulics/numberformat.h"
 #include "rainfall/chartexport.h"
 #include "rainfall/rainfallexport.h"
+#include "rainfall/rainfallwidgets.h"
 
 #include <QApplication>
 #include <QAreaSeries>
@@ -92,20 +93,13 @@ void TFormDesignStorm::buildControls()
     lbl_Summary = new QLabel(this);
     lbl_Summary->setObjectName(QStringLiteral("lbl_Summary"));
 
-    m_chartView = new QChartView(new QChart, this);
-    m_chartView->setObjectName(QStringLiteral("ChartView"));
-    m_chartView->setRenderHint(QPainter::Antialiasing);
-    m_chartView->setMinimumSize(520, 360);
-    m_tableWidget = new QTableWidget(this);
-    m_tableWidget->setObjectName(QStringLiteral("SG_Hyetograph"));
-    m_tableWidget->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_chartView = newChartView(this);
+    m_tableWidget = newReadOnlyTable(QStringLiteral("SG_Hyetograph"), this);
     m_tableWidget->verticalHeader()->setVisible(false);
     m_tableWidget->setColumnCount(6);
     m_tableWidget->setHorizontalHeaderLabels({QStringLiteral("时段"), QStringLiteral("开始(分钟)"),
                                               QStringLiteral("结束(分钟)"), QStringLiteral("雨量(mm)"),
                                               QStringLiteral("雨强(mm/h)"), QStringLiteral("q(L/(s·ha))")});
-    m_tableWidget->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    m_tableWidget->verticalHeader()->setDefaultSectionSize(24);
     auto *splitter = new QSplitter(this);
     splitter->addWidget(m_chartView);
     splitter->addWidget(m_tableWidget);
@@ -113,10 +107,7 @@ void TFormDesignStorm::buildControls()
 
     auto *buttons = new QHBoxLayout;
     const auto addButton = [&](const QString &name, const QString &text) {
-        auto *button = new QPushButton(text, this);
-        button->setObjectName(name);
-        buttons->addWidget(button);
-        return button;
+        return addRowButton(buttons, name, text, this);
     };
     connect(addButton(QStringLiteral("btn_CopyTable"), QStringLiteral("复制表格")), &QPushButton::clicked, this,
             [this] { QApplication::clipboard()->setText(tableText()); });
@@ -126,10 +117,7 @@ void TFormDesignStorm::buildControls()
             [this] { QApplication::clipboard()->setText(swmmText()); });
     connect(addButton(QStringLiteral("btn_SaveSwmm"), QStringLiteral("保存SWMM时间序列...")), &QPushButton::clicked,
             this, &TFormDesignStorm::btn_SaveSwmmClick);
-    connect(addButton(QStringLiteral("btn_SavePng"), QStringLiteral("保存PNG图片...")), &QPushButton::clicked, this,
-            [this] { saveChartPicture(this, m_chartView, QStringLiteral("设计暴雨雨型"), false); });
-    connect(addButton(QStringLiteral("btn_SaveSvg"), QStringLiteral("保存SVG图片...")), &QPushButton::clicked, this,
-            [this] { saveChartPicture(this, m_chartView, QStringLiteral("设计暴雨雨型"), true); });
+    addChartPictureButtons(buttons, m_chartView, QStringLiteral("设计暴雨雨型"), this);
     buttons->addStretch();
 
     auto *layout = new QVBoxLayout(this);
@@ -145,14 +133,7 @@ void TFormDesignStorm::setContext(const RainfallContext &context)
     m_context = context;
     m_source.reset();
     QString message;
-    try {
-        if (m_context.session) {
-            m_source = std::make_unique<IntensitySource>(m_context.session->database(),
-                                                         m_context.session->userFormulaLines(), m_context.choice);
-        }
-    } catch (const PluvixError &error) {
-        message = QStringLiteral("出错：") + error.message();
-    }
+    m_source = openContextSource(m_context, message);
     lbl_Source->setText(m_source ? m_source->description() : QString());
     recalculate();
     if (!message.isEmpty())

@@ -6,6 +6,7 @@
 #include "hydraulics/numberformat.h"
 #include "rainfall/chartexport.h"
 #include "rainfall/rainfallexport.h"
+#include "rainfall/rainfallwidgets.h"
 
 #include <QApplication>
 #include <QChart>
@@ -109,15 +110,8 @@ void TFormIntensityCurves::buildControls()
     lbl_Message->setObjectName(QStringLiteral("lbl_Message"));
     lbl_Message->setStyleSheet(QStringLiteral("color: #c00000;"));
 
-    m_chartView = new QChartView(new QChart, this);
-    m_chartView->setObjectName(QStringLiteral("ChartView"));
-    m_chartView->setRenderHint(QPainter::Antialiasing);
-    m_chartView->setMinimumSize(520, 360);
-    m_tableWidget = new QTableWidget(this);
-    m_tableWidget->setObjectName(QStringLiteral("SG_IntensityTable"));
-    m_tableWidget->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_tableWidget->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    m_tableWidget->verticalHeader()->setDefaultSectionSize(24);
+    m_chartView = newChartView(this);
+    m_tableWidget = newReadOnlyTable(QStringLiteral("SG_IntensityTable"), this);
     auto *splitter = new QSplitter(this);
     splitter->addWidget(m_chartView);
     auto *tableBox = new QWidget(splitter);
@@ -130,19 +124,13 @@ void TFormIntensityCurves::buildControls()
 
     auto *buttons = new QHBoxLayout;
     const auto addButton = [&](const QString &name, const QString &text) {
-        auto *button = new QPushButton(text, this);
-        button->setObjectName(name);
-        buttons->addWidget(button);
-        return button;
+        return addRowButton(buttons, name, text, this);
     };
     connect(addButton(QStringLiteral("btn_CopyTable"), QStringLiteral("复制表格")), &QPushButton::clicked, this,
             &TFormIntensityCurves::btn_CopyTableClick);
     connect(addButton(QStringLiteral("btn_SaveCsv"), QStringLiteral("保存CSV...")), &QPushButton::clicked, this,
             &TFormIntensityCurves::btn_SaveCsvClick);
-    connect(addButton(QStringLiteral("btn_SavePng"), QStringLiteral("保存PNG图片...")), &QPushButton::clicked, this,
-            [this] { saveChartPicture(this, m_chartView, QStringLiteral("暴雨强度曲线"), false); });
-    connect(addButton(QStringLiteral("btn_SaveSvg"), QStringLiteral("保存SVG图片...")), &QPushButton::clicked, this,
-            [this] { saveChartPicture(this, m_chartView, QStringLiteral("暴雨强度曲线"), true); });
+    addChartPictureButtons(buttons, m_chartView, QStringLiteral("暴雨强度曲线"), this);
     buttons->addStretch();
 
     auto *layout = new QVBoxLayout(this);
@@ -163,14 +151,10 @@ void TFormIntensityCurves::setContext(const RainfallContext &context)
 {
     m_context = context;
     m_source.reset();
-    try {
-        if (m_context.session) {
-            m_source = std::make_unique<IntensitySource>(m_context.session->database(),
-                                                         m_context.session->userFormulaLines(), m_context.choice);
-        }
-    } catch (const PluvixError &error) {
-        showMessage(QStringLiteral("出错：") + error.message());
-    }
+    QString message;
+    m_source = openContextSource(m_context, message);
+    if (!message.isEmpty())
+        showMessage(message);
     lbl_Source->setText(m_source ? m_source->description() : QString());
     rebuild();
 }
