@@ -74,16 +74,7 @@ NetworkResult TFormStormCalc::computeNetwork(SegmentList &segments, bool recalcu
     if (!m_calculation || !m_session)
         throw PluvixError(QStringLiteral("公式数据库没有打开，无法计算"));
     const CalculationInputs inputs = collectInputs();
-    NetworkInputs network;
-    network.t1Text = inputs.EditStormTime;
-    network.defaultSlopeText = inputs.EditHengGuanPoDu;
-    network.calcByInner = inputs.calcByInner;
-    network.recalculation = recalculation;
-    network.mainFormulaOnly = inputs.mainFormulaOnly;
-    network.province = inputs.province;
-    network.city = inputs.city;
-    network.selectedFormulaItem = inputs.selectedFormulaItem;
-    network.stormTimeCaption = inputs.stormTimeCaption;
+    const NetworkInputs network = networkInputsOf(inputs, recalculation);
     m_cityFormulas.selectedItem = inputs.selectedFormulaItem;
     const NetworkResult result =
         ComputeNetwork(segments, network, *m_calculation, m_cityFormulas, m_session->pipes(), AllData);

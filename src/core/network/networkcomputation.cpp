@@ -32,7 +32,7 @@ public:
         : m_segments(segments), m_inputs(inputs), m_calculation(calculation), m_formulas(formulas),
           m_pipes(pipes), m_data(data)
     {
-        m_driverInputs.calcType = 4;
+        m_driverInputs.calcType = kCalcTypeDetailed;
         m_driverInputs.EditStormTime = inputs.t1Text;
         m_driverInputs.stormTimeCaption = inputs.stormTimeCaption;
         m_driverInputs.calcByInner = inputs.calcByInner;
@@ -278,6 +278,21 @@ private:
 };
 
 } // namespace
+
+NetworkInputs networkInputsOf(const CalculationInputs &inputs, bool recalculation)
+{
+    NetworkInputs network;
+    network.t1Text = inputs.EditStormTime;
+    network.defaultSlopeText = inputs.EditHengGuanPoDu;
+    network.calcByInner = inputs.calcByInner;
+    network.recalculation = recalculation;
+    network.mainFormulaOnly = inputs.mainFormulaOnly;
+    network.province = inputs.province;
+    network.city = inputs.city;
+    network.selectedFormulaItem = inputs.selectedFormulaItem;
+    network.stormTimeCaption = inputs.stormTimeCaption;
+    return network;
+}
 
 NetworkResult ComputeNetwork(SegmentList &segments, const NetworkInputs &inputs, StormCalculation &calculation,
                              CityFormulaList &formulas, const PipeCatalogue &pipes, TAllData &data)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "calculation/calculationinputs.h"
 #include "network/tdetailcalcdata.h"
 
 #include <QString>
@@ -22,6 +23,10 @@ struct NetworkInputs
     int selectedFormulaItem = -1;  // item of ComboBoxFormulaInCity
     QString stormTimeCaption = QStringLiteral("地面集水t1(分钟)：");  // btn_StormTime in this type
 };
+
+// The network inputs of the main window's inputs: t1 from the t edit, the
+// default slope from the slope edit, the place, formula item and options.
+NetworkInputs networkInputsOf(const CalculationInputs &inputs, bool recalculation);
 
 // How a run ended.
 struct NetworkResult
