@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds everything and runs the whole test suite.
+# Installs what is needed, builds everything and runs the whole test suite,
+# then runs every fuzz target for a short time (PLUVIX_FUZZ_SECONDS each,
+# 30 by default; 0 skips the fuzzing).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh
 export QT_QPA_PLATFORM=offscreen
-cd build
-ctest --output-on-failure --parallel "$(nproc)"
+(cd build && ctest --output-on-failure --parallel "$(nproc)")
+fuzz_seconds=${PLUVIX_FUZZ_SECONDS:-30}
+if [ "$fuzz_seconds" != 0 ]; then
+  bash scripts/fuzz.sh all "$fuzz_seconds"
+fi
