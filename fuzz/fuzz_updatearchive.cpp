@@ -1,11 +1,10 @@
 // libFuzzer target: an update archive as libzip and the entry checks see it.
-// Any bytes open as an archive whose every entry has a safe relative path,
-// or fail with a PluvixError; entries are read but never unpacked.
+// Any bytes, opened from memory, give an archive whose every entry has a safe
+// relative path, or fail with a PluvixError; entries are read, never unpacked.
 #include "frame/pluvixerror.h"
 #include "update/updatearchive.h"
 
-#include <QFile>
-#include <QTemporaryDir>
+#include <QByteArray>
 
 #include <cstddef>
 #include <cstdint>
@@ -13,16 +12,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static QTemporaryDir dir;
-    static const QString fileName = dir.filePath(QStringLiteral("fuzz.zip"));
-    {
-        QFile file(fileName);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            std::abort();
-        file.write(reinterpret_cast<const char *>(data), qint64(size));
-    }
+    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     try {
-        const UpdateArchive archive(fileName);
+        const UpdateArchive archive(bytes);
         for (const UpdateArchive::Entry &entry : archive.entries()) {
             if (entry.path.isEmpty() || entry.path.startsWith(QLatin1Char('/'))
                 || entry.path.split(QLatin1Char('/')).contains(QStringLiteral("..")))

@@ -1,4 +1,5 @@
 #include "frame/pluvixerror.h"
+#include "update/updatearchive.h"
 #include "update/updateinstaller.h"
 #include "update/updatepaths.h"
 #include "updatefixture.h"
@@ -57,6 +58,8 @@ private slots:
     void refusalLeavesTheFolderUnchanged_data();
     void refusalLeavesTheFolderUnchanged();
     void copyFailureRestoresEveryFile();
+    void archiveInMemoryReadsAsItsFile_data();
+    void archiveInMemoryReadsAsItsFile();
     void newProgramUnderAnotherNameReplacesTheRunningOne();
     void desktopProgramNames_data();
     void desktopProgramNames();
@@ -175,6 +178,43 @@ void TestUpdateInstaller::refusalLeavesTheFolderUnchanged()
         QVERIFY2(error.message().contains(message), qPrintable(error.message()));
     }
     QCOMPARE(snapshotFolder(m_appDir), before);
+}
+
+void TestUpdateInstaller::archiveInMemoryReadsAsItsFile_data()
+{
+    QTest::addColumn<QByteArray>("zip");
+    const QList<ArchiveEntry> good = goodEntries();
+    QTest::newRow("good") << makeZipArchive(good);
+    QTest::newRow("zip slip") << makeZipArchive(good + QList<ArchiveEntry>{{"res/../../evil.txt", "x"}});
+    QTest::newRow("symbolic link")
+        << makeZipArchive(good + QList<ArchiveEntry>{{"res/link.jpg", "/etc/passwd", ArchiveEntry::Kind::SymLink}});
+    QTest::newRow("not a zip") << QByteArray("PK\x03\x04 not really a zip");
+    QTest::newRow("empty") << QByteArray();
+}
+
+// The same bytes give the same entries and contents, or the same refusal,
+// whether they are opened from a file or from memory.
+void TestUpdateInstaller::archiveInMemoryReadsAsItsFile()
+{
+    QFETCH(QByteArray, zip);
+    const auto contents = [](const UpdateArchive &archive) {
+        QStringList seen;
+        for (const UpdateArchive::Entry &entry : archive.entries()) {
+            seen << entry.path + (entry.folder ? QStringLiteral("/") : QString())
+                        + (entry.executable ? QStringLiteral("*") : QString()) + QStringLiteral("=")
+                        + QString::fromUtf8(entry.folder ? QByteArray() : archive.read(entry));
+        }
+        return seen;
+    };
+    const auto open = [&contents](const auto &source) {
+        try {
+            return contents(UpdateArchive(source));
+        } catch (const PluvixError &error) {
+            return QStringList{QStringLiteral("error: ") + error.message()};
+        }
+    };
+    const QStringList fromFile = open(archiveFile(zip));
+    QCOMPARE(open(zip), fromFile);
 }
 
 void TestUpdateInstaller::copyFailureRestoresEveryFile()

@@ -80,12 +80,39 @@ QString UpdateArchive::entryNameProblem(const QString &name)
 }
 
 UpdateArchive::UpdateArchive(const QString &fileName)
-    : m_fileName(fileName)
 {
     int code = 0;
-    m_zip = zip_open(QFile::encodeName(fileName).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
-    if (!m_zip)
+    zip *archive = zip_open(QFile::encodeName(fileName).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    if (!archive)
         throw PluvixError(QStringLiteral("升级包无法打开：%1").arg(libzipErrorText(code)));
+    adopt(archive);
+}
+
+UpdateArchive::UpdateArchive(const QByteArray &bytes)
+    : m_bytes(bytes)
+{
+    // libzip opens no bytes at all as an archive without entries, an empty
+    // file as no archive: the same bytes are refused the same way.
+    if (m_bytes.isEmpty())
+        throw PluvixError(QStringLiteral("升级包无法打开：%1").arg(libzipErrorText(ZIP_ER_NOZIP)));
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t *source = zip_source_buffer_create(m_bytes.constData(), zip_uint64_t(m_bytes.size()), 0, &error);
+    zip *archive = source ? zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error) : nullptr;
+    if (!archive) {
+        if (source)
+            zip_source_free(source);
+        const QString reason = QString::fromLocal8Bit(zip_error_strerror(&error));
+        zip_error_fini(&error);
+        throw PluvixError(QStringLiteral("升级包无法打开：%1").arg(reason));
+    }
+    zip_error_fini(&error);
+    adopt(archive);
+}
+
+void UpdateArchive::adopt(zip *archive)
+{
+    m_zip = archive;
     try {
         checkEntries();
     } catch (...) {

@@ -27,6 +27,8 @@ public:
     // Throws PluvixError when the file is not a zip archive or an entry is
     // refused.
     explicit UpdateArchive(const QString &fileName);
+    // The same for an archive held in memory (kept by the object).
+    explicit UpdateArchive(const QByteArray &bytes);
     ~UpdateArchive();
     UpdateArchive(const UpdateArchive &) = delete;
     UpdateArchive &operator=(const UpdateArchive &) = delete;
@@ -52,11 +54,12 @@ public:
     static QString entryNameProblem(const QString &name);
 
 private:
+    void adopt(zip *archive);
     void checkEntries();
     void extractFile(const Entry &entry, const QString &target) const;
     QString zipErrorText() const;
 
-    QString m_fileName;
+    QByteArray m_bytes;  // an archive opened from memory
     zip *m_zip = nullptr;
     QList<Entry> m_entries;
 };
