@@ -19,11 +19,14 @@
 #include "fixturedatabase.h"
 
 #include <QObject>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <cstring>
 #include <memory>
 
@@ -42,6 +45,8 @@ private slots:
     void fixedFormulaSameAsDriver();
     void sameAsDriverOnShippedFamilies_data();
     void sameAsDriverOnShippedFamilies();
+    void automaticCitySameAsDriver_data();
+    void automaticCitySameAsDriver();
 
 private:
     QTemporaryDir m_dir;
@@ -57,6 +62,9 @@ namespace {
 // 乙城 (calc_type 2): 1000/t for t≤60, 3000/t for t>60 and P≤10, else none.
 // 丙城 (calc_type 3): 1.5 mm/min tabulated for P = 5, t = 10; else 1000/t.
 // 丁城 (calc_type 1): 1000/t at P = 2 and 2000/t at P = 4, interpolated.
+// 己城 (calc_type 5): a negative base below t = 10 for P ≤ 10, 3000/t above.
+// 庚城 (calc_type 2): one interval formula naming t. 辛城 (calc_type 2):
+// 1000/t for t ≤ 60, then a condition that cannot be read.
 // 平凉 takes no calculation at P = 1 and P = 4. 戊城 holds formulas of the
 // other units and of failures: mm/h, interval parameters naming t, no unit,
 // a negative base for t < 10, an unreadable interval parameter, an overflow,
@@ -78,9 +86,15 @@ INSERT INTO storm (id, type, a1, c, a1c, b, n, title, condition, province, city,
   (54, 8482, '(1000X)', '0', '', '(0)', '(1)', '区间参数读不出', '', '某省', '戊城', 5),
   (55, 4369, '1000', '0', '', '0', '-101', '溢出', '', '某省', '戊城', 6),
   (56, 4369, '@', '167(1+0.8lgP)', '(t+5)^0.7', '', '', '分式', 'P≤10', '某省', '戊城', 7),
-  (57, 4369, 'x', '0', '', '0', '1', '读不出', '', '某省', '戊城', 8);
+  (57, 4369, 'x', '0', '', '0', '1', '读不出', '', '某省', '戊城', 8),
+  (60, 4369, '1000', '0.8', '', '-10', '0.5', 't<10出错', 'P≤10', '某省', '己城', 1),
+  (61, 4369, '3000', '0', '', '0', '1', '大重现期', 'P>10', '某省', '己城', 2),
+  (62, 8482, '(100+T)', '0', '', '(2+P)', '(0.5)', '区间参数含t', '', '某省', '庚城', 1),
+  (70, 4369, '1000', '0', '', '0', '1', '短历时', 'T≤60', '某省', '辛城', 1),
+  (71, 4369, '3000', '0', '', '0', '1', '条件读不出', 'T>6x0', '某省', '辛城', 2);
 INSERT INTO autocity (autocityid, city, province, deleted, calc_type) VALUES
-  (1, '乙城', '某省', NULL, 2), (2, '丙城', '某省', NULL, 3), (3, '丁城', '某省', NULL, 1);
+  (1, '乙城', '某省', NULL, 2), (2, '丙城', '某省', NULL, 3), (3, '丁城', '某省', NULL, 1),
+  (4, '己城', '某省', NULL, 5), (5, '庚城', '某省', NULL, 2), (6, '辛城', '某省', NULL, 2);
 INSERT INTO substorm (autocityid, repeatyear, stormtime, type, storm) VALUES (2, 5, 10, 34, 1.5);
 )";
 
@@ -363,6 +377,97 @@ void TestIntensitySource::sameAsDriverOnShippedFamilies()
                 QVERIFY2(!cell.q_lsha, qPrintable(at + result.message));
                 QVERIFY(!cell.reason.isEmpty());
             }
+        }
+    }
+    QVERIFY(values > 0);
+}
+
+// An automatic city's points computed by its regions (the driver at the first
+// point where a formula is the first whose conditions hold, that formula for
+// the others) against the driver at every point: the very number, bit for
+// bit, or no value in both. Durations at and beside every condition's limit,
+// swept up and down for each P and then with P changing at every point.
+void TestIntensitySource::automaticCitySameAsDriver_data()
+{
+    QTest::addColumn<bool>("shipped");
+    QTest::addColumn<QString>("province");
+    QTest::addColumn<QString>("city");
+    for (const AutoCityListRow &row : m_shipped->database().autoCityRows()) {
+        QTest::newRow(qPrintable(QStringLiteral("%1-%2 (calc_type %3)").arg(row.province, row.city).arg(row.calcType)))
+            << true << row.province << row.city;
+    }
+    for (const char *city : {"乙城", "丙城", "丁城", "己城", "庚城", "辛城"})
+        QTest::newRow(city) << false << kProvince << QString::fromUtf8(city);
+}
+
+void TestIntensitySource::automaticCitySameAsDriver()
+{
+    QFETCH(bool, shipped);
+    QFETCH(QString, province);
+    QFETCH(QString, city);
+    const FormulaDatabase &db = shipped ? m_shipped->database() : *m_fixture;
+    IntensitySource source(db, {}, {province, city, QString()});
+    QVERIFY(source.isAutomatic());
+
+    const PipeCatalogue noPipes(QString(), nullptr);
+    StormCalculation driver(db, noPipes, fixedTextWidth);
+    CityFormulaList list = buildCityFormulaList(db, {}, province, city, false);
+    const auto driverAt = [&](double p, double t) {
+        CalculationInputs inputs;
+        inputs.calcType = 4;
+        inputs.EditStormTime = QStringLiteral("1");
+        inputs.province = province;
+        inputs.city = city;
+        TAllData data;
+        data.A_重现期 = p;
+        data.A_降雨历时 = t;
+        data.A_汇水面积 = 10000;
+        data.A_综合径流系数 = 1;
+        const CalculationResult result = driver.MyCalcFuncMain(inputs, list, data);
+        return result.status == CalculationResult::Status::Done ? std::optional<double>(data.A_暴雨强度_LSha)
+                                                                 : std::nullopt;
+    };
+
+    QList<double> durations{0.3, 0.95, 1, 5, 7.5, 9.99, 10, 100.0 / 3, 45, 59.99999999999999, 60, 61, 90, 120,
+                            180, 360, 1440, 12.345678901234567};
+    const QRegularExpression limit(QStringLiteral("[Tt][=<>≥≤]([0-9.]+)"));
+    for (const auto &entry : list.entries) {
+        for (const QRegularExpressionMatch &match : limit.globalMatch(entry->A_condition)) {
+            const double v = match.captured(1).toDouble();
+            durations << v << std::nextafter(v, 0.0) << std::nextafter(v, 1e9) << v + 0.5;
+            if (v > 0.5)
+                durations << v - 0.5;
+        }
+    }
+    std::sort(durations.begin(), durations.end());
+    QList<double> sweep = durations;
+    std::copy(durations.rbegin(), durations.rend(), std::back_inserter(sweep));
+    const QList<double> periods{0.5, 1, 2, 3, 4.5, 5, 10, 10.5, 20, 50, 100, 2.0 / 3};
+
+    int values = 0;
+    const auto compare = [&](double p, double t) {
+        const IntensityPoint fast = source.intensity(p, t);
+        const std::optional<double> full = driverAt(p, t);
+        const QString at = QStringLiteral("P=%1 t=%2: ").arg(formatG(p), QString::number(t, 'g', 17));
+        if (fast.q_lsha.has_value() != full.has_value())
+            return at + (full ? QStringLiteral("no value: ") + fast.reason : QStringLiteral("a value where none is"));
+        if (full && bitsOf(*fast.q_lsha) != bitsOf(*full))
+            return at + QString::number(*fast.q_lsha, 'g', 17) + QStringLiteral(" != ") + QString::number(*full, 'g', 17);
+        if (!full && fast.reason.isEmpty())
+            return at + QStringLiteral("no reason");
+        values += full ? 1 : 0;
+        return QString();
+    };
+    for (const double p : periods) {
+        for (const double t : sweep) {
+            const QString problem = compare(p, t);
+            QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        }
+    }
+    for (const double t : durations) {
+        for (const double p : periods) {
+            const QString problem = compare(p, t);
+            QVERIFY2(problem.isEmpty(), qPrintable(problem));
         }
     }
     QVERIFY(values > 0);

@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -39,6 +40,10 @@ private slots:
     void longInputs_data();
     void longInputs();
     void failedCallLeavesNoState();
+    void compiledSameAsText_data();
+    void compiledSameAsText();
+    void compileRefusals_data();
+    void compileRefusals();
 
 private:
     TFormula m_formula;
@@ -278,6 +283,96 @@ void TestTFormula::failedCallLeavesNoState()
     QCOMPARE(m_formula.Calc("1+2"), 3.0);
     QVERIFY_THROWS_EXCEPTION(PluvixError, m_formula.Calc("3*-2"));
     QCOMPARE(m_formula.Calc("-5+3"), -2.0);
+}
+
+// A text read once with the places of a number marked gives, for every
+// number, the very double (bit for bit) or the very error of the text with
+// the number written in: the text's shapes, the number at the start, at the
+// end, twice, beside spaces and parentheses, and texts that fail.
+void TestTFormula::compiledSameAsText_data()
+{
+    QTest::addColumn<QStringList>("pieces");
+
+    QTest::newRow("intensity, t in the base") << QStringList{"167*12.18*(1+0.71*10g5)/(", "+14.6)^0.73"};
+    QTest::newRow("t three times") << QStringList{"(", "+8)^0.7*", "/(", "+1)"};
+    QTest::newRow("t at both ends") << QStringList{"", "*2.5+", ""};
+    QTest::newRow("only t") << QStringList{"", ""};
+    QTest::newRow("spaces around t") << QStringList{"1000/( ", " + 7 )^ 0.6"};
+    QTest::newRow("leading sign") << QStringList{"-2*", "+1"};
+    QTest::newRow("ln of t") << QStringList{"100*eg", "/e"};
+    QTest::newRow("no place") << QStringList{"(3+4)*2"};
+    QTest::newRow("unknown operand before t") << QStringList{"x+", ""};
+    QTest::newRow("unknown operand after t") << QStringList{"", "+x*2"};
+    QTest::newRow("missing operand") << QStringList{"*", ""};
+    QTest::newRow("negative base, fractional power") << QStringList{"(0-", ")^0.5"};
+    QTest::newRow("overflow") << QStringList{"10^400*", ""};
+    QTest::newRow("unmatched parenthesis") << QStringList{"((", "+1"};
+    QTest::newRow("constants") << QStringList{"∏*", "^e"};
+}
+
+void TestTFormula::compiledSameAsText()
+{
+    QFETCH(QStringList, pieces);
+    const std::optional<TFormula::Program> program = m_formula.Compile(pieces);
+    QVERIFY(program);
+    const auto bits = [](double x) {
+        quint64 b = 0;
+        std::memcpy(&b, &x, sizeof b);
+        return b;
+    };
+    for (const QString number : {"5", "0.95", "12.345678901234", "1440", "100000000000000000000", "0", "5.",
+                                 "0.000010000000001", ".5"}) {
+        const QString text = pieces.join(number);
+        QString textError;
+        double textValue = 0;
+        try {
+            textValue = m_formula.Calc(text);
+        } catch (const PluvixError &error) {
+            textError = error.message();
+        }
+        try {
+            const std::optional<double> value = m_formula.Calc(*program, number);
+            QVERIFY(value);
+            QVERIFY2(textError.isEmpty(), qPrintable(text + QStringLiteral(": no error, expected ") + textError));
+            QVERIFY2(bits(*value) == bits(textValue), qPrintable(text));
+        } catch (const PluvixError &error) {
+            QCOMPARE(error.message(), textError);
+        }
+    }
+}
+
+void TestTFormula::compileRefusals_data()
+{
+    QTest::addColumn<QStringList>("pieces");
+    QTest::addColumn<QString>("number");  // the number, when the pieces compile
+    QTest::addColumn<bool>("compiles");
+
+    // Where the number would run into an operand, the text must be read as a whole.
+    QTest::newRow("digit before") << QStringList{"2", "+1"} << "" << false;
+    QTest::newRow("point after") << QStringList{"", ".5"} << "" << false;
+    QTest::newRow("letter after, a space apart") << QStringList{"", " x"} << "" << false;
+    QTest::newRow("digit before, spaces apart") << QStringList{"1  ", ""} << "" << false;
+    QTest::newRow("two places side by side") << QStringList{"(", "", ")"} << "" << false;
+    QTest::newRow("two places a space apart") << QStringList{"(", " ", ")"} << "" << false;
+    QTest::newRow("the mark in a piece") << QStringList{QString(QChar(0xe000)) + "+", ""} << "" << false;
+    QTest::newRow("empty text") << QStringList{""} << "" << false;
+    QTest::newRow("no pieces") << QStringList{} << "" << false;
+    // Numbers other than digits and a point change the text's tokens.
+    QTest::newRow("exponent notation") << QStringList{"1+", ""} << "1E-7" << true;
+    QTest::newRow("sign") << QStringList{"1+", ""} << "-1" << true;
+    QTest::newRow("no number") << QStringList{"1+", ""} << "" << true;
+    QTest::newRow("space in the number") << QStringList{"1+", ""} << "1 2" << true;
+}
+
+void TestTFormula::compileRefusals()
+{
+    QFETCH(QStringList, pieces);
+    QFETCH(QString, number);
+    QFETCH(bool, compiles);
+    const std::optional<TFormula::Program> program = m_formula.Compile(pieces);
+    QCOMPARE(bool(program), compiles);
+    if (program)
+        QVERIFY(!m_formula.Calc(*program, number));
 }
 
 QTEST_APPLESS_MAIN(TestTFormula)

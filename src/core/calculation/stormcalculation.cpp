@@ -258,6 +258,8 @@ void StormCalculation::calculate(const CalculationInputs &inputs, CityFormulaLis
         return;
     }
     result.status = statusOf(state.outcome);
+    if (result.status == CalculationResult::Status::Done && !state.labelsHidden && state.curFormula != nullptr)
+        result.formula = *state.curFormula;
     if (inputs.calcType != 4)
         result.report = state.reportText;
 }

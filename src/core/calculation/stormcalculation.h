@@ -31,6 +31,10 @@ struct CalculationResult {
     FormulaLabels labels;      // the typeset formula of the formula computed (empty when none)
     bool tableLookup = false;  // labels hidden, panel caption shows panelCaption
     QString panelCaption;
+    // Done by a formula: that formula as evaluated (interval parameters
+    // reduced, or the one interpolated for P), its calculation text with P
+    // and t put in. Empty for a table value and when nothing was computed.
+    std::optional<TFormulaObject> formula;
 };
 
 // The message box text ("出错：…") when a place takes no calculation at the

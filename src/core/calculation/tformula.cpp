@@ -226,7 +226,75 @@ double ApplyOperator(char16_t op, double left, double right)
     return result;
 }
 
+// Evaluates a postfix list of `count` tokens: opAt(i) is the operator of
+// token i (0 for an operand), valueAt(i) its value as an operand. The result
+// is the value of the last operator applied; operands left on the stack are
+// ignored, so 2(3+4) gives 7 and 2(3) gives 0.
+template <typename OpAt, typename ValueAt>
+double evaluatePostfix(qsizetype count, OpAt opAt, ValueAt valueAt)
+{
+    if (count == 0)
+        return 0.0;
+    if (count == 1)
+        return valueAt(0);
+
+    QVarLengthArray<double, 64> values;
+    double result = 0.0;
+    for (qsizetype i = 0; i < count; ++i) {
+        const char16_t op = opAt(i);
+        if (!isArithmeticOperator(op)) {
+            values.append(valueAt(i));
+            continue;
+        }
+        if (values.size() < 2)
+            throw PluvixError(msgMissingOperand());
+        const double right = popLast(values);
+        const double left = popLast(values);
+        result = ApplyOperator(op, left, right);
+        values.append(result);
+    }
+    return result;
+}
+
+// Marks the places of the number in a compiled text: a character of the
+// private use area, which the evaluator reads as an operand character.
+constexpr char16_t kNumberMark = u'\uE000';
+
+bool isPlainDecimal(QStringView number)
+{
+    if (number.isEmpty())
+        return false;
+    return std::all_of(number.begin(), number.end(), [](QChar c) { return isAsciiDigit(c) || c == u'.'; });
+}
+
+// Whether the character nearest to `at` in the direction `step`, spaces
+// skipped, would join an operand standing at `at`.
+bool joinsOperand(QStringView text, qsizetype at, qsizetype step)
+{
+    for (qsizetype i = at + step; i >= 0 && i < text.size(); i += step) {
+        if (text[i] != u' ')
+            return IsOperandChar(text[i].unicode());
+    }
+    return false;
+}
+
 } // namespace
+
+struct TFormula::Program::Step
+{
+    enum class Kind { Value, Number, Error };
+    char16_t op = 0;
+    Kind kind = Kind::Value;
+    double value = 0;
+    QString error;  // Kind::Error: what reading the operand throws
+};
+
+TFormula::Program::Program() = default;
+TFormula::Program::~Program() = default;
+TFormula::Program::Program(const Program &) = default;
+TFormula::Program::Program(Program &&) noexcept = default;
+TFormula::Program &TFormula::Program::operator=(const Program &) = default;
+TFormula::Program &TFormula::Program::operator=(Program &&) noexcept = default;
 
 TFormula::TFormula()
 {
@@ -303,32 +371,79 @@ void TFormula::ToPostfix(QStringView expr, bool zeroPrefixed, Postfix &postfix)
         output(popLast(operators));
 }
 
-// Evaluates the postfix list. The result is the value of the last operator
-// applied; operands left on the stack are ignored, so 2(3+4) gives 7 and
-// 2(3) gives 0.
 double TFormula::EvalPostfix(const Postfix &postfix) const
 {
     const auto &tokens = postfix.tokens;
-    if (tokens.isEmpty())
-        return 0.0;
-    if (tokens.size() == 1)
-        return TokenValue(postfix.tokenText(tokens.front()));
+    return evaluatePostfix(
+            tokens.size(), [&](qsizetype i) { return tokens[i].op; },
+            [&](qsizetype i) { return TokenValue(postfix.tokenText(tokens[i])); });
+}
 
-    QVarLengthArray<double, 64> values;
-    double result = 0.0;
-    for (const auto &token : tokens) {
-        if (!isArithmeticOperator(token.op)) {
-            values.append(TokenValue(postfix.tokenText(token)));
-            continue;
-        }
-        if (values.size() < 2)
-            throw PluvixError(msgMissingOperand());
-        const double right = popLast(values);
-        const double left = popLast(values);
-        result = ApplyOperator(token.op, left, right);
-        values.append(result);
+// The text is read as Calc reads it, with a mark where the number goes; each
+// token's value as an operand (or the error reading it throws) is worked out
+// here once, the number's when it is known.
+std::optional<TFormula::Program> TFormula::Compile(const QStringList &pieces) const
+{
+    const QChar mark(kNumberMark);
+    for (const QString &piece : pieces) {
+        if (piece.contains(mark))
+            return std::nullopt;
     }
-    return result;
+    const QString text = pieces.join(mark);
+    if (text.isEmpty())
+        return std::nullopt;
+    for (qsizetype at = text.indexOf(mark); at >= 0; at = text.indexOf(mark, at + 1)) {
+        if (joinsOperand(text, at, -1) || joinsOperand(text, at, +1))
+            return std::nullopt;
+    }
+
+    const QChar first = text.front();
+    Postfix postfix;
+    ToPostfix(text, first == u'+' || first == u'-', postfix);
+    Program program;
+    program.m_steps.reserve(std::size_t(postfix.tokens.size()));
+    for (const auto &token : postfix.tokens) {
+        Program::Step step;
+        step.op = token.op;
+        const QStringView tokenText = postfix.tokenText(token);
+        if (token.op == 0 && tokenText == QStringView(&kNumberMark, 1)) {
+            step.kind = Program::Step::Kind::Number;
+        } else {
+            try {
+                step.value = TokenValue(tokenText);
+            } catch (const PluvixError &error) {
+                step.kind = Program::Step::Kind::Error;
+                step.error = error.message();
+            }
+        }
+        program.m_steps.push_back(std::move(step));
+    }
+    return program;
+}
+
+std::optional<double> TFormula::Calc(const Program &program, QStringView number) const
+{
+    if (!isPlainDecimal(number))
+        return std::nullopt;
+    const std::vector<Program::Step> &steps = program.m_steps;
+    try {
+        return evaluatePostfix(
+                qsizetype(steps.size()), [&](qsizetype i) { return steps[std::size_t(i)].op; },
+                [&](qsizetype i) {
+                    const Program::Step &step = steps[std::size_t(i)];
+                    switch (step.kind) {
+                    case Program::Step::Kind::Number:
+                        return TokenValue(number);
+                    case Program::Step::Kind::Error:
+                        throw PluvixError(step.error);
+                    case Program::Step::Kind::Value:
+                        break;
+                    }
+                    return step.value;
+                });
+    } catch (const PluvixError &error) {
+        throw PluvixError(QStringLiteral("出错：") + error.message());
+    }
 }
 
 double TFormula::TokenValue(QStringView token) const

@@ -120,6 +120,18 @@ IntensitySource::IntensitySource(const FormulaDatabase &database, const QStringL
     // repeating that rule here would make a second copy of it that could
     // drift from the calculation.
     m_preparable = !m_automatic && m_fixedFormula != nullptr && m_fixedItem >= 0;
+
+    // The station-table rule looks up whole minutes; every other rule picks
+    // by the conditions (and, failing them, by P alone).
+    if (m_automatic) {
+        const int rule = m_formulas.autoCity->calcType;
+        m_automaticByConditions = rule == 1 || rule == 2 || rule == 4 || rule == 5;
+        for (const auto &entry : m_formulas.entries) {
+            if (parametersNameDuration(*entry))
+                m_automaticByConditions = false;
+        }
+        m_entryConditions.resize(m_formulas.entries.size());
+    }
 }
 
 QString IntensitySource::description() const
@@ -149,9 +161,62 @@ IntensityPoint IntensitySource::intensity(double p_years, double t_min)
         point.reason = QStringLiteral("不符合公式的适用条件：") + m_fixedFormula->A_condition;
         return point;
     }
+    if (m_automatic)
+        return automaticIntensity(p_years, t_min);
     if (const PreparedFormula *prepared = preparedFor(p_years))
         return evaluatePrepared(*prepared, t_min);
     return driverIntensity(p_years, t_min);
+}
+
+std::optional<int> IntensitySource::firstHoldingFormula(double p_years, double t_min)
+{
+    for (std::size_t i = 0; i < m_entryConditions.size(); ++i) {
+        EntryConditions &entry = m_entryConditions[i];
+        if (!entry.read) {
+            entry.read = true;
+            try {
+                entry.conditions.emplace(m_formulas.entries[i]->A_condition);
+            } catch (const PluvixError &) {
+            }
+        }
+        if (!entry.conditions)
+            return std::nullopt;
+        if (entry.conditions->hold(p_years, t_min))
+            return int(i);
+    }
+    return -1;
+}
+
+// The driver computes the first point of each region of an automatic city
+// and what it gave there serves the region's other points: the formula it
+// evaluated, or "no formula" (which holds for every t where no formula's
+// conditions hold). Failures are left to the driver at every point, since
+// they may depend on t.
+IntensityPoint IntensitySource::automaticIntensity(double p_years, double t_min)
+{
+    if (!m_automaticByConditions)
+        return driverIntensity(p_years, t_min);
+    const std::optional<int> region = firstHoldingFormula(p_years, t_min);
+    if (!region)
+        return driverIntensity(p_years, t_min);
+    if (m_regionsP != p_years) {
+        m_regions.clear();
+        m_regionsP = p_years;
+    }
+    if (const auto known = m_regions.find(*region); known != m_regions.end())
+        return evaluatePrepared(known->second, t_min);
+
+    CalculationResult result;
+    const IntensityPoint point = driverIntensity(p_years, t_min, &result);
+    if (result.status == CalculationResult::Status::Done && result.formula) {
+        m_regions.emplace(*region, prepareEvaluated(*result.formula, p_years));
+    } else if (result.status == CalculationResult::Status::NoFormula) {
+        PreparedFormula none;
+        none.p_years = p_years;
+        none.failure = point.reason;
+        m_regions.emplace(*region, std::move(none));
+    }
+    return point;
 }
 
 // The steps the driver takes for a fixed formula that do not depend on t,
@@ -194,18 +259,28 @@ const IntensitySource::PreparedFormula *IntensitySource::preparedFor(double p_ye
             m_prepared.reset();
             return nullptr;
         }
-        if (!reductionFailed) {
-            BuildFormulaText(*state.curFormula);
-            // EvaluateIntensity puts in t, then P; neither number text holds
-            // a "T" or a "P", so putting P in first gives the same text.
-            QString calculation = state.curFormula->A_计算公式;
-            calculation.replace(QLatin1String("P"), decimalText(p_years), Qt::CaseInsensitive);
-            prepared.calculationPieces = splitAtDuration(calculation);
-            prepared.unit = formulaUnitField(state.curFormula->Formula_Type);
-        }
+        if (!reductionFailed)
+            prepared = prepareEvaluated(*state.curFormula, p_years);
     }
     m_prepared = std::move(prepared);
     return &*m_prepared;
+}
+
+// The calculation text the driver builds for the formula just before it
+// puts t and P in, with P put in and cut where t goes.
+IntensitySource::PreparedFormula IntensitySource::prepareEvaluated(TFormulaObject formula, double p_years) const
+{
+    PreparedFormula prepared;
+    prepared.p_years = p_years;
+    BuildFormulaText(formula);
+    // EvaluateIntensity puts in t, then P; neither number text holds a "T"
+    // or a "P", so putting P in first gives the same text.
+    QString calculation = formula.A_计算公式;
+    calculation.replace(QLatin1String("P"), decimalText(p_years), Qt::CaseInsensitive);
+    prepared.calculationPieces = splitAtDuration(calculation);
+    prepared.program = m_evaluator.Compile(prepared.calculationPieces);
+    prepared.unit = formulaUnitField(formula.Formula_Type);
+    return prepared;
 }
 
 // EvaluateIntensity's evaluation and storing of the intensity for one t.
@@ -217,9 +292,14 @@ IntensityPoint IntensitySource::evaluatePrepared(const PreparedFormula &prepared
         return point;
     }
     try {
-        const QString text = prepared.calculationPieces.join(decimalText(t_min));
+        const QString number = decimalText(t_min);
+        std::optional<double> value;
+        if (prepared.program)
+            value = m_evaluator.Calc(*prepared.program, number);
+        if (!value)
+            value = m_evaluator.Calc(prepared.calculationPieces.join(number));
         TAllData data = pointRecord(prepared.p_years, t_min);
-        StoreIntensityAndTotalFlow(data, m_evaluator.Calc(text), prepared.unit);
+        StoreIntensityAndTotalFlow(data, *value, prepared.unit);
         return pointFromRecord(data);
     } catch (const PluvixError &error) {
         point.reason = withoutErrorPrefix(error.message());
@@ -229,7 +309,7 @@ IntensityPoint IntensitySource::evaluatePrepared(const PreparedFormula &prepared
     return point;
 }
 
-IntensityPoint IntensitySource::driverIntensity(double p_years, double t_min)
+IntensityPoint IntensitySource::driverIntensity(double p_years, double t_min, CalculationResult *resultOut)
 {
     IntensityPoint point;
     CalculationInputs inputs;
@@ -241,7 +321,9 @@ IntensityPoint IntensitySource::driverIntensity(double p_years, double t_min)
     inputs.selectedFormulaItem = m_fixedItem;
 
     TAllData data = pointRecord(p_years, t_min);
-    const CalculationResult result = m_calculation.MyCalcFuncMain(inputs, m_formulas, data);
+    CalculationResult scratch;
+    CalculationResult &result = resultOut ? *resultOut : scratch;
+    result = m_calculation.MyCalcFuncMain(inputs, m_formulas, data);
 
     switch (result.status) {
     case CalculationResult::Status::Done:

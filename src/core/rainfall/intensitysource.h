@@ -8,7 +8,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <map>
 #include <optional>
+#include <vector>
 
 class FormulaDatabase;
 
@@ -41,6 +43,13 @@ struct IntensityChoice
 // which gives the same text, and so the same number, as a full calculation
 // at a fraction of its cost (a 24-hour storm in 1-minute steps takes 1,441
 // points).
+//
+// An automatic city's rule picks, for one P, the same formula wherever the
+// same formula is the first whose conditions hold (or none holds). The
+// driver computes the first point of each such region; the formula it
+// evaluated there is then prepared like a fixed one for the region's other
+// points. Rules that depend on t otherwise (the station's table by whole
+// minutes, interval parameters in t) keep the driver for every point.
 class IntensitySource
 {
 public:
@@ -70,6 +79,8 @@ private:
         // The calculation text cut at each place where t goes in (one more
         // piece than places).
         QStringList calculationPieces;
+        // The pieces read once (none when they cannot be read apart from t).
+        std::optional<TFormula::Program> program;
         int unit = 0;         // formula unit field
         QString failure;      // when not empty, the reason of every point at this P
     };
@@ -77,8 +88,15 @@ private:
     // The fixed formula prepared for P; null when points must go through the
     // driver (see the definition).
     const PreparedFormula *preparedFor(double p_years);
+    // A formula as the driver evaluates it, made ready for P.
+    PreparedFormula prepareEvaluated(TFormulaObject formula, double p_years) const;
     IntensityPoint evaluatePrepared(const PreparedFormula &prepared, double t_min) const;
-    IntensityPoint driverIntensity(double p_years, double t_min);
+    IntensityPoint automaticIntensity(double p_years, double t_min);
+    // The index of the first formula of the city whose conditions hold, -1
+    // when none does; empty when a condition on the way cannot be read (the
+    // driver then reports it).
+    std::optional<int> firstHoldingFormula(double p_years, double t_min);
+    IntensityPoint driverIntensity(double p_years, double t_min, CalculationResult *result = nullptr);
 
     const FormulaDatabase &m_database;
     IntensityChoice m_choice;
@@ -92,4 +110,18 @@ private:
     std::optional<PreparedFormula> m_prepared;
     std::optional<FormulaConditions> m_fixedConditions;  // read at the first point
     TFormula m_evaluator;
+
+    // An automatic city whose formula depends on t only through the
+    // formulas' conditions (see the class comment).
+    bool m_automaticByConditions = false;
+    struct EntryConditions
+    {
+        bool read = false;
+        std::optional<FormulaConditions> conditions;  // empty once read: unreadable
+    };
+    std::vector<EntryConditions> m_entryConditions;  // per formula of the city, read when first needed
+    double m_regionsP = 0;
+    // Per first holding formula (-1: none) at P = m_regionsP: the formula
+    // the driver evaluated there, or the reason it gave for every point.
+    std::map<int, PreparedFormula> m_regions;
 };
