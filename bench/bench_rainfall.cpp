@@ -1,7 +1,8 @@
 // The look-up table and the design storm on the database the program
 // carries: a 9 × 11 table (the default return periods and durations) and a
 // 24-hour Chicago storm in 1-minute steps (1,440 steps), for a city with one
-// formula, one that chooses by conditions and one that interpolates.
+// formula, one that chooses by conditions, one that interpolates and one that
+// looks intensities up in its station's table first.
 #include "frame/formulasession.h"
 #include "rainfall/chicagohyetograph.h"
 #include "rainfall/intensitysource.h"
@@ -24,6 +25,7 @@ struct Place
 const Place kPlain{"江苏", "南京"};
 const Place kConditions{"北京", "北京"};
 const Place kInterpolated{"广东", "广州中心城区(分重现期)"};
+const Place kStationTable{"天津", "天津(天津站查表)"};
 
 template <typename Work>
 void runOnPlace(benchmark::State &state, const Place &place, Work work)
@@ -66,6 +68,8 @@ static void BM_Table9x11_Interpolated(benchmark::State &state) { table(state, kI
 static void BM_Chicago24h1min_Plain(benchmark::State &state) { storm(state, kPlain); }
 static void BM_Chicago24h1min_Conditions(benchmark::State &state) { storm(state, kConditions); }
 static void BM_Chicago24h1min_Interpolated(benchmark::State &state) { storm(state, kInterpolated); }
+static void BM_Table9x11_StationTable(benchmark::State &state) { table(state, kStationTable); }
+static void BM_Chicago24h1min_StationTable(benchmark::State &state) { storm(state, kStationTable); }
 
 BENCHMARK(BM_Table9x11_Plain)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Table9x11_Conditions)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
@@ -73,5 +77,8 @@ BENCHMARK(BM_Table9x11_Interpolated)->Unit(benchmark::kMicrosecond)->Repetitions
 BENCHMARK(BM_Chicago24h1min_Plain)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Chicago24h1min_Conditions)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Chicago24h1min_Interpolated)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+BENCHMARK(BM_Table9x11_StationTable)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Chicago24h1min_StationTable)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 BENCHMARK_MAIN();

@@ -230,11 +230,10 @@ std::optional<SubStormRow> tabulatedIntensity(const CalculationState &state)
     const std::optional<AutoCityRow> city = db.autoCity(data.City, data.Province);
     if (!city)
         return std::nullopt;
-    const std::optional<int> repeatYear = truncatedToInt(data.A_重现期);
-    const std::optional<int> stormTime_min = truncatedToInt(data.A_降雨历时);
-    if (!repeatYear || !stormTime_min)
+    const std::optional<std::pair<int, int>> key = StormTableKey(data.A_重现期, data.A_降雨历时);
+    if (!key)
         return std::nullopt;
-    return db.subStorm(city->autoCityId, *repeatYear, *stormTime_min);
+    return db.subStorm(city->autoCityId, key->first, key->second);
 }
 
 // q in L/s·ha from a tabulated value in the unit of its type field.
@@ -342,6 +341,15 @@ void SelectFormulaOrNone(CalculationState &state)
     hideFormulaLabels(state, none);
     state.reportText.clear();
     state.outcome = CalculationState::Outcome::NoFormula;
+}
+
+std::optional<std::pair<int, int>> StormTableKey(double p_years, double t_min)
+{
+    const std::optional<int> repeatYear = truncatedToInt(p_years);
+    const std::optional<int> stormTime_min = truncatedToInt(t_min);
+    if (!repeatYear || !stormTime_min)
+        return std::nullopt;
+    return std::make_pair(*repeatYear, *stormTime_min);
 }
 
 void LookUpStormTable(CalculationState &state)

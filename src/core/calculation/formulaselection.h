@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <optional>
+#include <utility>
 #include <vector>
 
 // The choice of formula for a city whose formula depends on the return
@@ -53,6 +55,11 @@ void SelectFormulaOrNone(CalculationState &state);
 // The tabulated intensity for the whole years of P and whole minutes of t
 // from the database; without a table row, the formula whose conditions hold.
 void LookUpStormTable(CalculationState &state);
+
+// The whole years and whole minutes (fractions cut off) that the table is
+// looked up by; nothing when either lies outside the integer range, where
+// no row can match.
+std::optional<std::pair<int, int>> StormTableKey(double p_years, double t_min);
 
 // The formula whose conditions hold, else a formula interpolated linearly
 // in P between the formulas of the neighbouring return periods (conditions

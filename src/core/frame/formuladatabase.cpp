@@ -31,6 +31,7 @@ const char *const kQueryTexts[] = {
     "SELECT * FROM Table_G WHERE pipename = :pipename AND flow >= :flow ORDER BY flow",
     "SELECT province, city, calc_type, autocityid FROM autocity WHERE (deleted IS NULL OR deleted = '')",
     "SELECT DISTINCT pipename FROM Table_G",
+    "SELECT DISTINCT repeatyear, stormtime FROM substorm WHERE autocityid = :autocityid",
 };
 
 // A plain SQLite file begins with this text; an encrypted one with its salt.
@@ -302,6 +303,16 @@ std::optional<SubStormRow> FormulaDatabase::subStorm(int autoCityId, int repeatY
     row.type = query.integer("type");
     row.storm = query.real("storm");
     return row;
+}
+
+std::vector<std::pair<int, int>> FormulaDatabase::subStormKeys(int autoCityId) const
+{
+    Statement query(m_connection, statement(Query::SubStormKeys));
+    query.bind(":autocityid", autoCityId);
+    std::vector<std::pair<int, int>> keys;
+    while (query.next())
+        keys.emplace_back(query.integer("repeatyear"), query.integer("stormtime"));
+    return keys;
 }
 
 QStringList FormulaDatabase::pipeNames() const

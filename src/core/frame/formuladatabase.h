@@ -95,6 +95,8 @@ public:
     std::optional<AutoCityRow> autoCity(const QString &city, const QString &province) const;
     // Query 7: the tabulated intensity of a city for whole P (years) and t (min).
     std::optional<SubStormRow> subStorm(int autoCityId, int repeatYear, int stormTime_min) const;
+    // The (whole years, whole minutes) that query 7 finds a row for, for a city.
+    std::vector<std::pair<int, int>> subStormKeys(int autoCityId) const;
     // Query 8: the pipe material names in stored order.
     QStringList pipeNames() const;
     // Query 9: the first pipe row of a material name.
@@ -124,6 +126,7 @@ private:
         Standpipe,
         AutoCityRows,
         StandpipeKinds,
+        SubStormKeys,
         Count
     };
 

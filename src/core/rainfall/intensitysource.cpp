@@ -121,11 +121,15 @@ IntensitySource::IntensitySource(const FormulaDatabase &database, const QStringL
     // drift from the calculation.
     m_preparable = !m_automatic && m_fixedFormula != nullptr && m_fixedItem >= 0;
 
-    // The station-table rule looks up whole minutes; every other rule picks
-    // by the conditions (and, failing them, by P alone).
+    // Every rule picks by the conditions (failing them, by P alone or by
+    // nothing); the station-table rule first looks up whole years and minutes.
     if (m_automatic) {
         const int rule = m_formulas.autoCity->calcType;
-        m_automaticByConditions = rule == 1 || rule == 2 || rule == 4 || rule == 5;
+        m_automaticByConditions = rule >= 1 && rule <= 5;
+        if (rule == 3) {
+            for (const std::pair<int, int> &key : database.subStormKeys(m_formulas.autoCity->autoCityId))
+                m_tabulated.insert(key);
+        }
         for (const auto &entry : m_formulas.entries) {
             if (parametersNameDuration(*entry))
                 m_automaticByConditions = false;
@@ -196,6 +200,11 @@ IntensityPoint IntensitySource::automaticIntensity(double p_years, double t_min)
 {
     if (!m_automaticByConditions)
         return driverIntensity(p_years, t_min);
+    if (!m_tabulated.empty()) {
+        const std::optional<std::pair<int, int>> key = StormTableKey(p_years, t_min);
+        if (key && m_tabulated.count(*key) != 0)
+            return driverIntensity(p_years, t_min);
+    }
     const std::optional<int> region = firstHoldingFormula(p_years, t_min);
     if (!region)
         return driverIntensity(p_years, t_min);

@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <map>
 #include <optional>
+#include <set>
+#include <utility>
 #include <vector>
 
 class FormulaDatabase;
@@ -48,8 +50,8 @@ struct IntensityChoice
 // same formula is the first whose conditions hold (or none holds). The
 // driver computes the first point of each such region; the formula it
 // evaluated there is then prepared like a fixed one for the region's other
-// points. Rules that depend on t otherwise (the station's table by whole
-// minutes, interval parameters in t) keep the driver for every point.
+// points. Points that the station's table holds a value for, and cities
+// whose interval parameters name t, keep the driver at every point.
 class IntensitySource
 {
 public:
@@ -112,8 +114,10 @@ private:
     TFormula m_evaluator;
 
     // An automatic city whose formula depends on t only through the
-    // formulas' conditions (see the class comment).
+    // formulas' conditions and the table's whole minutes (see the class
+    // comment).
     bool m_automaticByConditions = false;
+    std::set<std::pair<int, int>> m_tabulated;  // whole years and minutes the table holds
     struct EntryConditions
     {
         bool read = false;
