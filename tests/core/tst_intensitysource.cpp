@@ -203,6 +203,26 @@ quint64 bitsOf(double x)
     return bits;
 }
 
+// The driver's intensity-only calculation on one hectare of fully
+// running-off area: with the formula of box item `item` and 总公式优先 set,
+// or (item −1) by the city's own choice.
+CalculationResult intensityOnly(StormCalculation &driver, CityFormulaList &list, const QString &province,
+                                const QString &city, int item, double p_years, double t_min, TAllData &data)
+{
+    CalculationInputs inputs;
+    inputs.calcType = 4;
+    inputs.EditStormTime = QStringLiteral("1");
+    inputs.province = province;
+    inputs.city = city;
+    inputs.mainFormulaOnly = item >= 0;
+    inputs.selectedFormulaItem = item;
+    data.A_重现期 = p_years;
+    data.A_降雨历时 = t_min;
+    data.A_汇水面积 = 10000;
+    data.A_综合径流系数 = 1;
+    return driver.MyCalcFuncMain(inputs, list, data);
+}
+
 // What a full calculation gives for the formula of box item `item`: its
 // conditions, then the driver's intensity-only calculation with that formula
 // selected and 总公式优先 set, on one hectare of fully running-off area.
@@ -215,19 +235,8 @@ IntensityPoint driverPoint(StormCalculation &driver, CityFormulaList &list, int 
         point.reason = QStringLiteral("不符合公式的适用条件：") + condition;
         return point;
     }
-    CalculationInputs inputs;
-    inputs.calcType = 4;
-    inputs.EditStormTime = QStringLiteral("1");
-    inputs.province = province;
-    inputs.city = city;
-    inputs.mainFormulaOnly = true;
-    inputs.selectedFormulaItem = item;
     TAllData data;
-    data.A_重现期 = p_years;
-    data.A_降雨历时 = t_min;
-    data.A_汇水面积 = 10000;
-    data.A_综合径流系数 = 1;
-    const CalculationResult result = driver.MyCalcFuncMain(inputs, list, data);
+    const CalculationResult result = intensityOnly(driver, list, province, city, item, p_years, t_min, data);
     if (result.status == CalculationResult::Status::Done && std::isfinite(data.A_暴雨强度_LSha)
         && data.A_暴雨强度_LSha >= 0) {
         point.q_lsha = data.A_暴雨强度_LSha;
@@ -413,17 +422,8 @@ void TestIntensitySource::automaticCitySameAsDriver()
     StormCalculation driver(db, noPipes, fixedTextWidth);
     CityFormulaList list = buildCityFormulaList(db, {}, province, city, false);
     const auto driverAt = [&](double p, double t) {
-        CalculationInputs inputs;
-        inputs.calcType = 4;
-        inputs.EditStormTime = QStringLiteral("1");
-        inputs.province = province;
-        inputs.city = city;
         TAllData data;
-        data.A_重现期 = p;
-        data.A_降雨历时 = t;
-        data.A_汇水面积 = 10000;
-        data.A_综合径流系数 = 1;
-        const CalculationResult result = driver.MyCalcFuncMain(inputs, list, data);
+        const CalculationResult result = intensityOnly(driver, list, province, city, -1, p, t, data);
         return result.status == CalculationResult::Status::Done ? std::optional<double>(data.A_暴雨强度_LSha)
                                                                  : std::nullopt;
     };
