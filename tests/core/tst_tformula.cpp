@@ -301,6 +301,7 @@ void TestTFormula::compiledSameAsText_data()
     QTest::newRow("leading sign") << QStringList{"-2*", "+1"};
     QTest::newRow("ln of t") << QStringList{"100*eg", "/e"};
     QTest::newRow("no place") << QStringList{"(3+4)*2"};
+    QTest::newRow("a lone operator") << QStringList{"*"};
     QTest::newRow("unknown operand before t") << QStringList{"x+", ""};
     QTest::newRow("unknown operand after t") << QStringList{"", "+x*2"};
     QTest::newRow("missing operand") << QStringList{"*", ""};

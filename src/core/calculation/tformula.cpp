@@ -408,6 +408,8 @@ std::optional<TFormula::Program> TFormula::Compile(const QStringList &pieces) co
         const QStringView tokenText = postfix.tokenText(token);
         if (token.op == 0 && tokenText == QStringView(&kNumberMark, 1)) {
             step.kind = Program::Step::Kind::Number;
+        } else if (isArithmeticOperator(token.op) && postfix.tokens.size() > 1) {
+            // Applied, never read as an operand: only a lone token is.
         } else {
             try {
                 step.value = TokenValue(tokenText);
