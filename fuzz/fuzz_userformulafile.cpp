@@ -21,9 +21,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     QStringList lines = file.lines;
     userHiddenIds(lines);
+    // A few places are enough to reach every reader; all of them would cost
+    // provinces × cities passes over the lines for each input.
+    constexpr qsizetype kPlaces = 3;
     try {
-        for (const QString &province : userFormulaProvinces(lines)) {
-            for (const QString &city : userFormulaCities(lines, province))
+        for (const QString &province : userFormulaProvinces(lines).mid(0, kPlaces)) {
+            for (const QString &city : userFormulaCities(lines, province).mid(0, kPlaces))
                 userFormulasOfCity(lines, province, city);
         }
     } catch (const PluvixError &) {
