@@ -114,11 +114,8 @@ IntensitySource::IntensitySource(const FormulaDatabase &database, const QStringL
     }
     m_fixedItem = boxItemOf(m_formulas, m_fixedFormula);
     // A formula outside the box list is left to the driver, which computes
-    // nothing for it. An automatic city always goes through the driver: its
-    // formula is chosen per P and t by the city's selection rule (conditions,
-    // interpolation between return periods, the station's table), and
-    // repeating that rule here would make a second copy of it that could
-    // drift from the calculation.
+    // nothing for it. An automatic city's formula is chosen by the driver
+    // itself (automaticIntensity), never by a second copy of its rule here.
     m_preparable = !m_automatic && m_fixedFormula != nullptr && m_fixedItem >= 0;
 
     // Every rule picks by the conditions (failing them, by P alone or by
