@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     try {
         file = textFileLinesFromBytes(bytes);
         const IniFile ini = IniFile::fromBytes(bytes);
-        for (qsizetype i = 0; i < ini.sectionNames().size(); ++i)
+        const qsizetype sections = ini.sectionNames().size();
+        for (qsizetype i = 0; i < sections; ++i)
             splitDiameterList(ini.valueAt(i, QStringLiteral("Diamter")));
     } catch (const PluvixError &) {
         return 0;
