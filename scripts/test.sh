@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds everything and runs the whole test suite,
-# then runs every fuzz target for a short time (PLUVIX_FUZZ_SECONDS each,
-# 30 by default; 0 skips the fuzzing).
+# Installs what is needed (the test-only packages too), builds everything and
+# runs the whole test suite, then runs every fuzz target for a short time
+# (PLUVIX_FUZZ_SECONDS each, 30 by default; 0 skips the fuzzing).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh
+bash scripts/install-test-deps.sh
 export QT_QPA_PLATFORM=offscreen
 (cd build && ctest --output-on-failure --parallel "$(nproc)")
 fuzz_seconds=${PLUVIX_FUZZ_SECONDS:-30}

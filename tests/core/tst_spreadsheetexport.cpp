@@ -586,8 +586,12 @@ void TestSpreadsheetExport::fileNames()
 void TestSpreadsheetExport::libreOfficeReadsIt()
 {
     const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    if (soffice.isEmpty())
+    if (soffice.isEmpty()) {
+        // CI installs it (scripts/install-test-deps.sh): there a missing program is a fault.
+        if (qEnvironmentVariableIsSet("CI"))
+            QFAIL("LibreOffice (soffice) is not installed although CI is set");
         QSKIP("LibreOffice (soffice) is not installed");
+    }
     CalcBookData data = bookOf(3);
     data.rows[2].cells[13] = QStringLiteral("矩形明沟 n=0.013");
     data.rows[2].cells[14] = QStringLiteral("0.40");
