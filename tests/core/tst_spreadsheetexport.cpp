@@ -183,6 +183,8 @@ private slots:
     void escaping();
     void headerTexts_data();
     void headerTexts();
+    void columnTitles_data();
+    void columnTitles();
     void noteColumn();
     void nothingToExport_data();
     void nothingToExport();
@@ -410,6 +412,24 @@ void TestSpreadsheetExport::headerTexts()
     const QStringList strings = sharedStrings(exported(data).value(QStringLiteral("xl/sharedStrings.xml")));
     QTEST(strings.value(4), "shown");
     QCOMPARE(strings.value(6), QStringLiteral("  地区: 广东-广州      默认管材: 钢筋混凝土管"));
+}
+
+void TestSpreadsheetExport::columnTitles_data()
+{
+    QTest::addColumn<QString>("title");
+
+    QTest::newRow("additional flow in L/s") << "附加流量\n（升/秒）";
+    QTest::newRow("design flow in L/s") << "设计流量Q\n（升/秒）";
+    QTest::newRow("intensity in L/(s·ha)") << "暴雨强度（升/秒·公顷）";
+}
+
+void TestSpreadsheetExport::columnTitles()
+{
+    QFETCH(QString, title);
+    const QStringList strings = sharedStrings(exported(bookOf(1)).value(QStringLiteral("xl/sharedStrings.xml")));
+    QVERIFY2(strings.contains(title), qPrintable(strings.join(QLatin1Char('|'))));
+    for (const QString &text : strings)
+        QVERIFY2(!text.contains(QStringLiteral("升·秒")), qPrintable(text));
 }
 
 void TestSpreadsheetExport::noteColumn()
