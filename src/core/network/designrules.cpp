@@ -1,6 +1,7 @@
 #include "network/designrules.h"
 
 #include "calculation/decimaltext.h"
+#include "hydraulics/ditchhydraulics.h"
 #include "hydraulics/ditchkinds.h"
 #include "hydraulics/numberformat.h"
 
@@ -15,9 +16,23 @@ bool isMetalPipe(const QString &material, const QString &pipeType)
     return material.contains(u"铸铁") || material.contains(u"钢管");
 }
 
-QString velocityText(double v_ms)
+// `value` with `decimals` decimals, or with as many more as it takes to read
+// as a number other than `beside`: a velocity of 0.7466 m/s set against a
+// limit of 0.75 m/s is written 0.747, never 0.75.
+QString textBeside(double value, double beside, int decimals)
 {
-    return FormatDecimals(v_ms, 2);
+    for (int d = decimals; d <= 15; ++d) {
+        const QString text = FormatDecimals(value, d);
+        if (text.toDouble() != beside)
+            return text;
+    }
+    return decimalText(value);
+}
+
+// A flow as the grid shows it, 2 decimals.
+double shownFlow_ls(double flow_ls)
+{
+    return FormatDecimals(flow_ls, 2).toDouble();
 }
 
 void checkVelocity(const TDetailCalcData &segment, bool ditch, bool metal, QStringList &warnings)
@@ -30,11 +45,35 @@ void checkVelocity(const TDetailCalcData &segment, bool ditch, bool metal, QStri
     const double max_ms = metal ? rules.maxMetalPipeVelocity_ms : rules.maxOtherVelocity_ms;
     if (v_ms < min_ms) {
         warnings << QStringLiteral("流速%1m/s低于最小设计流速%2m/s")
-                        .arg(velocityText(v_ms), decimalText(min_ms));
+                        .arg(textBeside(v_ms, min_ms, 2), decimalText(min_ms));
     } else if (v_ms > max_ms) {
         warnings << QStringLiteral("流速%1m/s超过最大设计流速%2m/s")
-                        .arg(velocityText(v_ms), decimalText(max_ms));
+                        .arg(textBeside(v_ms, max_ms, 2), decimalText(max_ms));
     }
+}
+
+// Capacity below the design flow, judged on the values the grid shows; a
+// ditch also names the water depth the design flow needs, above its depth.
+void checkCapacity(const TDetailCalcData &segment, bool ditch, QStringList &warnings)
+{
+    if (segment.D_排水能力_ls == 0 || segment.D_设计流量_ls == 0)
+        return;
+    if (!(shownFlow_ls(segment.D_排水能力_ls) < shownFlow_ls(segment.D_设计流量_ls)))
+        return;
+    warnings << QStringLiteral("排水能力小于设计流量");
+    const double depth_m = segment.D_沟深度_m;
+    if (!ditch || depth_m == 0)
+        return;
+    const DitchDepthResult needed =
+        FindDitchDepth(segment.D_设计流量_ls, segment.D_沟底宽_m, segment.D_粗糙系数, segment.D_坡度千分之 / 1000,
+                       segment.D_沟边坡系数, IsOpenDitch(segment.D_管道材质));
+    if (!needed.found) {
+        warnings << QStringLiteral("设计流量下水深超过沟深%1m").arg(FormatDecimals(depth_m, 2));
+        return;
+    }
+    const QString neededText = FormatDecimals(needed.h_m, 3);
+    warnings << QStringLiteral("设计流量下水深%1m超过沟深%2m")
+                    .arg(neededText, textBeside(depth_m, neededText.toDouble(), 2));
 }
 
 void checkDiameter(const TDetailCalcData &segment, const TDetailCalcData *upstreamPipe, QStringList &warnings)
@@ -69,6 +108,9 @@ std::vector<QStringList> NetworkDesignWarnings(const SegmentList &segments, cons
     for (std::size_t i = 0; i < segments.size(); ++i) {
         const TDetailCalcData &segment = segments[i];
         const bool ditch = IsDitchKind(segment.D_管道材质);
+        if (segment.designFlowFromUpstream)
+            warnings[i] << QStringLiteral("设计流量取上游管段值");
+        checkCapacity(segment, ditch, warnings[i]);
         if (ditch) {
             checkVelocity(segment, true, false, warnings[i]);
             continue;

@@ -8,8 +8,9 @@
 #include <vector>
 
 // Checks of a computed network against the common design rules for storm
-// sewers running full. They only flag segments for the engineer's review;
-// the computation does not change for them.
+// sewers running full, and the notes of the computation on a segment. They
+// only flag segments for the engineer's review; the computation does not
+// change for them.
 
 // The rule values, each with its clause of GB 50014-2021 (室外排水设计标准).
 struct DesignRuleValues
@@ -36,8 +37,10 @@ const DesignRuleValues &designRuleValues();
 using PipeTypeLookup = std::function<QString(const QString &material)>;
 
 // The warnings of each segment, in table order (an empty list for a segment
-// that breaks no rule). Segments not computed yet (velocity or diameter 0)
-// are not judged on that value. A pipe counts as metal when its class is
+// that breaks no rule): a design flow taken from the upstream segment, a
+// capacity below the design flow (for a ditch also the water depth that flow
+// needs), velocities and diameters outside the rules. Segments not computed
+// yet (velocity, diameter or capacity 0) are not judged on that value. A pipe counts as metal when its class is
 // "铸铁管" or "钢管", or, without a class, when its name contains "铸铁" or
 // "钢管".
 std::vector<QStringList> NetworkDesignWarnings(const SegmentList &segments,

@@ -121,6 +121,8 @@ private:
             return false;
         segment.D_暴雨强度_lsha = m_data.A_暴雨强度_LSha;
         segment.D_单位流量lsha = m_data.A_暴雨强度_LSha * m_data.A_综合径流系数;
+        segment.designFlowFromUpstream = i > 0 && keepUpstreamRainFlow();
+        m_upstreamRainFlow_ls = m_data.A_总雨水流量_ls;
         segment.D_设计流量_ls = m_data.A_总雨水流量_ls + segment.D_附加流量_ls;
         if (!(ditch ? sizeDitch(segment, i) : sizePipe(segment, i)))
             return false;
@@ -130,6 +132,22 @@ private:
         segment.D_管内时间_min = segment.D_管段长度_m / segment.D_流速_ms / 60;
         if (i + 1 < m_segments.size())
             m_segments[i + 1].D_汇流时间_min = segment.D_管内时间_min + segment.D_汇流时间_min;
+        return true;
+    }
+
+    // The flow of the area drained never drops along the line: a segment whose
+    // longer confluence time lowers q more than its own area adds carries at
+    // least the rain flow of the segment above it, and is sized for it. The
+    // additional flow stays local to its segment, so only the rain flow is
+    // compared and carried on. True when the upstream flow was taken.
+    bool keepUpstreamRainFlow()
+    {
+        if (!(m_data.A_总雨水流量_ls < m_upstreamRainFlow_ls))
+            return false;
+        m_data.A_总雨水流量_ls = m_upstreamRainFlow_ls;
+        m_data.A_总雨水流量_m3s = 0;
+        m_data.A_总雨水流量_m3h = 0;
+        ConvertFlowUnits(m_data.A_总雨水流量_ls, m_data.A_总雨水流量_m3s, m_data.A_总雨水流量_m3h);
         return true;
     }
 
@@ -275,6 +293,7 @@ private:
     TAllData &m_data;
     CalculationInputs m_driverInputs;
     NetworkResult m_result;
+    double m_upstreamRainFlow_ls = 0;  // rain flow the segment above was given
 };
 
 } // namespace

@@ -54,8 +54,11 @@ struct NetworkResult
 // (transferred areas, average runoff coefficients, confluence times,
 // intensities, design flows, sizes or capacities), driving the calculation
 // driver once per segment with the segment's P, t, F, ψ, material and ditch
-// values in `data`. A stop leaves the segments before the failing one fully
-// computed, the failing one with its intensity and design flow but its old
-// sizes, and the later ones as they were.
+// values in `data`. The rain flow of a segment is never below the one of the
+// segment above it: a smaller computed one is replaced by the upstream value
+// (designFlowFromUpstream), and the segment is sized for it; the additional
+// flow adds to its own segment only. A stop leaves the segments before the
+// failing one fully computed, the failing one with its intensity and design
+// flow but its old sizes, and the later ones as they were.
 NetworkResult ComputeNetwork(SegmentList &segments, const NetworkInputs &inputs, StormCalculation &calculation,
                              CityFormulaList &formulas, const PipeCatalogue &pipes, TAllData &data);
