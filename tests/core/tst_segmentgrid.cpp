@@ -43,6 +43,29 @@ TDetailCalcData computedDitch(const QString &kind, double velocity_ms)
     return s;
 }
 
+// A computed segment with its design flow and capacity, L/s.
+TDetailCalcData withFlows(TDetailCalcData s, double designFlow_ls, double capacity_ls)
+{
+    s.D_设计流量_ls = designFlow_ls;
+    s.D_排水能力_ls = capacity_ls;
+    return s;
+}
+
+// A rectangular ditch 0.4 m wide, n 0.013, at 5 per mille, computed at depth_m.
+TDetailCalcData ditchAtDepth(const QString &kind, double depth_m, double velocity_ms)
+{
+    TDetailCalcData s = ditch(kind, 0.013, 0.4, depth_m, 0);
+    s.D_坡度千分之 = 5;
+    s.D_流速_ms = velocity_ms;
+    return s;
+}
+
+TDetailCalcData flowFromUpstream(TDetailCalcData s)
+{
+    s.designFlowFromUpstream = true;
+    return s;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(TDetailCalcData)
@@ -204,6 +227,55 @@ void TestSegmentGrid::designWarnings_data()
     QTest::newRow("ditch between breaks the comparison")
         << SegmentList{computedPipe("塑料管", 500, 1), computedDitch("矩形明沟", 1), computedPipe("塑料管", 400, 1)}
         << 2 << QStringList();
+    QTest::newRow("velocity a little below the limit shows its third decimal")
+        << SegmentList{computedPipe("塑料管", 300, 0.7466)} << 0 << QStringList{"流速0.747m/s低于最小设计流速0.75m/s"};
+    QTest::newRow("velocity a hair below the limit shows what differs")
+        << SegmentList{computedPipe("塑料管", 300, 0.74996)} << 0
+        << QStringList{"流速0.74996m/s低于最小设计流速0.75m/s"};
+    QTest::newRow("velocity a little above the metal maximum")
+        << SegmentList{computedPipe("柔性接口铸铁排水管", 300, 10.004)} << 0
+        << QStringList{"流速10.004m/s超过最大设计流速10m/s"};
+    QTest::newRow("pipe at exactly the minimum velocity")
+        << SegmentList{computedPipe("塑料管", 300, 0.75)} << 0 << QStringList();
+    QTest::newRow("ditch at exactly the minimum velocity")
+        << SegmentList{computedDitch("矩形明沟", 0.4)} << 0 << QStringList();
+    QTest::newRow("plastic pipe at exactly the maximum velocity")
+        << SegmentList{computedPipe("塑料管", 300, 5)} << 0 << QStringList();
+    QTest::newRow("pipe at exactly the minimum diameter")
+        << SegmentList{computedPipe("塑料管", 300, 1)} << 0 << QStringList();
+    QTest::newRow("equal diameters at the same slope")
+        << SegmentList{computedPipe("塑料管", 400, 1, 5), computedPipe("塑料管", 400, 1, 5)} << 1 << QStringList();
+    QTest::newRow("overloaded pipe")
+        << SegmentList{withFlows(computedPipe("钢筋混凝土管", 600, 1.28), 1037.23, 360.60)} << 0
+        << QStringList{"排水能力小于设计流量"};
+    QTest::newRow("capacity equal to the design flow")
+        << SegmentList{withFlows(computedPipe("塑料管", 400, 1.66), 208.3, 208.3)} << 0 << QStringList();
+    QTest::newRow("capacity below by less than the grid shows")
+        << SegmentList{withFlows(computedPipe("塑料管", 400, 1.66), 208.304, 208.301)} << 0 << QStringList();
+    QTest::newRow("capacity below at the grid's decimals")
+        << SegmentList{withFlows(computedPipe("塑料管", 400, 1.66), 208.31, 208.30)} << 0
+        << QStringList{"排水能力小于设计流量"};
+    QTest::newRow("capacity not computed yet")
+        << SegmentList{withFlows(computedPipe("塑料管", 400, 1.66), 208.3, 0)} << 0 << QStringList();
+    // 0.4 m wide, 0.5 m deep, 5 per mille: 297.28 L/s open, 251.43 L/s closed;
+    // 320 L/s needs 0.533 m open and 0.604 m closed.
+    QTest::newRow("overloaded open ditch names the depth it needs")
+        << SegmentList{withFlows(ditchAtDepth("矩形明沟", 0.5, 1.49), 320, 297.28)} << 0
+        << QStringList{"排水能力小于设计流量", "设计流量下水深0.533m超过沟深0.50m"};
+    QTest::newRow("overloaded closed ditch names the depth it needs")
+        << SegmentList{withFlows(ditchAtDepth("矩形暗沟", 0.5, 1.26), 320, 251.43)} << 0
+        << QStringList{"排水能力小于设计流量", "设计流量下水深0.604m超过沟深0.50m"};
+    QTest::newRow("ditch depth beside the needed one shows what differs")
+        << SegmentList{withFlows(ditchAtDepth("矩形明沟", 0.5296, 1.5), 318.42, 318.28)} << 0
+        << QStringList{"排水能力小于设计流量", "设计流量下水深0.530m超过沟深0.5296m"};
+    QTest::newRow("ditch carrying its design flow")
+        << SegmentList{withFlows(ditchAtDepth("矩形明沟", 0.5, 1.49), 297, 297.28)} << 0 << QStringList();
+    QTest::newRow("design flow taken from upstream")
+        << SegmentList{computedPipe("塑料管", 800, 2.6), flowFromUpstream(computedPipe("塑料管", 800, 2.6))} << 1
+        << QStringList{"设计流量取上游管段值"};
+    QTest::newRow("ditch with a design flow taken from upstream")
+        << SegmentList{computedDitch("矩形明沟", 1), flowFromUpstream(computedDitch("矩形明沟", 1))} << 1
+        << QStringList{"设计流量取上游管段值"};
     QTest::newRow("several rules at once")
         << SegmentList{computedPipe("塑料管", 300, 1), computedPipe("塑料管", 200, 0.5)} << 1
         << QStringList{"流速0.50m/s低于最小设计流速0.75m/s", "管径200mm小于雨水管最小管径300mm",
