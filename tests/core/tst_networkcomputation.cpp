@@ -3,7 +3,10 @@
 #include "catalogue/cityformulalist.h"
 #include "catalogue/tformulaobject.h"
 #include "frame/formuladatabase.h"
+#include "hydraulics/ditchkinds.h"
 #include "hydraulics/pipecatalogue.h"
+#include "network/designrules.h"
+#include "network/detailcalcfile.h"
 #include "network/networkcomputation.h"
 #include "network/segmentgrid.h"
 
@@ -138,6 +141,29 @@ void line(SegmentList &s)
 
 using Setup = std::function<void(SegmentList &, NetworkInputs &, CityFormulaList &)>;
 
+// A long first segment draining 4 ha, then two short ones that add 0.05 ha
+// each: with an intensity that falls with t, their own design flows are
+// smaller than the first one's.
+SegmentList longLineThenLittleArea(const QString &material)
+{
+    SegmentList s{segment(1200, 4, 0.9, material), segment(300, 0.05, 0.9, material),
+                  segment(300, 0.05, 0.9, material)};
+    if (IsDitchKind(material)) {
+        for (TDetailCalcData &x : s) {
+            x.D_粗糙系数 = 0.013;
+            x.D_沟底宽_m = 1.5;
+            x.D_坡度千分之 = 5;
+        }
+    }
+    return s;
+}
+
+// The flow of the area drained as the intensity gives it, before any rule.
+double ownRainFlow_ls(const TDetailCalcData &s)
+{
+    return s.D_单位流量lsha * (s.D_本段汇水面积_ha + s.D_转输汇水面积_ha);
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Setup)
@@ -158,8 +184,13 @@ private slots:
     void firstCalculationPicksSmallestDiameter();
     void recalculationKeepsSizes_data();
     void recalculationKeepsSizes();
+    void ditchDepthSearch_data();
     void ditchDepthSearch();
     void additionalFlowStaysInItsSegment();
+    void designFlowNeverDrops_data();
+    void designFlowNeverDrops();
+    void overloadFlag_data();
+    void overloadFlag();
     void stops_data();
     void stops();
     void stopLeavesLaterSegmentsAsTheyWere();
@@ -335,20 +366,49 @@ void TestNetworkComputation::recalculationKeepsSizes()
     }
 }
 
+void TestNetworkComputation::ditchDepthSearch_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<double>("rainFlow_ls");
+    QTest::addColumn<double>("extraFlow_ls");
+    QTest::addColumn<double>("depth_m");
+    QTest::addColumn<double>("capacity_ls");
+    QTest::addColumn<double>("velocity_ms");
+    QTest::addColumn<QString>("cell");
+
+    // Rectangle 0.4 m wide, n 0.013, 5 per mille (as ditch-depth gives it).
+    QTest::newRow("open, rain flow only") << "矩形明沟" << 297.0 << 0.0 << 0.5 << 297.285 << 1.4864 << "0.40×0.50";
+    QTest::newRow("open, rain and additional flow")
+        << "矩形明沟" << 197.0 << 100.0 << 0.5 << 297.285 << 1.4864 << "0.40×0.50";
+    QTest::newRow("closed, its cover wets too") << "矩形暗沟" << 297.0 << 0.0 << 0.57 << 297.554 << 1.3051 << "0.40×0.57";
+}
+
 void TestNetworkComputation::ditchDepthSearch()
 {
-    // Open rectangle 0.4 m wide, n 0.013, 5 ‰: 297 L/s needs 0.500 m.
-    SegmentList segments{ditch(100, 297.0 / 250, 1, QStringLiteral("矩形明沟"), 0.4)};
+    QFETCH(QString, kind);
+    QFETCH(double, rainFlow_ls);
+    QFETCH(double, extraFlow_ls);
+    QFETCH(double, depth_m);
+    QFETCH(double, capacity_ls);
+    QFETCH(double, velocity_ms);
+    QFETCH(QString, cell);
+
+    // ψ = 1 and q = 250: the area gives the rain flow.
+    SegmentList segments{ditch(100, rainFlow_ls / 250, 1, kind, 0.4)};
+    segments[0].D_附加流量_ls = extraFlow_ls;
     segments[0].D_管径前缀 = QStringLiteral("dn");
     CityFormulaList formulas = plainCity();
     const NetworkResult result = compute(segments, inputs(), formulas);
     QVERIFY2(result.completed(), qPrintable(result.message));
     const TDetailCalcData &s = segments[0];
-    QVERIFY(qAbs(s.D_沟深度_m - 0.5) < 1e-9);
-    QVERIFY(qAbs(s.D_排水能力_ls - 297.285) < 0.001);
-    QVERIFY(qAbs(s.D_流速_ms - 1.4864) < 0.0001);
+    QVERIFY(qAbs(s.D_设计流量_ls - (rainFlow_ls + extraFlow_ls)) < 1e-9);
+    QVERIFY2(qAbs(s.D_沟深度_m - depth_m) < 1e-9, qPrintable(QString::number(s.D_沟深度_m)));
+    QVERIFY2(qAbs(s.D_排水能力_ls - capacity_ls) < 0.001, qPrintable(QString::number(s.D_排水能力_ls)));
+    QVERIFY(s.D_排水能力_ls >= s.D_设计流量_ls);
+    QVERIFY2(qAbs(s.D_流速_ms - velocity_ms) < 0.0001, qPrintable(QString::number(s.D_流速_ms)));
     QVERIFY(s.D_管径前缀.isEmpty());
-    QCOMPARE(SegmentRowCells(s, 1, true).at(ColInner), QStringLiteral("0.40×0.50"));
+    QCOMPARE(SegmentRowCells(s, 1, true).at(ColInner), cell);
+    QCOMPARE(NetworkDesignWarnings(segments).at(0), QStringList());
 }
 
 void TestNetworkComputation::additionalFlowStaysInItsSegment()
@@ -361,6 +421,159 @@ void TestNetworkComputation::additionalFlowStaysInItsSegment()
     QVERIFY2(result.completed(), qPrintable(result.message));
     QCOMPARE(segments[0].D_设计流量_ls, 50.0 + 30.0);
     QCOMPARE(segments[1].D_设计流量_ls, 100.0);
+}
+
+void TestNetworkComputation::designFlowNeverDrops_data()
+{
+    QTest::addColumn<QString>("material");
+    QTest::addColumn<bool>("recalculation");
+    QTest::addColumn<double>("firstExtra_ls");
+    QTest::addColumn<double>("secondExtra_ls");
+
+    QTest::newRow("pipes, 初算") << "塑料管" << false << 0.0 << 0.0;
+    QTest::newRow("pipes, 复算") << "塑料管" << true << 0.0 << 0.0;
+    QTest::newRow("ditches, 初算") << "矩形明沟" << false << 0.0 << 0.0;
+    QTest::newRow("ditches, 复算") << "矩形明沟" << true << 0.0 << 0.0;
+    QTest::newRow("closed ditches, 复算") << "梯形暗沟" << true << 0.0 << 0.0;
+    // The additional flow is its own segment's: the rule carries the rain flow.
+    QTest::newRow("additional flow upstream is not carried on") << "塑料管" << false << 500.0 << 0.0;
+    QTest::newRow("own additional flow adds to the carried rain flow") << "塑料管" << false << 0.0 << 100.0;
+    QTest::newRow("both, 复算") << "塑料管" << true << 40.0 << 100.0;
+}
+
+void TestNetworkComputation::designFlowNeverDrops()
+{
+    QFETCH(QString, material);
+    QFETCH(bool, recalculation);
+    QFETCH(double, firstExtra_ls);
+    QFETCH(double, secondExtra_ls);
+
+    SegmentList segments = longLineThenLittleArea(material);
+    segments[0].D_附加流量_ls = firstExtra_ls;
+    segments[1].D_附加流量_ls = secondExtra_ls;
+    CityFormulaList formulas = plainCity();
+    NetworkInputs in = inputs();
+    in.selectedFormulaItem = 1;  // an intensity that falls with t
+    NetworkResult result = compute(segments, in, formulas);
+    QVERIFY2(result.completed(), qPrintable(result.message));
+    if (recalculation) {
+        in.recalculation = true;
+        result = compute(segments, in, formulas);
+        QVERIFY2(result.completed(), qPrintable(result.message));
+    }
+
+    const double firstRain_ls = segments[0].D_设计流量_ls - firstExtra_ls;
+    QVERIFY(qAbs(firstRain_ls - ownRainFlow_ls(segments[0])) < 1e-9);
+    QVERIFY(!segments[0].designFlowFromUpstream);
+    const std::vector<QStringList> warnings = NetworkDesignWarnings(segments);
+    for (std::size_t i = 1; i < segments.size(); ++i) {
+        const TDetailCalcData &s = segments[i];
+        const QString row = QString::number(i);
+        // The case holds: the segment's own flow is the smaller one.
+        QVERIFY2(ownRainFlow_ls(s) < firstRain_ls, qPrintable(row));
+        QVERIFY2(s.designFlowFromUpstream, qPrintable(row));
+        QVERIFY2(qAbs(s.D_设计流量_ls - (firstRain_ls + s.D_附加流量_ls)) < 1e-9,
+                 qPrintable(row + QLatin1Char(' ') + QString::number(s.D_设计流量_ls)));
+        QVERIFY2(s.D_排水能力_ls >= s.D_设计流量_ls, qPrintable(row));
+        QVERIFY2(warnings[i].contains(QStringLiteral("设计流量取上游管段值")), qPrintable(warnings[i].join(u'|')));
+        QVERIFY2(!warnings[i].contains(QStringLiteral("排水能力小于设计流量")), qPrintable(row));
+        // Sized for the carried flow, so its time of flow is the one of that size.
+        QCOMPARE(s.D_管内时间_min, s.D_管段长度_m / s.D_流速_ms / 60);
+    }
+    QVERIFY(warnings[0].isEmpty());
+    // Sized for the upstream flow: never smaller than the segment above.
+    if (!IsDitchKind(material))
+        QVERIFY(segments[1].D_管径mm >= segments[0].D_管径mm || (secondExtra_ls == 0 && firstExtra_ls > 0));
+}
+
+void TestNetworkComputation::overloadFlag_data()
+{
+    QTest::addColumn<Setup>("setup");
+    QTest::addColumn<bool>("reload");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QStringList>("warnings");
+
+    // ψ = 1, q = 250 L/s·ha unless the intensity falls with t. 塑料管 at
+    // 10 per mille carries 96.70 L/s at 300 and 208.3 L/s at 400.
+    const auto onePipe = [](double diameter_mm, bool recalculation) {
+        return Setup([=](SegmentList &s, NetworkInputs &in, CityFormulaList &) {
+            s = {segment(100, 0.8, 1, QStringLiteral("塑料管"))};  // 200 L/s
+            s[0].D_管径mm = diameter_mm;
+            in.recalculation = recalculation;
+        });
+    };
+    // A rectangle 0.4 m wide at 5 per mille with 320 L/s: 0.533 m deep when
+    // open, 0.604 m when closed.
+    const auto oneDitch = [](const QString &kind, double depth_m, bool recalculation) {
+        return Setup([=](SegmentList &s, NetworkInputs &in, CityFormulaList &) {
+            s = {ditch(100, 320.0 / 250, 1, kind, 0.4)};
+            s[0].D_沟深度_m = depth_m;
+            in.recalculation = recalculation;
+        });
+    };
+    QTest::newRow("pipe, 初算 sizes it") << onePipe(0, false) << false << 0 << QStringList();
+    QTest::newRow("pipe, 复算 with the size it needs") << onePipe(400, true) << false << 0 << QStringList();
+    QTest::newRow("pipe, 复算 one size smaller") << onePipe(300, true) << false << 0
+                                               << QStringList{"排水能力小于设计流量"};
+    QTest::newRow("pipe, 复算 after a reload") << onePipe(300, true) << true << 0
+                                             << QStringList{"排水能力小于设计流量"};
+    QTest::newRow("open ditch, 初算 sizes it") << oneDitch("矩形明沟", 0, false) << false << 0 << QStringList();
+    QTest::newRow("open ditch, 复算 deep enough") << oneDitch("矩形明沟", 0.533, true) << false << 0 << QStringList();
+    QTest::newRow("open ditch, 复算 too shallow")
+        << oneDitch("矩形明沟", 0.45, true) << false << 0
+        << QStringList{"排水能力小于设计流量", "设计流量下水深0.533m超过沟深0.45m"};
+    QTest::newRow("open ditch, 复算 after a reload")
+        << oneDitch("矩形明沟", 0.45, true) << true << 0
+        << QStringList{"排水能力小于设计流量", "设计流量下水深0.533m超过沟深0.45m"};
+    QTest::newRow("closed ditch, 初算 sizes it") << oneDitch("矩形暗沟", 0, false) << false << 0 << QStringList();
+    QTest::newRow("closed ditch, 复算 at the open ditch's depth")
+        << oneDitch("矩形暗沟", 0.533, true) << false << 0
+        << QStringList{"排水能力小于设计流量", "设计流量下水深0.604m超过沟深0.53m"};
+    // The flow carried from the long segment, then a smaller diameter below it.
+    const Setup smallerBelow([](SegmentList &s, NetworkInputs &in, CityFormulaList &) {
+        s = longLineThenLittleArea(QStringLiteral("塑料管"));
+        s[0].D_管径mm = 800;
+        s[1].D_管径mm = 600;
+        s[2].D_管径mm = 800;
+        in.selectedFormulaItem = 1;
+        in.recalculation = true;
+    });
+    QTest::newRow("carried flow, 复算 one size smaller")
+        << smallerBelow << false << 1
+        << QStringList{"设计流量取上游管段值", "排水能力小于设计流量", "管径小于上游管段的800mm，且坡度未变陡"};
+    QTest::newRow("carried flow, 复算 after a reload")
+        << smallerBelow << true << 1
+        << QStringList{"设计流量取上游管段值", "排水能力小于设计流量", "管径小于上游管段的800mm，且坡度未变陡"};
+    QTest::newRow("carried flow, 复算 at the upstream size") << smallerBelow << false << 2
+                                                            << QStringList{"设计流量取上游管段值"};
+}
+
+void TestNetworkComputation::overloadFlag()
+{
+    QFETCH(Setup, setup);
+    QFETCH(bool, reload);
+    QFETCH(int, index);
+    QFETCH(QStringList, warnings);
+
+    SegmentList segments;
+    NetworkInputs in = inputs();
+    CityFormulaList formulas = plainCity();
+    setup(segments, in, formulas);
+    if (reload) {
+        // What a save and a load keep of the segments; the load recomputes.
+        DetailCalcHeader header;
+        header.repeatYear = QStringLiteral("3");
+        header.material = QStringLiteral("塑料管");
+        header.t1 = in.t1Text;
+        header.defaultSlope = in.defaultSlopeText;
+        header.calcByInner = in.calcByInner;
+        const DetailCalcFile file = ParseDetailCalcBytes(DetailCalcFileBytes(header, segments));
+        QCOMPARE(file.versionRead, QStringLiteral("1.20"));
+        segments = file.segments;
+    }
+    const NetworkResult result = compute(segments, in, formulas);
+    QVERIFY2(result.completed(), qPrintable(result.message));
+    QCOMPARE(NetworkDesignWarnings(segments).at(std::size_t(index)), warnings);
 }
 
 void TestNetworkComputation::stops_data()
