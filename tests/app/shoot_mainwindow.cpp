@@ -1,7 +1,8 @@
 // Screenshot driver of the main window: starts the window as the program
 // does, drives it through the calculation types, a search, an input error,
-// an error box, search text left in a box, a file dialog, the about box and a
-// formula picture, and writes one PNG file per view into
+// an error box, search text left in a box, a file dialog, the about box, a
+// formula picture and the detailed calculation (with an overloaded segment),
+// and writes one PNG file per view into
 // the folder given as the first argument. Run by scripts/screenshot.sh under
 // a virtual X server; not a test.
 #include "catalogue/formulapicture.h"
@@ -10,6 +11,7 @@
 #include "localhttpserver.h"
 #include "update/tformupdate.h"
 #include "network/detailcalcpanel.h"
+#include "network/segmentgrid.h"
 #include "network/tformadddetaildata.h"
 #include "rainfall/tformdesignstorm.h"
 #include "rainfall/tformintensitycurves.h"
@@ -31,6 +33,7 @@
 #include <QTextStream>
 #include <QTableView>
 #include <QTimer>
+#include <QToolTip>
 
 #include <cstdio>
 
@@ -124,6 +127,48 @@ private:
     QString m_folder;
 };
 
+constexpr int kCapacityColumn = 18;  // "排水能力L/s"
+
+// Scrolls the grid to a cell and shows the cell's tooltip over it.
+void showCellTooltip(QTableView *grid, int row, int column)
+{
+    const QModelIndex index = grid->model()->index(row, column);
+    grid->scrollTo(index);
+    QTest::qWait(100);
+    const QRect cell = grid->visualRect(index);
+    QToolTip::showText(grid->viewport()->mapToGlobal(cell.center()), index.data(Qt::ToolTipRole).toString(),
+                       grid->viewport(), cell, 60000);
+}
+
+// The fifth segment of the computed line given the smallest diameter of its
+// material and recomputed (复算): its capacity falls below its design flow,
+// its number cell is tinted and its tooltip shows the flags.
+void shootOverloadedSegment(DetailCalcPanel *panel, Shooter &shooter)
+{
+    constexpr int row = 5;
+    panel->grid()->selectRow(row - 1);
+    panel->ModifySegment();
+    TFormAddDetailData *dialog = panel->segmentDialog();
+    dialog->diameterBox()->setCurrentIndex(0);
+    dialog->actionButton()->click();
+    if (dialog->isVisible())
+        dialog->close();
+    panel->button(6)->click();
+    panel->grid()->clearSelection();
+    showCellTooltip(panel->grid(), row - 1, ColNumber);
+    shooter.shoot(QStringLiteral("20a-overloaded-segment"));
+    QToolTip::hideText();
+
+    // The same row in the maximised view, scrolled to its design flow and capacity.
+    QTimer::singleShot(500, [panel, &shooter] {
+        showCellTooltip(panel->grid(), row - 1, kCapacityColumn);
+        shooter.shoot(QStringLiteral("20b-overloaded-segment-capacity"));
+        QToolTip::hideText();
+        panel->action(QStringLiteral("mni_MaxXiangSuanArea"))->trigger();
+    });
+    panel->action(QStringLiteral("mni_MaxXiangSuanArea"))->trigger();
+}
+
 // The outdoor detailed calculation: a line of pipes and ditches entered
 // through the segment dialog and computed, the modify dialog of a ditch, and
 // the maximised view.
@@ -159,6 +204,8 @@ void shootDetailedCalculation(TFormStormCalc &window, Shooter &shooter)
         panel->action(QStringLiteral("mni_MaxXiangSuanArea"))->trigger();
     });
     panel->action(QStringLiteral("mni_MaxXiangSuanArea"))->trigger();
+
+    shootOverloadedSegment(panel, shooter);
 }
 
 } // namespace
