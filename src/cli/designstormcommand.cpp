@@ -20,7 +20,7 @@ namespace {
 const QStringList kFormats{QStringLiteral("table"), QStringLiteral("csv"), QStringLiteral("swmm"),
                            QStringLiteral("json")};
 
-// The place and the formula that shaped the storm, as "北京-北京 2016版 第II区 t>5min 总公式".
+// The place and the formula that shaped the storm, as "北京-北京 公式一 2016版 第II区 t>5min 总公式".
 QString stormFormulaText(const Hyetograph &storm, const IntensitySource &source)
 {
     return source.choice().province + QLatin1Char('-') + source.choice().city + QLatin1Char(' ') + storm.formula;

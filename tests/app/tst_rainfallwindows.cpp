@@ -235,16 +235,17 @@ void TestRainfallWindows::designStorm_data()
     QTest::addColumn<QString>("step");
     QTest::addColumn<int>("steps");
     QTest::addColumn<QString>("summary");
-    QTest::addColumn<QString>("formula");  // that shaped the storm
+    QTest::addColumn<QString>("source");  // the label's start; it ends with the formula that shaped the storm
 
-    const QString beijing = QStringLiteral("2016版 第II区 t>5min 总公式");
+    const QString beijing = QStringLiteral("北京-北京 [按P-t自动选择]　　雨型公式：公式一 2016版 第II区 t>5min 总公式");
     QTest::newRow("2 h in 5 min, r = 0.4") << "北京" << "北京" << "5" << 24 << "雨峰在第10时段（45～50分钟）" << beijing;
     QTest::newRow("2 h in 1 min") << "北京" << "北京" << "1" << 120 << "雨峰在第49时段（48～49分钟）" << beijing;
     // 合肥's formula holds from t = 5 min; the steps next to the peak need it
     // at shorter durations.
-    QTest::newRow("合肥 at the defaults") << "安徽" << "合肥" << "5" << 24 << "雨峰在第10时段（45～50分钟）" << "";
+    QTest::newRow("合肥 at the defaults") << "安徽" << "合肥" << "5" << 24 << "雨峰在第10时段（45～50分钟）"
+                                       << "安徽-合肥 公式一 ";
     QTest::newRow("step not dividing T") << "北京" << "北京" << "7" << 0
-                                         << "出错：总历时120分钟不是时间步长7分钟的整数倍" << "";
+                                         << "出错：总历时120分钟不是时间步长7分钟的整数倍" << "北京-北京 [按P-t自动选择]";
 }
 
 void TestRainfallWindows::designStorm()
@@ -254,7 +255,7 @@ void TestRainfallWindows::designStorm()
     QFETCH(QString, step);
     QFETCH(int, steps);
     QFETCH(QString, summary);
-    QFETCH(QString, formula);
+    QFETCH(QString, source);
     TFormDesignStorm window;
     window.setContext(context(province, city));
     window.show();
@@ -262,13 +263,12 @@ void TestRainfallWindows::designStorm()
     QVERIFY2(control<QLabel>(window, QStringLiteral("lbl_Summary"))->text().contains(summary),
              qPrintable(control<QLabel>(window, QStringLiteral("lbl_Summary"))->text()));
     QCOMPARE(control<QTableWidget>(window, QStringLiteral("SG_Hyetograph"))->rowCount(), steps);
-    const QString source = control<QLabel>(window, QStringLiteral("lbl_Source"))->text();
-    if (steps > 0) {
-        QVERIFY2(source.contains(QStringLiteral("雨型公式：") + formula), qPrintable(source));
-        QCOMPARE(source.section(QStringLiteral("雨型公式："), 1), window.storm()->formula);
-    } else {
-        QVERIFY2(!source.contains(QStringLiteral("雨型公式")), qPrintable(source));
-    }
+    const QString shown = control<QLabel>(window, QStringLiteral("lbl_Source"))->text();
+    QVERIFY2(shown.startsWith(source), qPrintable(shown));
+    if (steps > 0)
+        QVERIFY2(shown.endsWith(window.storm()->formula), qPrintable(shown));
+    else
+        QCOMPARE(shown, source);
     if (steps == 0) {
         QVERIFY(window.swmmText().isEmpty());
         QVERIFY(window.chartView()->chart()->series().isEmpty());

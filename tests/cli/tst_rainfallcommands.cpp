@@ -157,7 +157,7 @@ void TestRainfallCommands::designStormNamesItsFormula_data()
     QTest::addColumn<QString>("formula");  // the start of what the output names
 
     const QStringList defaults{"-P", "5", "--duration", "120", "--step", "5", "--peak", "0.4"};
-    const QString beijing = QStringLiteral("北京-北京 2016版 第II区 t>5min 总公式");
+    const QString beijing = QStringLiteral("北京-北京 公式一 2016版 第II区 t>5min 总公式");
     // 合肥's formula holds from t = 5 min, which the steps beside the peak undercut.
     QTest::newRow("合肥 at the window's defaults")
         << QStringList{"design-storm", "--province", "安徽", "--city", "合肥"} + defaults << "安徽-合肥 ";

@@ -172,9 +172,10 @@ void TFormDesignStorm::recalculate()
             lbl_Summary->setText(QStringLiteral("出错：") + error.message());
         }
     }
-    // The place, and the one formula the storm is shaped from.
+    // The place and the one formula the storm is shaped from, which a city
+    // that chooses by P and t does not name by itself.
     QString source = description();
-    if (m_storm && !m_storm->formula.isEmpty())
+    if (m_storm && !m_storm->formula.isEmpty() && m_source->isAutomatic())
         source += QStringLiteral("　　雨型公式：") + m_storm->formula;
     lbl_Source->setText(source);
     for (QPushButton *button : std::as_const(m_stormButtons))
