@@ -243,7 +243,7 @@ void TestRainfallWindows::designStorm_data()
     // 合肥's formula holds from t = 5 min; the steps next to the peak need it
     // at shorter durations.
     QTest::newRow("合肥 at the defaults") << "安徽" << "合肥" << "5" << 24 << "雨峰在第10时段（45～50分钟）"
-                                       << "安徽-合肥 公式一 ";
+                                       << "安徽-合肥　　雨型公式：公式一 ";
     QTest::newRow("step not dividing T") << "北京" << "北京" << "7" << 0
                                          << "出错：总历时120分钟不是时间步长7分钟的整数倍" << "北京-北京 [按P-t自动选择]";
 }
@@ -371,7 +371,7 @@ void TestRainfallWindows::windowsFollowTheMainWindow()
     QCOMPARE(control<QLabel>(*curves, QStringLiteral("lbl_Source"))->text(),
              QStringLiteral("江苏-南京 ") + formulas->itemText(1));
     QCOMPARE(control<QLabel>(*storm, QStringLiteral("lbl_Source"))->text(),
-             QStringLiteral("江苏-南京 ") + formulas->itemText(1));
+             QStringLiteral("江苏-南京　　雨型公式：") + formulas->itemText(1));
     QVERIFY(storm->storm()->total_mm != firstTotal);
 }
 

@@ -172,11 +172,14 @@ void TFormDesignStorm::recalculate()
             lbl_Summary->setText(QStringLiteral("出错：") + error.message());
         }
     }
-    // The place and the one formula the storm is shaped from, which a city
-    // that chooses by P and t does not name by itself.
+    // The place and the one formula the storm is shaped from.
     QString source = description();
-    if (m_storm && !m_storm->formula.isEmpty() && m_source->isAutomatic())
-        source += QStringLiteral("　　雨型公式：") + m_storm->formula;
+    if (m_storm && !m_storm->formula.isEmpty()) {
+        const IntensityChoice &choice = m_source->choice();
+        source = choice.province + QLatin1Char('-') + choice.city
+                 + (m_source->isAutomatic() ? QStringLiteral(" [按P-t自动选择]") : QString())
+                 + QStringLiteral("　　雨型公式：") + m_storm->formula;
+    }
     lbl_Source->setText(source);
     for (QPushButton *button : std::as_const(m_stormButtons))
         button->setEnabled(m_storm.has_value());
