@@ -20,7 +20,13 @@ namespace {
 const QStringList kFormats{QStringLiteral("table"), QStringLiteral("csv"), QStringLiteral("swmm"),
                            QStringLiteral("json")};
 
-QJsonObject stormJson(const Hyetograph &storm)
+// The place and the formula that shaped the storm, as "北京-北京 公式一 2016版 第II区 t>5min 总公式".
+QString stormFormulaText(const Hyetograph &storm, const IntensitySource &source)
+{
+    return source.choice().province + QLatin1Char('-') + source.choice().city + QLatin1Char(' ') + storm.formula;
+}
+
+QJsonObject stormJson(const Hyetograph &storm, const IntensitySource &source)
 {
     QJsonArray steps;
     for (const HyetographStep &step : storm.steps) {
@@ -31,7 +37,8 @@ QJsonObject stormJson(const Hyetograph &storm)
     }
     return QJsonObject{{QStringLiteral("steps"), steps},
                        {QStringLiteral("total_mm"), storm.total_mm},
-                       {QStringLiteral("peak_step"), storm.peakStep + 1}};
+                       {QStringLiteral("peak_step"), storm.peakStep + 1},
+                       {QStringLiteral("formula"), stormFormulaText(storm, source)}};
 }
 
 } // namespace
@@ -57,7 +64,8 @@ void DesignStormCommand::addOptions(QCommandLineParser &parser)
     });
 }
 
-void DesignStormCommand::printTable(const Hyetograph &storm, CliContext &context) const
+void DesignStormCommand::printTable(const Hyetograph &storm, const IntensitySource &source,
+                                    CliContext &context) const
 {
     context.out << "时段\t开始(分钟)\t结束(分钟)\t雨量(mm)\t雨强(mm/h)\n";
     for (std::size_t k = 0; k < storm.steps.size(); ++k) {
@@ -67,6 +75,7 @@ void DesignStormCommand::printTable(const Hyetograph &storm, CliContext &context
                     << (int(k) == storm.peakStep ? "\t峰值" : "") << '\n';
     }
     context.out << "总雨量(mm)\t" << FormatDecimals(storm.total_mm, 3) << '\n';
+    context.out << "雨型公式\t" << stormFormulaText(storm, source) << '\n';
 }
 
 int DesignStormCommand::run(const QCommandLineParser &parser, CliContext &context)
@@ -94,13 +103,13 @@ int DesignStormCommand::run(const QCommandLineParser &parser, CliContext &contex
     try {
         const Hyetograph storm = buildChicagoHyetograph(source, *inputs[0], *inputs[1], *inputs[2], *inputs[3]);
         if (format == QLatin1String("json"))
-            context.out << QString::fromUtf8(QJsonDocument(stormJson(storm)).toJson(QJsonDocument::Compact)) << '\n';
+            context.out << QString::fromUtf8(QJsonDocument(stormJson(storm, source)).toJson(QJsonDocument::Compact)) << '\n';
         else if (format == QLatin1String("csv"))
             context.out << QString(hyetographCsv(storm, source.description())).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         else if (format == QLatin1String("swmm"))
             context.out << hyetographSwmmTimeSeries(storm, defaultSwmmSeriesName(storm));
         else
-            printTable(storm, context);
+            printTable(storm, source, context);
     } catch (const PluvixError &error) {
         context.err << "出错：" << error.message() << '\n';
         return ExitFailed;

@@ -6,6 +6,7 @@
 // the folder given as the first argument. Run by scripts/screenshot.sh under
 // a virtual X server; not a test.
 #include "catalogue/formulapicture.h"
+#include "frame/formulasession.h"
 #include "frame/qttranslations.h"
 #include "frame/tformstormcalc.h"
 #include "localhttpserver.h"
@@ -36,6 +37,7 @@
 #include <QToolTip>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -210,6 +212,24 @@ void shootDetailedCalculation(TFormStormCalc &window, Shooter &shooter)
 
 } // namespace
 
+// The design storm of 合肥 at the window's default inputs, whose formula holds
+// from t = 5 min only: the storm takes its shape from that one formula down
+// to the peak. A window of its own, so the main window keeps its place.
+void shootHefeiDesignStorm(Shooter &shooter, const QString &appDir)
+{
+    DatabaseOpenStatus status;
+    QString message;
+    const std::unique_ptr<FormulaSession> session = FormulaSession::openEmbedded(appDir, status, message);
+    if (!session) {
+        std::fprintf(stderr, "shoot_mainwindow: %s\n", qPrintable(message));
+        return;
+    }
+    TFormDesignStorm storm;
+    storm.setContext(RainfallContext{session.get(), {QStringLiteral("安徽"), QStringLiteral("合肥"), QString()}});
+    storm.show();
+    shooter.shootWindow(&storm, QStringLiteral("19b-design-storm-hefei"));
+}
+
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
@@ -324,6 +344,7 @@ int main(int argc, char *argv[])
     shooter.shootWindow(window.findChild<TFormDesignStorm *>(), QStringLiteral("19-design-storm"));
     if (auto *storm = window.findChild<TFormDesignStorm *>())
         storm->close();
+    shootHefeiDesignStorm(shooter, appDir);
 
     shootDetailedCalculation(window, shooter);
 

@@ -24,6 +24,8 @@ private slots:
     void designStormJson();
     void designStormFormats_data();
     void designStormFormats();
+    void designStormNamesItsFormula_data();
+    void designStormNamesItsFormula();
     void errors_data();
     void errors();
 
@@ -149,6 +151,46 @@ void TestRainfallCommands::designStormFormats()
     QVERIFY2(run.out.contains(contains), qPrintable(run.out));
 }
 
+void TestRainfallCommands::designStormNamesItsFormula_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("formula");  // the start of what the output names
+
+    const QStringList defaults{"-P", "5", "--duration", "120", "--step", "5", "--peak", "0.4"};
+    const QString beijing = QStringLiteral("北京-北京 公式一 2016版 第II区 t>5min 总公式");
+    // 合肥's formula holds from t = 5 min, which the steps beside the peak undercut.
+    QTest::newRow("合肥 at the window's defaults")
+        << QStringList{"design-storm", "--province", "安徽", "--city", "合肥"} + defaults << "安徽-合肥 ";
+    QTest::newRow("北京: the formula of T = 120 min, in 1-minute steps")
+        << QStringList{"design-storm", "--province", "北京", "--city", "北京", "-P", "3", "--duration", "120",
+                       "--step", "1", "--peak", "0.4"}
+        << beijing;
+    QTest::newRow("北京: --formula-id") << QStringList{"design-storm", "--province", "北京", "--city", "北京",
+                                                      "--formula-id", "1001"} + defaults
+                                       << beijing;
+    QTest::newRow("a user formula") << userPlace() + QStringList{"design-storm", "--province", "测试省", "--city",
+                                                                 "测试市"} + defaults
+                                    << "测试省-测试市 公式一";
+}
+
+// The table ends with the formula that shaped the storm; the JSON names it.
+void TestRainfallCommands::designStormNamesItsFormula()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, formula);
+    const CliRun text = runCli(arguments);
+    QCOMPARE(text.err, QString());
+    QCOMPARE(text.status, 0);
+    const QStringList lines = text.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QVERIFY2(lines.last().startsWith(QStringLiteral("雨型公式\t") + formula), qPrintable(lines.last()));
+
+    const CliRun run = runCli(arguments + QStringList{"--json"});
+    QCOMPARE(run.status, 0);
+    const QString named = json(run).value("formula").toString();
+    QVERIFY2(named.startsWith(formula), qPrintable(named));
+    QCOMPARE(named, lines.last().section(QLatin1Char('\t'), 1));
+}
+
 void TestRainfallCommands::errors_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -168,6 +210,10 @@ void TestRainfallCommands::errors_data()
         << QStringList{"design-storm", "--province", "北京", "--city", "北京", "-P", "1", "--duration", "120",
                        "--step", "5", "--peak", "0.4"}
         << 1 << "出错：重现期P=1年、降雨历时t=120分钟没有可用的暴雨强度：没有对应的公式\n";
+    QTest::newRow("formula chosen whose conditions exclude T")
+        << QStringList{"design-storm", "--province", "北京", "--city", "北京", "--formula-id", "1002", "-P", "3",
+                       "--duration", "120", "--step", "5", "--peak", "0.4"}
+        << 1 << "出错：重现期P=3年、降雨历时t=120分钟没有可用的暴雨强度：不符合公式的适用条件：P≥2|P≤100|T≥1|T≤5\n";
     QTest::newRow("unknown formula id") << QStringList{"idf", "--province", "北京", "--city", "北京", "--formula-id",
                                                        "999999", "--p", "2", "--t", "5"}
                                         << 2 << "出错：北京-北京没有编号为999999的公式\n";

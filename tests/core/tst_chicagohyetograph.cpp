@@ -1,10 +1,24 @@
 // The Chicago design storm on depth–duration relations whose mass curves are
-// known in closed form, and the refusals of inputs it cannot divide.
+// known in closed form, the refusals of inputs it cannot divide, and the
+// storm of every place the program ships at the window's default inputs.
+#include "calculation/formulaselection.h"
+#include "calculation/stormcalculation.h"
+#include "frame/formuladatabase.h"
+#include "frame/formulasession.h"
 #include "frame/pluvixerror.h"
+#include "hydraulics/numberformat.h"
 #include "rainfall/chicagohyetograph.h"
+#include "rainfall/intensitysource.h"
+#include "rainfall/intensitytable.h"
 
 #include <QObject>
+#include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
+#include <iterator>
+#include <memory>
 
 #include <cmath>
 #include <functional>
@@ -24,6 +38,13 @@ private slots:
     void refusals_data();
     void refusals();
     void formulaErrorEndsTheStorm();
+    void initTestCase();
+    void shippedPlaces_data();
+    void shippedPlaces();
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<FormulaSession> m_shipped;
 };
 
 namespace {
@@ -194,6 +215,129 @@ void TestChicagoHyetograph::formulaErrorEndsTheStorm()
         return t;
     };
     QVERIFY_THROWS_EXCEPTION(PluvixError, buildChicagoHyetograph(shortOnly, 120, 5, 0.4));
+}
+
+void TestChicagoHyetograph::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    DatabaseOpenStatus status;
+    QString message;
+    m_shipped = FormulaSession::openEmbedded(m_dir.path(), status, message);
+    QVERIFY2(m_shipped, qPrintable(message));
+}
+
+void TestChicagoHyetograph::shippedPlaces_data()
+{
+    QTest::addColumn<QString>("province");
+    QTest::addColumn<QString>("city");
+    QTest::addColumn<double>("p_years");
+    QTest::addColumn<double>("duration_min");
+    QTest::addColumn<double>("step_min");
+    QTest::addColumn<double>("ratio");
+
+    // Every place at the inputs the design storm window opens with.
+    const FormulaDatabase &db = m_shipped->database();
+    for (const QString &listed : db.provinces()) {
+        const QString province = listed.trimmed();
+        QStringList cities;
+        for (const auto &[id, city] : db.cityIds(province)) {
+            if (!cities.contains(city))
+                cities << city;
+        }
+        for (const QString &city : cities) {
+            QTest::newRow(qPrintable(province + u'-' + city + QStringLiteral(" at the defaults")))
+                << province << city << 5.0 << 120.0 << 5.0 << 0.4;
+        }
+    }
+    // 北京 switches formulas at t = 5; a storm in 1-minute steps crosses that
+    // limit on both sides of the peak.
+    QTest::newRow("北京 P = 3, 1-minute steps") << "北京" << "北京" << 3.0 << 120.0 << 1.0 << 0.4;
+    QTest::newRow("北京 P = 3, 24 h") << "北京" << "北京" << 3.0 << 1440.0 << 10.0 << 0.4;
+    QTest::newRow("北京 T = 5, the short formula") << "北京" << "北京" << 3.0 << 5.0 << 1.0 << 0.4;
+    // Interpolated between the return periods of 广州's formulas.
+    QTest::newRow("广州 分重现期 P = 4") << "广东" << "广州中心城区(分重现期)" << 4.0 << 120.0 << 5.0 << 0.4;
+    QTest::newRow("天津站 P = 5: its table holds T = 120") << "天津" << "天津(天津站查表)" << 5.0 << 120.0 << 5.0 << 0.4;
+}
+
+// A storm from one formula: every step positive, each side of the peak
+// monotonic, the steps adding up to H(T) = i(T)·T of the formula named as its
+// shape, which is the intensity a calculation at (P, T) gives, a station
+// table's value apart. A place that takes no calculation at P says so.
+namespace {
+
+// Durations from a few seconds to a day, where conditions on t change.
+const double kDurations_min[] = {0.1, 1, 3, 5, 10, 30, 60, 120, 180, 360, 1440};
+
+} // namespace
+
+void TestChicagoHyetograph::shippedPlaces()
+{
+    QFETCH(QString, province);
+    QFETCH(QString, city);
+    QFETCH(double, p_years);
+    QFETCH(double, duration_min);
+    QFETCH(double, step_min);
+    QFETCH(double, ratio);
+
+    const FormulaDatabase &db = m_shipped->database();
+    IntensitySource source(db, {}, {province, city, QString()});
+    QString refusal = returnPeriodRefusal(province, city, p_years);
+    refusal.remove(QStringLiteral("出错："));
+    std::optional<Hyetograph> built;
+    try {
+        built = buildChicagoHyetograph(source, p_years, duration_min, step_min, ratio);
+    } catch (const PluvixError &error) {
+        // The place refuses P, or its formula's conditions admit P at no
+        // duration at all.
+        const TFormulaObject *fixed = source.fixedFormula();
+        const bool conditionsRefuseP
+            = fixed && std::none_of(std::begin(kDurations_min), std::end(kDurations_min), [&](double t_min) {
+                  return FormulaConditionsHold(fixed->A_condition, p_years, t_min);
+              });
+        if (conditionsRefuseP) {
+            QVERIFY2(error.message().endsWith(QStringLiteral("不符合公式的适用条件：") + fixed->A_condition),
+                     qPrintable(error.message()));
+        } else {
+            QVERIFY2(!refusal.isEmpty(), qPrintable(error.message()));
+            QVERIFY2(error.message().contains(refusal), qPrintable(error.message()));
+        }
+        return;
+    }
+    QVERIFY2(refusal.isEmpty(), qPrintable(refusal));
+    const Hyetograph &storm = *built;
+    QVERIFY(!storm.formula.isEmpty());
+    QCOMPARE(int(storm.steps.size()), int(std::round(duration_min / step_min)));
+
+    const IntensitySource::DurationFormula formula = source.formulaAt(p_years, duration_min);
+    QCOMPARE(formula.name, storm.formula);
+    const IntensityPoint atT = source.intensity(formula, duration_min);
+    QVERIFY2(atT.q_lsha, qPrintable(atT.reason));
+    const double depthAtT_mm = intensityInUnit(*atT.q_lsha, IntensityUnit::MillimetresPerMinute) * duration_min;
+    const double tolerance_mm = 1e-9 * depthAtT_mm;
+    QVERIFY(std::abs(storm.total_mm - depthAtT_mm) <= tolerance_mm);
+    double sum = 0;
+    for (const HyetographStep &step : storm.steps)
+        sum += step.depth_mm;
+    QVERIFY2(std::abs(sum - depthAtT_mm) <= tolerance_mm,
+             qPrintable(QStringLiteral("%1 != %2").arg(sum, 0, 'g', 17).arg(depthAtT_mm, 0, 'g', 17)));
+
+    const bool tabulated = source.formulas().autoCity && source.formulas().autoCity->calcType == 3;
+    if (!tabulated) {
+        const IntensityPoint calculated = source.intensity(p_years, duration_min);
+        QVERIFY2(calculated.q_lsha, qPrintable(calculated.reason));
+        QCOMPARE(*calculated.q_lsha, *atT.q_lsha);
+    }
+
+    const std::size_t peak = std::size_t(storm.peakStep);
+    for (std::size_t k = 0; k < storm.steps.size(); ++k) {
+        const double depth = storm.steps[k].depth_mm;
+        const QString at = QStringLiteral("step %1: %2 mm").arg(k + 1).arg(depth, 0, 'g', 17);
+        QVERIFY2(depth > 0, qPrintable(at));
+        if (k < peak)
+            QVERIFY2(depth <= storm.steps[k + 1].depth_mm + tolerance_mm, qPrintable(at));
+        if (k > peak)
+            QVERIFY2(depth <= storm.steps[k - 1].depth_mm + tolerance_mm, qPrintable(at));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestChicagoHyetograph)

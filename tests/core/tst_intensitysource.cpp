@@ -39,6 +39,9 @@ private slots:
     void fixtureIntensities_data();
     void fixtureIntensities();
     void unknownFormulaIdRefused();
+    void durationFormula_data();
+    void durationFormula();
+    void durationFormulaNamingT();
     void tableCellsAndUnits();
     void tableRefusesNonPositiveInputs();
     void fixedFormulaSameAsDriver_data();
@@ -161,6 +164,80 @@ void TestIntensitySource::fixtureIntensities()
     } else {
         QVERIFY2(point.q_lsha, qPrintable(point.reason));
         QCOMPARE(*point.q_lsha, q_lsha);
+    }
+}
+
+void TestIntensitySource::durationFormula_data()
+{
+    QTest::addColumn<QString>("city");
+    QTest::addColumn<QString>("formulaId");
+    QTest::addColumn<double>("p_years");
+    QTest::addColumn<double>("duration_min");  // T, where the formula is chosen
+    QTest::addColumn<double>("t_min");         // where it is evaluated
+    QTest::addColumn<double>("q_lsha");        // kNone: no formula at (P, T)
+    QTest::addColumn<QString>("name");         // or part of the message
+
+    QTest::newRow("plain city: its first formula") << "甲城" << "" << 1.0 << 120.0 << 4.0 << 250.0 << "总公式";
+    QTest::newRow("chosen formula: below its lower limit of t")
+        << "乙城" << "11" << 5.0 << 120.0 << 30.0 << 100.0 << "长历时";
+    QTest::newRow("chosen formula: T outside its conditions")
+        << "乙城" << "11" << 5.0 << 30.0 << 30.0 << kNone << "不符合公式的适用条件：T>60|P≤10";
+    QTest::newRow("automatic: the formula of T, at a shorter t")
+        << "乙城" << "" << 5.0 << 120.0 << 30.0 << 100.0 << "长历时";
+    QTest::newRow("automatic: the formula of T, at a longer t")
+        << "乙城" << "" << 20.0 << 60.0 << 100.0 << 10.0 << "短历时";
+    QTest::newRow("automatic: no formula at (P, T)")
+        << "乙城" << "" << 20.0 << 100.0 << 10.0 << kNone << "重现期P=20年、降雨历时t=100分钟没有可用的暴雨强度：没有对应的公式";
+    QTest::newRow("station table: the formula, not the tabulated value")
+        << "丙城" << "" << 5.0 << 10.0 << 10.0 << 100.0 << "总公式";
+    QTest::newRow("interpolated for P") << "丁城" << "" << 3.0 << 10.0 << 5.0 << 300.0 << "插值法公式 P=3";
+    QTest::newRow("automatic: the formula's own P") << "丁城" << "" << 4.0 << 10.0 << 5.0 << 400.0 << "四年";
+    QTest::newRow("P the place refuses") << "平凉" << "" << 4.0 << 120.0 << 5.0 << kNone << "平凉";
+}
+
+// The formula fixed for a storm of duration T, evaluated at other durations
+// whatever its conditions on t.
+void TestIntensitySource::durationFormula()
+{
+    QFETCH(QString, city);
+    QFETCH(QString, formulaId);
+    QFETCH(double, p_years);
+    QFETCH(double, duration_min);
+    QFETCH(double, t_min);
+    QFETCH(double, q_lsha);
+    QFETCH(QString, name);
+
+    const QString province = city == QStringLiteral("平凉") ? QStringLiteral("甘肃") : kProvince;
+    IntensitySource source(*m_fixture, {}, {province, city, formulaId});
+    if (q_lsha == kNone) {
+        try {
+            source.formulaAt(p_years, duration_min);
+            QFAIL("a formula where none applies");
+        } catch (const PluvixError &error) {
+            QVERIFY2(error.message().contains(name), qPrintable(error.message()));
+        }
+        return;
+    }
+    const IntensitySource::DurationFormula formula = source.formulaAt(p_years, duration_min);
+    QVERIFY2(formula.name.contains(name), qPrintable(formula.name));
+    const IntensityPoint point = source.intensity(formula, t_min);
+    QVERIFY2(point.q_lsha, qPrintable(point.reason));
+    QCOMPARE(*point.q_lsha, q_lsha);
+}
+
+// A formula whose parameters name t goes through the driver at each t: the
+// same numbers as the formula chosen by its id.
+void TestIntensitySource::durationFormulaNamingT()
+{
+    IntensitySource automatic(*m_fixture, {}, {kProvince, QStringLiteral("庚城"), QString()});
+    IntensitySource chosen(*m_fixture, {}, {kProvince, QStringLiteral("庚城"), QStringLiteral("62")});
+    const IntensitySource::DurationFormula formula = automatic.formulaAt(2, 120);
+    for (const double t_min : {0.5, 5.0, 30.0, 120.0}) {
+        const IntensityPoint expected = chosen.intensity(2, t_min);
+        const IntensityPoint actual = automatic.intensity(formula, t_min);
+        QVERIFY2(expected.q_lsha, qPrintable(expected.reason));
+        QVERIFY2(actual.q_lsha, qPrintable(actual.reason));
+        QCOMPARE(*actual.q_lsha, *expected.q_lsha);
     }
 }
 

@@ -20,6 +20,8 @@ private slots:
     void swmmSeriesReadsBack();
     void swmmRefusesPartMinutes();
     void hyetographCsvLines();
+    void csvTitles_data();
+    void csvTitles();
     void savedWithByteOrderMark();
     void saveFailureReported();
 };
@@ -148,7 +150,13 @@ void TestRainfallExport::swmmSeriesReadsBack()
 
     bool sectionSeen = false;
     const QString text = hyetographSwmmTimeSeries(storm, name);
-    QVERIFY(text.contains(QStringLiteral(";Rain gage: format INTENSITY, interval %1, units MM\n").arg(interval)));
+    // The numbers are mm/h only to a model with metric flow units; a CFS
+    // model reads them as in/h, and the comment says so.
+    QVERIFY(text.contains(QStringLiteral(";Rain gage: format INTENSITY, interval %1, source TIMESERIES; read as mm/h "
+                                         "only in a model with metric flow units (LPS, CMS, MLD); with CFS, GPM or "
+                                         "MGD SWMM reads the values as in/h\n")
+                                  .arg(interval)));
+    QVERIFY(!text.contains(QStringLiteral("units MM")));
     const QList<SeriesLine> lines = parseSeries(text, sectionSeen);
     QVERIFY(sectionSeen);
     QCOMPARE(lines.size(), 4);
@@ -172,6 +180,40 @@ void TestRainfallExport::hyetographCsvLines()
     QCOMPARE(lines.at(3), QStringLiteral("1,0,5,1.0000,12.000,0.2000,33.333,"));
     QCOMPARE(lines.at(4), QStringLiteral("2,5,10,7.5000,90.000,1.5000,250.000,峰值"));
     QCOMPARE(lines.at(6), QStringLiteral("合计,,,11.0000"));
+}
+
+void TestRainfallExport::csvTitles_data()
+{
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QString>("formula");  // of the storm
+    QTest::addColumn<QString>("tableTitle");
+    QTest::addColumn<QString>("stormTitle");
+
+    QTest::newRow("plain") << "某省-甲城 公式一" << "" << "暴雨强度查算表,某省-甲城 公式一" << "芝加哥雨型,某省-甲城 公式一";
+    QTest::newRow("a comma, quoted") << "某省-甲城 P=2,5年" << ""
+                                     << "暴雨强度查算表,\"某省-甲城 P=2,5年\"" << "芝加哥雨型,\"某省-甲城 P=2,5年\"";
+    QTest::newRow("a quote, doubled") << "某省-\"甲\"城" << "" << "暴雨强度查算表,\"某省-\"\"甲\"\"城\""
+                                      << "芝加哥雨型,\"某省-\"\"甲\"\"城\"";
+    QTest::newRow("a line break, quoted") << "某省-甲城\n注" << "" << "暴雨强度查算表,\"某省-甲城\n注\""
+                                          << "芝加哥雨型,\"某省-甲城\n注\"";
+    QTest::newRow("storm formula named") << "某省-甲城 [按P-t自动选择]" << "短历时,t≤5"
+                                         << "暴雨强度查算表,某省-甲城 [按P-t自动选择]"
+                                         << "芝加哥雨型,某省-甲城 [按P-t自动选择],雨型公式,\"短历时,t≤5\"";
+}
+
+// A title holding a separator, a quote or a line break stays one field.
+void TestRainfallExport::csvTitles()
+{
+    QFETCH(QString, description);
+    QFETCH(QString, formula);
+    QFETCH(QString, tableTitle);
+    QFETCH(QString, stormTitle);
+    IntensityTable table = smallTable();
+    table.description = description;
+    QVERIFY(intensityTableCsv(table, IntensityUnit::LitresPerSecondHectare).startsWith(tableTitle + QStringLiteral("\r\n")));
+    Hyetograph storm = smallStorm();
+    storm.formula = formula;
+    QVERIFY(hyetographCsv(storm, description).startsWith(stormTitle + QStringLiteral("\r\n")));
 }
 
 void TestRainfallExport::savedWithByteOrderMark()

@@ -25,6 +25,8 @@
 #include <QValueAxis>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 const QColor kBarColour(0x4a, 0x7e, 0xbb);
@@ -109,15 +111,22 @@ void TFormDesignStorm::buildControls()
     const auto addButton = [&](const QString &name, const QString &text) {
         return addRowButton(buttons, name, text, this);
     };
-    connect(addButton(QStringLiteral("btn_CopyTable"), QStringLiteral("复制表格")), &QPushButton::clicked, this,
-            [this] { QApplication::clipboard()->setText(tableText()); });
-    connect(addButton(QStringLiteral("btn_SaveCsv"), QStringLiteral("保存CSV...")), &QPushButton::clicked, this,
-            &TFormDesignStorm::btn_SaveCsvClick);
-    connect(addButton(QStringLiteral("btn_CopySwmm"), QStringLiteral("复制SWMM时间序列")), &QPushButton::clicked, this,
-            [this] { QApplication::clipboard()->setText(swmmText()); });
-    connect(addButton(QStringLiteral("btn_SaveSwmm"), QStringLiteral("保存SWMM时间序列...")), &QPushButton::clicked,
-            this, &TFormDesignStorm::btn_SaveSwmmClick);
+    // Without a storm the clipboard keeps what it holds.
+    const auto copy = [](const QString &text) {
+        if (!text.isEmpty())
+            QApplication::clipboard()->setText(text);
+    };
+    m_stormButtons << addButton(QStringLiteral("btn_CopyTable"), QStringLiteral("复制表格"));
+    connect(m_stormButtons.last(), &QPushButton::clicked, this, [this, copy] { copy(tableText()); });
+    m_stormButtons << addButton(QStringLiteral("btn_SaveCsv"), QStringLiteral("保存CSV..."));
+    connect(m_stormButtons.last(), &QPushButton::clicked, this, &TFormDesignStorm::btn_SaveCsvClick);
+    m_stormButtons << addButton(QStringLiteral("btn_CopySwmm"), QStringLiteral("复制SWMM时间序列"));
+    connect(m_stormButtons.last(), &QPushButton::clicked, this, [this, copy] { copy(swmmText()); });
+    m_stormButtons << addButton(QStringLiteral("btn_SaveSwmm"), QStringLiteral("保存SWMM时间序列..."));
+    connect(m_stormButtons.last(), &QPushButton::clicked, this, &TFormDesignStorm::btn_SaveSwmmClick);
     addChartPictureButtons(buttons, m_chartView, QStringLiteral("设计暴雨雨型"), this);
+    for (const char *name : {"btn_SavePng", "btn_SaveSvg"})
+        m_stormButtons << findChild<QPushButton *>(QLatin1String(name));
     buttons->addStretch();
 
     auto *layout = new QVBoxLayout(this);
@@ -132,12 +141,11 @@ void TFormDesignStorm::setContext(const RainfallContext &context)
 {
     m_context = context;
     m_source.reset();
-    QString message;
-    m_source = openContextSource(m_context, message);
-    lbl_Source->setText(m_source ? m_source->description() : QString());
+    m_sourceMessage.clear();
+    m_source = openContextSource(m_context, m_sourceMessage);
+    if (!m_source && m_sourceMessage.isEmpty())
+        m_sourceMessage = QStringLiteral("没有选定城市的暴雨强度公式");
     recalculate();
-    if (!message.isEmpty())
-        lbl_Summary->setText(message);
 }
 
 QString TFormDesignStorm::description() const
@@ -153,15 +161,28 @@ void TFormDesignStorm::recalculate()
     const std::optional<double> duration = numberFromEdit(edt_Duration->text());
     const std::optional<double> step = numberFromEdit(edt_Step->text());
     const std::optional<double> ratio = numberFromEdit(edt_PeakRatio->text());
-    if (!p || !duration || !step || !ratio) {
+    if (!m_source) {
+        lbl_Summary->setText(m_sourceMessage);
+    } else if (!p || !duration || !step || !ratio) {
         lbl_Summary->setText(QStringLiteral("出错：输入数值有误，请检查！"));
-    } else if (m_source) {
+    } else {
         try {
             m_storm = buildChicagoHyetograph(*m_source, *p, *duration, *step, *ratio);
         } catch (const PluvixError &error) {
             lbl_Summary->setText(QStringLiteral("出错：") + error.message());
         }
     }
+    // The place and the one formula the storm is shaped from.
+    QString source = description();
+    if (m_storm && !m_storm->formula.isEmpty()) {
+        const IntensityChoice &choice = m_source->choice();
+        source = choice.province + QLatin1Char('-') + choice.city
+                 + (m_source->isAutomatic() ? QStringLiteral(" [按P-t自动选择]") : QString())
+                 + QStringLiteral("　　雨型公式：") + m_storm->formula;
+    }
+    lbl_Source->setText(source);
+    for (QPushButton *button : std::as_const(m_stormButtons))
+        button->setEnabled(m_storm.has_value());
     if (m_storm) {
         const HyetographStep &peak = m_storm->steps.at(std::size_t(m_storm->peakStep));
         lbl_Summary->setStyleSheet(QString());
@@ -256,6 +277,7 @@ QString TFormDesignStorm::swmmText() const
     try {
         return hyetographSwmmTimeSeries(*m_storm, defaultSwmmSeriesName(*m_storm));
     } catch (const PluvixError &error) {
+        lbl_Summary->setStyleSheet(QStringLiteral("color: #c00000;"));
         lbl_Summary->setText(QStringLiteral("出错：") + error.message());
         return {};
     }

@@ -3,6 +3,7 @@
 #include "rainfall/chicagohyetograph.h"
 #include "rainfall/rainfallchoice.h"
 
+#include <QList>
 #include <QWidget>
 #include <memory>
 #include <optional>
@@ -11,6 +12,7 @@ class QChart;
 class QChartView;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QTableWidget;
 
 // "设计暴雨雨型": the Chicago design storm of the main window's formula for
@@ -46,6 +48,7 @@ private:
     RainfallContext m_context;
     std::unique_ptr<IntensitySource> m_source;
     std::optional<Hyetograph> m_storm;
+    QString m_sourceMessage;  // why there is no source
 
     QLineEdit *edt_ReturnPeriod = nullptr;
     QLineEdit *edt_Duration = nullptr;
@@ -55,4 +58,5 @@ private:
     QLabel *lbl_Summary = nullptr;
     QChartView *m_chartView = nullptr;
     QTableWidget *m_tableWidget = nullptr;
+    QList<QPushButton *> m_stormButtons;  // copy and save: usable with a storm only
 };

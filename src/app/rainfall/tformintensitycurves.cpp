@@ -126,10 +126,10 @@ void TFormIntensityCurves::buildControls()
     const auto addButton = [&](const QString &name, const QString &text) {
         return addRowButton(buttons, name, text, this);
     };
-    connect(addButton(QStringLiteral("btn_CopyTable"), QStringLiteral("复制表格")), &QPushButton::clicked, this,
-            &TFormIntensityCurves::btn_CopyTableClick);
-    connect(addButton(QStringLiteral("btn_SaveCsv"), QStringLiteral("保存CSV...")), &QPushButton::clicked, this,
-            &TFormIntensityCurves::btn_SaveCsvClick);
+    btn_CopyTable = addButton(QStringLiteral("btn_CopyTable"), QStringLiteral("复制表格"));
+    connect(btn_CopyTable, &QPushButton::clicked, this, &TFormIntensityCurves::btn_CopyTableClick);
+    btn_SaveCsv = addButton(QStringLiteral("btn_SaveCsv"), QStringLiteral("保存CSV..."));
+    connect(btn_SaveCsv, &QPushButton::clicked, this, &TFormIntensityCurves::btn_SaveCsvClick);
     addChartPictureButtons(buttons, m_chartView, QStringLiteral("暴雨强度曲线"), this);
     buttons->addStretch();
 
@@ -142,19 +142,19 @@ void TFormIntensityCurves::buildControls()
 
     for (QLineEdit *edit : {edt_ReturnPeriods, edt_CompareP, edt_TFrom, edt_TTo})
         connect(edit, &QLineEdit::textEdited, this, &TFormIntensityCurves::rebuild);
-    connect(rb_ByReturnPeriod, &QRadioButton::toggled, this, &TFormIntensityCurves::rebuildCurves);
+    connect(rb_ByReturnPeriod, &QRadioButton::toggled, this, &TFormIntensityCurves::rebuild);
     connect(cbb_Unit, &QComboBox::currentIndexChanged, this, &TFormIntensityCurves::rebuild);
-    connect(chk_LogAxis, &QCheckBox::toggled, this, &TFormIntensityCurves::rebuildCurves);
+    connect(chk_LogAxis, &QCheckBox::toggled, this, &TFormIntensityCurves::rebuild);
 }
 
 void TFormIntensityCurves::setContext(const RainfallContext &context)
 {
     m_context = context;
     m_source.reset();
-    QString message;
-    m_source = openContextSource(m_context, message);
-    if (!message.isEmpty())
-        showMessage(message);
+    m_sourceMessage.clear();
+    m_source = openContextSource(m_context, m_sourceMessage);
+    if (!m_source && m_sourceMessage.isEmpty())
+        m_sourceMessage = QStringLiteral("没有选定城市的暴雨强度公式");
     lbl_Source->setText(m_source ? m_source->description() : QString());
     rebuild();
 }
@@ -169,10 +169,65 @@ void TFormIntensityCurves::showMessage(const QString &text)
     lbl_Message->setText(text);
 }
 
+// An input error or a place without formulas leaves the chart and the table
+// empty, with the reason below them, so that nothing of earlier inputs is
+// left to read, copy or save.
 void TFormIntensityCurves::rebuild()
 {
-    rebuildTable();
-    rebuildCurves();
+    m_table.reset();
+    clearTable();
+    const QString failure = m_source ? inputError() : m_sourceMessage;
+    if (!failure.isEmpty()) {
+        showMessage(failure);
+        showChart(emptyChart());
+    } else {
+        showMessage(QString());
+        rebuildTable();
+        rebuildCurves();
+    }
+    const bool haveTable = m_table.has_value();
+    btn_CopyTable->setEnabled(haveTable);
+    btn_SaveCsv->setEnabled(haveTable);
+}
+
+// The first input the window cannot use, as its message; empty when all are
+// usable.
+QString TFormIntensityCurves::inputError() const
+{
+    const std::optional<QList<double>> periods = numbersFromEdit(edt_ReturnPeriods->text());
+    if (!periods || std::any_of(periods->begin(), periods->end(), [](double p) { return !(p > 0); }))
+        return QStringLiteral("出错：[重现期P]数值有误，请检查！");
+    if (!sampleDurations())
+        return QStringLiteral("出错：[历时t]数值有误，请检查！");
+    if (rb_CompareFormulas->isChecked()) {
+        const std::optional<double> p = numberFromEdit(edt_CompareP->text());
+        if (!p || *p <= 0)
+            return QStringLiteral("出错：[对比重现期P]数值有误，请检查！");
+    }
+    return {};
+}
+
+QChart *TFormIntensityCurves::emptyChart() const
+{
+    auto *chart = new QChart;
+    chart->setTitle(rb_CompareFormulas->isChecked() ? QStringLiteral("本市各公式暴雨强度曲线")
+                                                    : QStringLiteral("暴雨强度曲线"));
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    return chart;
+}
+
+void TFormIntensityCurves::showChart(QChart *chart)
+{
+    QChart *old = m_chartView->chart();
+    m_chartView->setChart(chart);
+    delete old;
+}
+
+void TFormIntensityCurves::clearTable()
+{
+    m_tableWidget->clear();
+    m_tableWidget->setRowCount(0);
+    m_tableWidget->setColumnCount(0);
 }
 
 // Durations from the range's start to its end, evenly on the axis drawn
@@ -194,10 +249,7 @@ std::optional<QList<double>> TFormIntensityCurves::sampleDurations() const
 void TFormIntensityCurves::rebuildCurves()
 {
     m_logAxes = chk_LogAxis->isChecked();
-    auto *chart = new QChart;
-    chart->setTitle(rb_CompareFormulas->isChecked() ? QStringLiteral("本市各公式暴雨强度曲线")
-                                                    : QStringLiteral("暴雨强度曲线"));
-    chart->legend()->setAlignment(Qt::AlignBottom);
+    QChart *chart = emptyChart();
     chart->legend()->setShowToolTips(true);  // long formula titles are cut
     const std::optional<QList<double>> durations = sampleDurations();
     if (!durations) {
@@ -213,9 +265,7 @@ void TFormIntensityCurves::rebuildCurves()
         }
     }
     attachAxes(chart);
-    QChart *old = m_chartView->chart();
-    m_chartView->setChart(chart);
-    delete old;
+    showChart(chart);
 }
 
 void TFormIntensityCurves::addReturnPeriodCurves(QChart *chart, const QList<double> &durations_min)
@@ -346,13 +396,6 @@ void TFormIntensityCurves::attachAxes(QChart *chart)
 
 void TFormIntensityCurves::rebuildTable()
 {
-    showMessage(QString());
-    m_table.reset();
-    m_tableWidget->clear();
-    m_tableWidget->setRowCount(0);
-    m_tableWidget->setColumnCount(0);
-    if (!m_source)
-        return;
     const std::optional<QList<double>> periods = numbersFromEdit(edt_ReturnPeriods->text());
     if (!periods) {
         showMessage(QStringLiteral("出错：[重现期P]数值有误，请检查！"));
@@ -402,9 +445,11 @@ QString TFormIntensityCurves::tableText() const
     return m_table ? intensityTableTabText(*m_table, unit()) : QString();
 }
 
+// Without a table the clipboard keeps what it holds.
 void TFormIntensityCurves::btn_CopyTableClick()
 {
-    QApplication::clipboard()->setText(tableText());
+    if (m_table)
+        QApplication::clipboard()->setText(tableText());
 }
 
 void TFormIntensityCurves::btn_SaveCsvClick()

@@ -14,6 +14,7 @@ class QComboBox;
 class QLabel;
 class QLineSeries;
 class QLineEdit;
+class QPushButton;
 class QRadioButton;
 class QTableWidget;
 
@@ -50,12 +51,17 @@ private:
     std::optional<QList<double>> sampleDurations() const;
     IntensityUnit unit() const;
     void showMessage(const QString &text);
+    QString inputError() const;
+    QChart *emptyChart() const;
+    void showChart(QChart *chart);
+    void clearTable();
 
     void btn_CopyTableClick();
     void btn_SaveCsvClick();
 
     RainfallContext m_context;
     std::unique_ptr<IntensitySource> m_source;  // the main window's formula
+    QString m_sourceMessage;                    // why there is no source
     std::optional<IntensityTable> m_table;
     bool m_logAxes = false;
 
@@ -69,6 +75,8 @@ private:
     QCheckBox *chk_LogAxis = nullptr;
     QLabel *lbl_Source = nullptr;
     QLabel *lbl_Message = nullptr;
+    QPushButton *btn_CopyTable = nullptr;
+    QPushButton *btn_SaveCsv = nullptr;
     QChartView *m_chartView = nullptr;
     QTableWidget *m_tableWidget = nullptr;
 };

@@ -34,6 +34,14 @@ int stepCount(double duration_min, double step_min)
     return int(steps);
 }
 
+int checkedStepCount(double duration_min, double step_min, double peakRatio)
+{
+    const int count = stepCount(duration_min, step_min);
+    if (!(peakRatio > 0 && peakRatio < 1))
+        throw PluvixError(QStringLiteral("雨峰位置系数r必须大于0且小于1"));
+    return count;
+}
+
 // Depth from the start of the storm to time tau (mass curve).
 class MassCurve
 {
@@ -97,9 +105,7 @@ int peakStepOf(const std::vector<HyetographStep> &steps, double peak_min)
 Hyetograph buildChicagoHyetograph(const std::function<double(double)> &depth_mm, double duration_min,
                                   double step_min, double peakRatio)
 {
-    const int count = stepCount(duration_min, step_min);
-    if (!(peakRatio > 0 && peakRatio < 1))
-        throw PluvixError(QStringLiteral("雨峰位置系数r必须大于0且小于1"));
+    const int count = checkedStepCount(duration_min, step_min, peakRatio);
 
     const MassCurve mass(depth_mm, duration_min, peakRatio);
     Hyetograph storm;
@@ -132,8 +138,10 @@ Hyetograph buildChicagoHyetograph(IntensitySource &source, double returnPeriod_y
 {
     if (!(std::isfinite(returnPeriod_years) && returnPeriod_years > 0))
         throw PluvixError(QStringLiteral("重现期必须大于0"));
+    checkedStepCount(duration_min, step_min, peakRatio);  // before any formula is looked for
+    const IntensitySource::DurationFormula formula = source.formulaAt(returnPeriod_years, duration_min);
     const auto depth_mm = [&](double t_min) {
-        const IntensityPoint point = source.intensity(returnPeriod_years, t_min);
+        const IntensityPoint point = source.intensity(formula, t_min);
         if (!point.q_lsha) {
             throw PluvixError(QStringLiteral("重现期P=%1年、降雨历时t=%2分钟没有可用的暴雨强度：%3")
                                       .arg(formatG(returnPeriod_years), formatG(RoundToDecimals(t_min, 3)), point.reason));
@@ -142,5 +150,6 @@ Hyetograph buildChicagoHyetograph(IntensitySource &source, double returnPeriod_y
     };
     Hyetograph storm = buildChicagoHyetograph(depth_mm, duration_min, step_min, peakRatio);
     storm.returnPeriod_years = returnPeriod_years;
+    storm.formula = formula.name;
     return storm;
 }

@@ -27,6 +27,7 @@ struct Hyetograph
     std::vector<HyetographStep> steps;
     double total_mm = 0;          // H(T), which the step depths add up to
     int peakStep = -1;            // index of the step that holds the peak
+    QString formula;              // the formula that shaped the storm, when built from a source
 };
 
 // The Chicago design storm (Keifer & Chu, 1957) on the depth–duration
@@ -45,9 +46,13 @@ struct Hyetograph
 Hyetograph buildChicagoHyetograph(const std::function<double(double t_min)> &depth_mm, double duration_min,
                                   double step_min, double peakRatio);
 
-// The same on the intensities of a source at return period P (years).
-// A duration without a formula ends it with PluvixError naming P, t and the
-// reason.
+// The same on one formula of a source: the one the source uses at return
+// period P (years) and the storm's duration T (IntensitySource::formulaAt),
+// evaluated at every sub-duration down to the peak, below the lower limit of
+// its conditions on t too, as the Chicago method integrates one
+// intensity–duration curve. Ends with PluvixError naming P, t and the
+// reason when no formula gives q at (P, T) or the formula has no value at a
+// sub-duration.
 Hyetograph buildChicagoHyetograph(IntensitySource &source, double returnPeriod_years, double duration_min,
                                   double step_min, double peakRatio);
 

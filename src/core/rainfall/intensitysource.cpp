@@ -237,12 +237,25 @@ const IntensitySource::PreparedFormula *IntensitySource::preparedFor(double p_ye
     if (m_prepared && m_prepared->p_years == p_years)
         return &*m_prepared;
 
+    std::optional<PreparedFormula> prepared = prepareFormula(*m_fixedFormula, p_years);
+    if (!prepared) {
+        m_preparable = false;
+        m_prepared.reset();
+        return nullptr;
+    }
+    m_prepared = std::move(prepared);
+    return &*m_prepared;
+}
+
+std::optional<IntensitySource::PreparedFormula> IntensitySource::prepareFormula(const TFormulaObject &original,
+                                                                                double p_years) const
+{
     PreparedFormula prepared;
     prepared.p_years = p_years;
     prepared.failure = withoutErrorPrefix(returnPeriodRefusal(m_choice.province, m_choice.city, p_years));
     if (prepared.failure.isEmpty()) {
         TAllData data = pointRecord(p_years, 0);
-        TFormulaObject formula = *m_fixedFormula;
+        TFormulaObject formula = original;
         TFormulaObject scratch;
         CalculationState state(data, scratch,
                                ReportContext{kIntensityOnlyType, &m_database, &m_noPipes, fixedTextWidth});
@@ -260,16 +273,12 @@ const IntensitySource::PreparedFormula *IntensitySource::preparedFor(double p_ye
         // Interval parameters that name T take t's value: the text then
         // changes with t and every point goes through the driver.
         const bool reduced = reductionFailed || state.curFormula == &scratch;
-        if (reduced && parametersNameDuration(formula)) {
-            m_preparable = false;
-            m_prepared.reset();
-            return nullptr;
-        }
+        if (reduced && parametersNameDuration(formula))
+            return std::nullopt;
         if (!reductionFailed)
             prepared = prepareEvaluated(*state.curFormula, p_years);
     }
-    m_prepared = std::move(prepared);
-    return &*m_prepared;
+    return prepared;
 }
 
 // The calculation text the driver builds for the formula just before it
@@ -317,14 +326,25 @@ IntensityPoint IntensitySource::evaluatePrepared(const PreparedFormula &prepared
 
 IntensityPoint IntensitySource::driverIntensity(double p_years, double t_min, CalculationResult *resultOut)
 {
+    return driverIntensity(!m_automatic, m_fixedItem, p_years, t_min, resultOut);
+}
+
+IntensityPoint IntensitySource::itemIntensity(int item, double p_years, double t_min)
+{
+    return driverIntensity(true, item, p_years, t_min, nullptr);
+}
+
+IntensityPoint IntensitySource::driverIntensity(bool mainFormulaOnly, int item, double p_years, double t_min,
+                                                CalculationResult *resultOut)
+{
     IntensityPoint point;
     CalculationInputs inputs;
     inputs.calcType = kIntensityOnlyType;
     inputs.EditStormTime = QStringLiteral("1");  // t1, read but not used by this type
     inputs.province = m_choice.province;
     inputs.city = m_choice.city;
-    inputs.mainFormulaOnly = !m_automatic;
-    inputs.selectedFormulaItem = m_fixedItem;
+    inputs.mainFormulaOnly = mainFormulaOnly;
+    inputs.selectedFormulaItem = item;
 
     TAllData data = pointRecord(p_years, t_min);
     CalculationResult scratch;
@@ -345,4 +365,78 @@ IntensityPoint IntensitySource::driverIntensity(double p_years, double t_min, Ca
         break;
     }
     return point;
+}
+
+namespace {
+
+PluvixError noIntensityAt(double p_years, double t_min, const QString &reason)
+{
+    return PluvixError(QStringLiteral("重现期P=%1年、降雨历时t=%2分钟没有可用的暴雨强度：%3")
+                               .arg(formatG(p_years), formatG(RoundToDecimals(t_min, 3)), reason));
+}
+
+} // namespace
+
+// The formula is the one a calculation at (P, T) evaluates: the chosen one
+// where its conditions admit P and T; for an automatic city the first whose
+// conditions hold, or the one interpolated for P. A station table's value is
+// no formula: its city's storm takes the formula the rule uses where the
+// table holds nothing.
+IntensitySource::DurationFormula IntensitySource::formulaAt(double p_years, double duration_min)
+{
+    DurationFormula chosen;
+    if (!m_automatic) {
+        const IntensityPoint atT = intensity(p_years, duration_min);
+        if (!atT.q_lsha)
+            throw noIntensityAt(p_years, duration_min, atT.reason);
+        if (m_fixedItem < 0)
+            throw noIntensityAt(p_years, duration_min, QStringLiteral("没有可用的公式"));
+        chosen = durationFormulaOf(*m_fixedFormula, p_years);
+    } else {
+        CalculationResult result;
+        const IntensityPoint atT = driverIntensity(p_years, duration_min, &result);
+        if (!atT.q_lsha)
+            throw noIntensityAt(p_years, duration_min, atT.reason);
+        const std::optional<int> holding = firstHoldingFormula(p_years, duration_min);
+        if (!holding)
+            throw noIntensityAt(p_years, duration_min, QStringLiteral("公式的适用条件无法读取"));
+        if (*holding >= 0) {
+            chosen = durationFormulaOf(*m_formulas.entries[std::size_t(*holding)], p_years);
+        } else if (result.formula) {
+            // Interpolated for P: its parameters are numbers.
+            auto prepared = std::make_shared<PreparedFormula>(prepareEvaluated(*result.formula, p_years));
+            chosen.p_years = p_years;
+            chosen.name = QStringLiteral("插值法公式 P=%1").arg(formatG(p_years));
+            chosen.prepared = std::move(prepared);
+        } else {
+            throw noIntensityAt(p_years, duration_min, QStringLiteral("查表所得的暴雨强度不是公式，且没有适用的公式"));
+        }
+    }
+    const IntensityPoint check = intensity(chosen, duration_min);
+    if (!check.q_lsha)
+        throw noIntensityAt(p_years, duration_min, check.reason);
+    return chosen;
+}
+
+IntensitySource::DurationFormula IntensitySource::durationFormulaOf(const TFormulaObject &formula, double p_years)
+{
+    DurationFormula chosen;
+    chosen.p_years = p_years;
+    const int item = boxItemOf(m_formulas, &formula);
+    chosen.name = item >= 0 ? m_formulas.boxItems[std::size_t(item)].text : formula.A_title;
+    if (std::optional<PreparedFormula> prepared = prepareFormula(formula, p_years)) {
+        chosen.prepared = std::make_shared<PreparedFormula>(std::move(*prepared));
+        return chosen;
+    }
+    if (item < 0)
+        throw PluvixError(QStringLiteral("公式%1不在本市的公式列表中").arg(formula.A_title));
+    chosen.drivenItem = item;
+    return chosen;
+}
+
+IntensityPoint IntensitySource::intensity(const DurationFormula &formula, double t_min)
+{
+    if (formula.prepared)
+        return evaluatePrepared(*formula.prepared, t_min);
+    return itemIntensity(formula.drivenItem, formula.p_years, t_min);
 }

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <utility>
@@ -54,6 +55,8 @@ struct IntensityChoice
 // whose interval parameters name t, keep the driver at every point.
 class IntensitySource
 {
+    struct PreparedFormula;
+
 public:
     // Throws PluvixError for an unknown formula id or an unreadable user
     // formula line of the city.
@@ -71,6 +74,23 @@ public:
     // "广东-深圳西部 [按P-t自动选择]" or "广东-深圳西部 公式一 总公式".
     QString description() const;
     const CityFormulaList &formulas() const { return m_formulas; }
+
+    // The one formula that gives q at return period P and duration T (the
+    // city's rule there, or the formula chosen), kept for other durations
+    // whatever its conditions on t: a design storm of duration T takes its
+    // whole shape from it.
+    struct DurationFormula
+    {
+        double p_years = 0;
+        QString name;  // the formula as the formula box shows it
+        std::shared_ptr<const PreparedFormula> prepared;
+        int drivenItem = -1;  // else this box item, through the driver at each t
+    };
+    // Throws PluvixError naming P, T and the reason when no formula gives q
+    // at (P, T).
+    DurationFormula formulaAt(double p_years, double duration_min);
+    // q of that formula at t (min), with no condition on t.
+    IntensityPoint intensity(const DurationFormula &formula, double t_min);
 
 private:
     // The fixed formula made ready for one P: its calculation text with P put
@@ -90,6 +110,9 @@ private:
     // The fixed formula prepared for P; null when points must go through the
     // driver (see the definition).
     const PreparedFormula *preparedFor(double p_years);
+    // A formula of the city made ready for P the driver's way; empty when its
+    // interval parameters name t, so that each t needs the driver.
+    std::optional<PreparedFormula> prepareFormula(const TFormulaObject &formula, double p_years) const;
     // A formula as the driver evaluates it, made ready for P.
     PreparedFormula prepareEvaluated(TFormulaObject formula, double p_years) const;
     IntensityPoint evaluatePrepared(const PreparedFormula &prepared, double t_min) const;
@@ -99,6 +122,13 @@ private:
     // driver then reports it).
     std::optional<int> firstHoldingFormula(double p_years, double t_min);
     IntensityPoint driverIntensity(double p_years, double t_min, CalculationResult *result = nullptr);
+    // The driver with the formula of one box item, whatever the city's rule.
+    IntensityPoint itemIntensity(int item, double p_years, double t_min);
+    IntensityPoint driverIntensity(bool mainFormulaOnly, int item, double p_years, double t_min,
+                                   CalculationResult *result);
+    // The formula prepared for P, or the box item to compute through the
+    // driver when it cannot be prepared; throws when neither exists.
+    DurationFormula durationFormulaOf(const TFormulaObject &formula, double p_years);
 
     const FormulaDatabase &m_database;
     IntensityChoice m_choice;

@@ -104,7 +104,10 @@ QString intensityTableCsv(const IntensityTable &table, IntensityUnit unit)
 
 QString hyetographCsv(const Hyetograph &storm, const QString &description)
 {
-    QString text = csvLine({QStringLiteral("芝加哥雨型"), description});
+    QStringList title{QStringLiteral("芝加哥雨型"), description};
+    if (!storm.formula.isEmpty())
+        title << QStringLiteral("雨型公式") << storm.formula;
+    QString text = csvLine(title);
     text += csvLine({QStringLiteral("重现期P(年)"), formatG(storm.returnPeriod_years), QStringLiteral("总历时T(分钟)"),
                      formatG(storm.duration_min), QStringLiteral("时间步长(分钟)"), formatG(storm.step_min),
                      QStringLiteral("雨峰位置系数r"), formatG(storm.peakRatio)});
@@ -138,8 +141,12 @@ QString hyetographSwmmTimeSeries(const Hyetograph &storm, const QString &seriesN
                            "mean intensity of each step in mm/h\n")
                     .arg(formatG(storm.returnPeriod_years), formatG(storm.duration_min), formatG(storm.step_min),
                          formatG(storm.peakRatio), FormatDecimals(storm.total_mm, 3));
-    // What the rain gage that reads the series must say.
-    text += QStringLiteral(";Rain gage: format INTENSITY, interval %1, units MM\n").arg(hoursMinutes(storm.step_min));
+    // A gage on a time series reads it in the model's unit system, which the
+    // flow units choose: mm/h only with metric flow units.
+    text += QStringLiteral(";Rain gage: format INTENSITY, interval %1, source TIMESERIES; read as mm/h only in a "
+                           "model with metric flow units (LPS, CMS, MLD); with CFS, GPM or MGD SWMM reads the "
+                           "values as in/h\n")
+                    .arg(hoursMinutes(storm.step_min));
     const QString noDate = QString(11, QLatin1Char(' '));
     for (const HyetographStep &step : storm.steps) {
         text += name + QLatin1Char(' ') + noDate + hoursMinutes(step.start_min).leftJustified(10) + QLatin1Char(' ')

@@ -17,15 +17,18 @@ QString intensityTableTabText(const IntensityTable &table, IntensityUnit unit);
 // distinct reason of the empty cells.
 QString intensityTableCsv(const IntensityTable &table, IntensityUnit unit);
 
-// CSV of the steps (CR LF): number, start and end minute, depth (mm), mean
-// intensity in mm/h, mm/min and L/(s·ha), the peak step marked, then the
-// total depth.
+// CSV of the steps (CR LF): a title with the place and, for a storm built
+// from a source, the formula that shaped it; number, start and end minute,
+// depth (mm), mean intensity in mm/h, mm/min and L/(s·ha), the peak step
+// marked, then the total depth.
 QString hyetographCsv(const Hyetograph &storm, const QString &description);
 
 // The storm as an EPA SWMM 5 time series: the "[TIMESERIES]" section with
 // date-less times "H:MM" from the storm's start and the mean intensity of
 // each step in mm/h at the step's start, closed by 0 at the storm's end;
-// comment lines say the storm and the rain gage settings that read it.
+// comment lines say the storm and the rain gage settings that read it (a
+// gage reads a time series in the model's units: mm/h only when the flow
+// units are metric).
 // Times must be whole minutes: otherwise throws PluvixError.
 QString hyetographSwmmTimeSeries(const Hyetograph &storm, const QString &seriesName);
 // A series name SWMM accepts (no blanks): "Chicago_P5_T120_r0.4".
