@@ -3,6 +3,7 @@
 #include "networkrun.h"
 
 #include "frame/pluvixerror.h"
+#include "network/networkformulachoice.h"
 #include "network/segmentgrid.h"
 
 #include <QJsonArray>
@@ -24,6 +25,7 @@ QJsonObject resultJson(const ComputedNetwork &network)
         {QStringLiteral("message"), network.result.message},
         {QStringLiteral("total_length"), network.result.totalLength},
         {QStringLiteral("total_area"), network.result.totalArea},
+        {QStringLiteral("formula_id"), formulaIdOfItem(network.formulas, network.inputs.selectedFormulaItem)},
         {QStringLiteral("segments"), segments},
     };
 }
@@ -46,7 +48,8 @@ NetworkComputeCommand::NetworkComputeCommand()
               QStringLiteral("Computes a detailed-calculation data file (初算, or 复算 with --recalc) and prints\n"
                              "the segment grid, tab-separated, header first. Place, t1, default slope and the\n"
                              "inner-diameter option come from the file unless options give them; the formula is\n"
-                             "the city's first (or --formula-id). A computation that stops exits with 3."))
+                             "the file's (or --formula-id), else the city's first. A computation that stops exits\n"
+                             "with 3."))
 {
 }
 
@@ -76,6 +79,7 @@ int NetworkComputeCommand::run(const QCommandLineParser &parser, CliContext &con
         header.province = network->inputs.province;
         header.city = network->inputs.city;
         header.t1 = network->inputs.t1Text;
+        header.formulaId = formulaIdOfItem(network->formulas, network->inputs.selectedFormulaItem);
         try {
             WriteDetailCalcFile(parser.value(QStringLiteral("save")), header, network->file.segments);
         } catch (const PluvixError &error) {

@@ -48,6 +48,7 @@ int NetworkLoadCommand::run(const QCommandLineParser &parser, CliContext &contex
         {QStringLiteral("material"), header.material},
         {QStringLiteral("by_inner"), header.calcByInner},
         {QStringLiteral("default_slope"), parseDecimal(header.defaultSlope).value_or(0)},
+        {QStringLiteral("formula_id"), header.formulaId},
         {QStringLiteral("segments"), segments},
     };
     context.out << QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)) << '\n';

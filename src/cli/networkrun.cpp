@@ -9,6 +9,7 @@
 #include "frame/pluvixerror.h"
 #include "hydraulics/numberformat.h"
 #include "network/designrules.h"
+#include "network/networkformulachoice.h"
 #include "network/segmentgrid.h"
 
 namespace {
@@ -72,6 +73,10 @@ bool choosePlace(const QCommandLineParser &parser, const QString &command, Compu
     return true;
 }
 
+// The formula, as the window chooses it after loading the file: the file's
+// formula when the city still has it (else the first, and a note says which
+// is used). --formula-id fixes a formula for every segment, also in a city
+// that chooses by P and t, and holds it to its conditions per segment.
 bool chooseFormula(const QCommandLineParser &parser, const QString &command, ComputedNetwork &network,
                    CliContext &context)
 {
@@ -81,15 +86,19 @@ bool chooseFormula(const QCommandLineParser &parser, const QString &command, Com
     int item = formulas.boxItems.empty() ? -1 : 0;
     if (parser.isSet(QStringLiteral("formula-id"))) {
         const QString id = parser.value(QStringLiteral("formula-id"));
-        item = -1;
-        for (std::size_t i = 0; i < formulas.boxItems.size(); ++i) {
-            if (formulas.boxItems[i].formula && formulas.boxItems[i].formula->id == id)
-                item = int(i);
-        }
+        item = formulaItemOfId(formulas, id);
         if (item < 0) {
             context.err << "pluvix-cli " << command << ": the city has no formula of id " << id << '\n';
             return false;
         }
+        network.inputs.mainFormulaOnly = true;
+        network.inputs.checkFormulaConditions = true;
+    } else if (const QString &fileId = network.file.header.formulaId; !fileId.isEmpty()) {
+        const int fileItem = formulaItemOfId(formulas, fileId);
+        if (fileItem >= 0)
+            item = fileItem;
+        else
+            context.err << "注意：" << missingFormulaNote(fileId, formulas, item, false) << '\n';
     }
     formulas.selectedItem = item;
     network.inputs.selectedFormulaItem = item;
@@ -132,7 +141,9 @@ void addNetworkComputeOptions(QCommandLineParser &parser)
         {QStringLiteral("recalc"), QStringLiteral("复算: keep diameters, ditch depths and slopes (default: 初算).")},
         {QStringLiteral("province"), QStringLiteral("Province (default: the file's)."), QStringLiteral("P")},
         {QStringLiteral("city"), QStringLiteral("City (default: the file's)."), QStringLiteral("C")},
-        {QStringLiteral("formula-id"), QStringLiteral("Id of the city's formula to use (default: its first)."),
+        {QStringLiteral("formula-id"),
+         QStringLiteral("Id of the formula to use for every segment, where its conditions hold (default: the\n"
+                        "file's formula, else the city's first; a city that chooses by P and t chooses)."),
          QStringLiteral("N")},
         {QStringLiteral("t1"), QStringLiteral("Ground collection time t1, min (default: the file's)."),
          QStringLiteral("MIN")},

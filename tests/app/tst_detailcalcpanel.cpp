@@ -4,6 +4,7 @@
 #include "network/segmenttablemodel.h"
 #include "network/tformadddetaildata.h"
 
+#include "calculation/balloonhint.h"
 #include "fakepipetable.h"
 
 #include <QAction>
@@ -67,6 +68,18 @@ private slots:
     void nothingToSaveOrExport();
     void exportWritesAndOpens();
     void maximisedView();
+    void modifyNeverComputedPipeSelectsNoDiameter();
+    void insertReusesTheOpenDialog();
+    void newInsertDialogShowsEveryRow();
+    void passedFieldsRewrittenWhenALaterFails();
+    void impossibleInputsRefused_data();
+    void impossibleInputsRefused();
+    void dialogOpensInTheLength_data();
+    void dialogOpensInTheLength();
+    void loadSaysWhichFormulaIsUsed();
+    void refusedFiles_data();
+    void refusedFiles();
+    void loadedEmptyNetworkClearsTheTotals();
 
 private:
     void addSegments(const QList<std::pair<QString, QString>> &materialAndArea);
@@ -82,6 +95,7 @@ private:
     bool m_lastRecalculation = false;
     NetworkResult m_nextResult;
     DetailCalcHeader m_appliedHeader;
+    QString m_formulaNote;  // what the host answers when a file is loaded
     QTemporaryDir m_dir;
 };
 
@@ -120,7 +134,10 @@ void TestDetailCalcPanel::init()
         header.defaultSlope = QStringLiteral("4");
         return header;
     };
-    host.applyHeader = [this](const DetailCalcHeader &header) { m_appliedHeader = header; };
+    host.applyHeader = [this](const DetailCalcHeader &header) {
+        m_appliedHeader = header;
+        return m_formulaNote;
+    };
     host.sheetHeader = [] { return NetworkSheetHeader{QStringLiteral("某省"), QStringLiteral("某市"), 5, {}, {}}; };
     m_panel = new DetailCalcPanel(std::move(host), m_window.get());
     m_panel->showMessage = [this](QMessageBox::Icon icon, const QString &caption, const QString &text) {
@@ -140,6 +157,7 @@ void TestDetailCalcPanel::init()
     m_answer = true;
     m_computations = 0;
     m_nextResult = NetworkResult();
+    m_formulaNote.clear();
 }
 
 void TestDetailCalcPanel::cleanup()
@@ -481,6 +499,217 @@ void TestDetailCalcPanel::maximisedView()
     QCOMPARE(m_panel->parentWidget(), home);
     QVERIFY(!maximise->isChecked());
     QCOMPARE(m_panel->grid()->font().family(), QStringLiteral("微软雅黑"));
+}
+
+// A pipe row never computed has no diameter cell: modifying it selects no
+// diameter, and confirming keeps the segment without one.
+void TestDetailCalcPanel::modifyNeverComputedPipeSelectsNoDiameter()
+{
+    addSegments({{QStringLiteral("塑料管"), QStringLiteral("2500")}});
+    m_panel->segmentDialog()->close();
+    QCOMPARE(m_panel->model()->cell(1, ColDiameter), QString());
+    m_panel->selectRow(1);
+    m_panel->ModifySegment();
+    TFormAddDetailData *dialog = m_panel->segmentDialog();
+    QCOMPARE(dialog->materialBox()->currentText(), QStringLiteral("塑料管"));
+    QCOMPARE(dialog->diameterBox()->count(), 3);
+    QCOMPARE(dialog->diameterBox()->currentIndex(), -1);
+    dialog->confirm();
+    QCOMPARE(m_panel->segments().at(0).D_管径mm, 0.0);
+    QCOMPARE(m_panel->segments().at(0).D_内径mm, 0.0);
+    QCOMPARE(m_panel->model()->cell(1, ColDiameter), QString());
+    QCOMPARE(m_panel->model()->cell(1, ColInner), QString());
+}
+
+// Inserting while a dialog is open keeps it and what was typed in it.
+void TestDetailCalcPanel::insertReusesTheOpenDialog()
+{
+    addSegments({{QStringLiteral("塑料管"), QStringLiteral("1000")}, {QStringLiteral("塑料管"), QStringLiteral("2000")}});
+    TFormAddDetailData *dialog = m_panel->segmentDialog();
+    dialog->field(QStringLiteral("edt_PipeLength"))->setText(QStringLiteral("55"));
+    dialog->field(QStringLiteral("edt_WaterArea"))->setText(QStringLiteral("6000"));
+    m_panel->selectRow(1);
+    m_panel->InsertSegment();
+    QCOMPARE(m_panel->segmentDialog(), dialog);
+    QCOMPARE(dialog->mode(), SegmentDialogMode::Insert);
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("插入数据"));
+    QCOMPARE(dialog->actionButton()->text(), QStringLiteral("插入"));
+    QCOMPARE(dialog->field(QStringLiteral("edt_PipeLength"))->text(), QStringLiteral("55"));
+    dialog->confirm();
+    QCOMPARE(m_panel->segments().size(), std::size_t(3));
+    QCOMPARE(m_panel->model()->cell(1, ColLength), QStringLiteral("55.00"));
+    QCOMPARE(m_panel->model()->cell(1, ColArea), QStringLiteral("0.6000"));
+    QCOMPARE(m_panel->model()->cell(2, ColArea), QStringLiteral("0.1000"));
+}
+
+// A new insert dialog has its own defaults and every row shown until the
+// material changes; then the rows follow the material.
+void TestDetailCalcPanel::newInsertDialogShowsEveryRow()
+{
+    addSegments({{QStringLiteral("塑料管"), QStringLiteral("1000")}});
+    m_panel->segmentDialog()->close();
+    QTRY_VERIFY(!m_panel->segmentDialog());
+    m_panel->selectRow(1);
+    m_panel->InsertSegment();
+    TFormAddDetailData *dialog = m_panel->segmentDialog();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->field(QStringLiteral("edt_RepeatYear"))->text(), QStringLiteral("3"));
+    QCOMPARE(dialog->field(QStringLiteral("edt_HengGuanPoDu"))->text(), QStringLiteral("10"));
+    QCOMPARE(dialog->field(QStringLiteral("edt_WaterArea"))->text(), QStringLiteral("1000"));
+    const QStringList everyRow{"cbb_Diameter", "EditGouShen", "EditGouKuan", "EditBianPoXiShu", "EditGouCuCaoXiShu",
+                               "edt_HengGuanPoDu", "edt_ZhuanFlow"};
+    for (const QString &name : everyRow)
+        QVERIFY2(dialog->findChild<QWidget *>(name)->isVisible(), qPrintable(name));
+    dialog->selectMaterial(dialog->materialBox()->findText(QStringLiteral("塑料管")));
+    QVERIFY(dialog->diameterBox()->isVisible());
+    for (const char *name : {"EditGouShen", "EditGouKuan", "EditBianPoXiShu", "EditGouCuCaoXiShu"})
+        QVERIFY2(!dialog->findChild<QWidget *>(QString::fromLatin1(name))->isVisible(), name);
+}
+
+void TestDetailCalcPanel::passedFieldsRewrittenWhenALaterFails()
+{
+    m_panel->AddSegment();
+    TFormAddDetailData *dialog = m_panel->segmentDialog();
+    dialog->field(QStringLiteral("edt_PipeLength"))->setText(QStringLiteral("030.50"));
+    dialog->field(QStringLiteral("edt_WaterArea"))->setText(QStringLiteral("1000.0"));
+    dialog->field(QStringLiteral("edt_ZhuanFlow"))->setText(QStringLiteral("1x"));
+    dialog->confirm();
+    QVERIFY(m_panel->segments().empty());
+    QCOMPARE(dialog->field(QStringLiteral("edt_PipeLength"))->text(), QStringLiteral("30.5"));
+    QCOMPARE(dialog->field(QStringLiteral("edt_WaterArea"))->text(), QStringLiteral("1000"));
+    QCOMPARE(dialog->field(QStringLiteral("edt_ZhuanFlow"))->text(), QStringLiteral("1x"));
+}
+
+void TestDetailCalcPanel::impossibleInputsRefused_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("balloon");
+
+    QTest::newRow("length 0") << "edt_PipeLength" << "0" << "出错：[管段长度]应大于0，请检查！";
+    QTest::newRow("length -500") << "edt_PipeLength" << "-500" << "出错：[管段长度]应大于0，请检查！";
+    QTest::newRow("area -1") << "edt_WaterArea" << "-1" << "出错：[汇水面积]不能小于0，请检查！";
+    QTest::newRow("runoff 1.8") << "edt_JingLiuXiShu" << "1.8" << "出错：[径流系数]应在0到1之间，请检查！";
+    QTest::newRow("return period 0") << "edt_RepeatYear" << "0" << "出错：[重现期]应大于0，请检查！";
+    QTest::newRow("additional flow -500") << "edt_ZhuanFlow" << "-500" << "出错：[附加流量]不能小于0，请检查！";
+}
+
+// The dialog refuses values no segment can have with its balloon at the field.
+void TestDetailCalcPanel::impossibleInputsRefused()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(QString, balloon);
+    m_panel->AddSegment();
+    TFormAddDetailData *dialog = m_panel->segmentDialog();
+    dialog->field(field)->setText(text);
+    dialog->confirm();
+    QVERIFY(m_panel->segments().empty());
+    BalloonHint *hint = dialog->findChild<BalloonHint *>();
+    QVERIFY(hint);
+    QCOMPARE(hint->text(), balloon);
+    QTRY_COMPARE(QApplication::focusWidget(), dialog->field(field));
+}
+
+void TestDetailCalcPanel::dialogOpensInTheLength_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("add") << int(SegmentDialogMode::Add);
+    QTest::newRow("modify") << int(SegmentDialogMode::Modify);
+    QTest::newRow("insert") << int(SegmentDialogMode::Insert);
+}
+
+// The dialog opens with the focus in the length, its text selected: typed
+// digits replace it.
+void TestDetailCalcPanel::dialogOpensInTheLength()
+{
+    QFETCH(int, mode);
+    addSegments({{QStringLiteral("塑料管"), QStringLiteral("1000")}});
+    m_panel->segmentDialog()->close();
+    QTRY_VERIFY(!m_panel->segmentDialog());
+    m_panel->selectRow(1);
+    switch (SegmentDialogMode(mode)) {
+    case SegmentDialogMode::Add: m_panel->AddSegment(); break;
+    case SegmentDialogMode::Modify: m_panel->ModifySegment(); break;
+    case SegmentDialogMode::Insert: m_panel->InsertSegment(); break;
+    }
+    TFormAddDetailData *dialog = m_panel->segmentDialog();
+    QLineEdit *length = dialog->field(QStringLiteral("edt_PipeLength"));
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    QTRY_COMPARE(QApplication::focusWidget(), length);
+    QVERIFY(!length->text().isEmpty());
+    QCOMPARE(length->selectedText(), length->text());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("45"));
+    QCOMPARE(length->text(), QStringLiteral("45"));
+}
+
+void TestDetailCalcPanel::loadSaysWhichFormulaIsUsed()
+{
+    addSegments({{"塑料管", "1000"}});
+    const QString fileName = m_dir.filePath(QStringLiteral("formula.txt"));
+    QVERIFY(m_panel->saveTo(fileName));
+    m_formulaNote = QStringLiteral("文件中的公式（编号12002）在某省-某市已不存在，现在使用：公式一 总公式");
+    QVERIFY(m_panel->loadFrom(fileName));
+    QCOMPARE(m_messages.last().text, QStringLiteral("计算数据载入成功！\n") + m_formulaNote);
+    QCOMPARE(m_messages.last().caption, QStringLiteral("提示"));
+}
+
+void TestDetailCalcPanel::refusedFiles_data()
+{
+    QTest::addColumn<QString>("count");
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<QString>("message");
+
+    const QString good = QStringLiteral("30|0.25|0|3|10|0.4|250|0.65|0.65|162.5|0|40.625|塑料管|0|0|0|0|dn|300|290|10|1.25|96.7|0.3");
+    QTest::newRow("negative count") << "-3" << good << "出错：管段数-3无效，不能小于0";
+    QString row = good;
+    row.replace(0, 2, QStringLiteral("-500"));
+    QTest::newRow("negative length") << "1" << row << "出错：管段1-2的管段长度-500m无效，应大于0";
+    row = good;
+    row.replace(QStringLiteral("|0.65|0.65|"), QStringLiteral("|0.8x|0.65|"));
+    QTest::newRow("unreadable runoff") << "1" << row << "出错：管段1-2的径流系数'0.8x'不是有效的数值";
+}
+
+// Files that hold an impossible network are refused like other bad files:
+// the network and its totals stay, nothing is computed.
+void TestDetailCalcPanel::refusedFiles()
+{
+    QFETCH(QString, count);
+    QFETCH(QString, row);
+    QFETCH(QString, message);
+    addSegments({{"塑料管", "1000"}});
+    m_panel->button(4)->click();
+    const QString totalArea = m_panel->totalAreaEdit()->text();
+    m_computations = 0;
+    const QString bad = m_dir.filePath(QStringLiteral("refused.txt"));
+    QFile file(bad);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(("\xEF\xBB\xBF室外详细计算文件，版本号1.20，\r\n重现期=3\r\n地面集水时间t1=10\r\n按内径计算=-1\r\n默认坡度=2\r\n管段数="
+                + count + "\r\n1=" + row + "\r\n").toUtf8());
+    file.close();
+    QVERIFY(!m_panel->loadFrom(bad));
+    QCOMPARE(m_messages.last().text, message);
+    QCOMPARE(m_panel->segments().size(), std::size_t(1));
+    QCOMPARE(m_panel->totalAreaEdit()->text(), totalArea);
+    QCOMPARE(m_computations, 0);
+}
+
+void TestDetailCalcPanel::loadedEmptyNetworkClearsTheTotals()
+{
+    addSegments({{"塑料管", "1000"}});
+    m_panel->button(4)->click();
+    QCOMPARE(m_panel->totalAreaEdit()->text(), QStringLiteral("0.1000"));
+    const QString empty = m_dir.filePath(QStringLiteral("empty.txt"));
+    QFile file(empty);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral("室外详细计算文件，版本号1.20，\r\n重现期=3\r\n地面集水时间t1=10\r\n按内径计算=-1\r\n默认坡度=2\r\n管段数=0\r\n")
+                   .toUtf8()
+                   .prepend("\xEF\xBB\xBF"));
+    file.close();
+    QVERIFY(m_panel->loadFrom(empty));
+    QVERIFY(m_panel->segments().empty());
+    QCOMPARE(m_panel->totalAreaEdit()->text(), QStringLiteral("0.0000"));
+    QCOMPARE(m_panel->totalLengthEdit()->text(), QStringLiteral("0.00"));
 }
 
 QTEST_MAIN(TestDetailCalcPanel)

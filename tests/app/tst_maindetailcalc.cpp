@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
 #include <memory>
 
 // The detailed calculation inside the main window: the panel computes with the
@@ -25,9 +26,14 @@ private slots:
     void initTestCase();
     void loadSetsTheWindowAndComputes();
     void saveTakesTheWindowsInputs();
+    void formulaLineRoundTrip_data();
+    void formulaLineRoundTrip();
+    void cityMatchedWithoutTheProvince();
 
 private:
     std::unique_ptr<TFormStormCalc> startWindow() const;
+    QString writeDataFile(const QString &name, const QString &province, const QString &city,
+                          const QString &formulaLine) const;
     DetailCalcPanel *detailedType(TFormStormCalc &window) const;
 
     QTemporaryDir m_configDir;
@@ -39,6 +45,35 @@ void TestMainDetailCalc::initTestCase()
 {
     QVERIFY(m_configDir.isValid() && m_appDir.isValid() && m_files.isValid());
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_configDir.path()));
+    // A user formula of 天津: q = 1000/t^0.5 (type 4369, q = A(1+c·lgP)/(t+b)^n).
+    QFile formulas(QDir(m_appDir.path()).filePath(QStringLiteral("自定义暴雨强度公式.txt")));
+    QVERIFY(formulas.open(QIODevice::WriteOnly));
+    formulas.write("\xEF\xBB\xBF");
+    formulas.write(QStringLiteral("50001|天津|天津|4369|1000|0||0|0.5\r\n").toUtf8());
+}
+
+QString TestMainDetailCalc::writeDataFile(const QString &name, const QString &province, const QString &city,
+                                          const QString &formulaLine) const
+{
+    QStringList lines{"室外详细计算文件，版本号1.20，",
+                      "省=" + province,
+                      "市=" + city,
+                      "重现期=3",
+                      "地面集水时间t1=12",
+                      "默认管道材质=HDPE双壁波纹管",
+                      "按内径计算=-1",
+                      "默认坡度=3",
+                      "管段数=1",
+                      "1=40|0.5|0|3|0|0|0|0.6|0|0|0|0|HDPE双壁波纹管|0|0|0|0|DN|400|392|0|0|0|0"};
+    if (!formulaLine.isEmpty())
+        lines << formulaLine;
+    const QString fileName = m_files.filePath(name);
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        qFatal("cannot write the data file");
+    QStringEncoder gbk("GBK");
+    file.write(gbk.encode(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+    return fileName;
 }
 
 std::unique_ptr<TFormStormCalc> TestMainDetailCalc::startWindow() const
@@ -123,6 +158,65 @@ void TestMainDetailCalc::saveTakesTheWindowsInputs()
     QCOMPARE(file.header.material, window->findChild<QComboBox *>(QStringLiteral("cbb_Pipe"))->currentText());
     QCOMPARE(file.segments.size(), std::size_t(1));
     QCOMPARE(file.segments[0].D_管径mm, panel->segments().at(0).D_管径mm);
+}
+
+void TestMainDetailCalc::formulaLineRoundTrip_data()
+{
+    QTest::addColumn<QString>("formulaId");  // in the file
+    QTest::addColumn<QString>("usedId");     // the formula selected, and saved again
+    QTest::addColumn<QString>("note");       // after the success message
+
+    QTest::newRow("a user formula") << "50001" << "50001" << "";
+    QTest::newRow("a shipped formula, not the first") << "2003" << "2003" << "";
+    QTest::newRow("a formula that no longer exists")
+        << "999999" << "2001" << "文件中的公式（编号999999）在天津-天津已不存在，现在使用：";
+}
+
+// The formula a network was computed with comes back with the file: the
+// window selects it when the city still has it, else says which it uses.
+void TestMainDetailCalc::formulaLineRoundTrip()
+{
+    QFETCH(QString, formulaId);
+    QFETCH(QString, usedId);
+    QFETCH(QString, note);
+
+    const QString fileName = writeDataFile(QStringLiteral("formula.txt"), QStringLiteral("天津"), QStringLiteral("天津"),
+                                           QStringLiteral("公式编号=") + formulaId);
+    const auto window = startWindow();
+    DetailCalcPanel *panel = detailedType(*window);
+    QStringList messages;
+    panel->showMessage = [&messages](QMessageBox::Icon, const QString &, const QString &text) { messages << text; };
+    QVERIFY(panel->loadFrom(fileName));
+    QCOMPARE(window->findChild<QComboBox *>(QStringLiteral("cbb_City"))->currentText(), QStringLiteral("天津"));
+    QCOMPARE(messages.size(), 1);
+    if (note.isEmpty()) {
+        QCOMPARE(messages.first(), QStringLiteral("计算数据载入成功！"));
+    } else {
+        QVERIFY2(messages.first().startsWith(QStringLiteral("计算数据载入成功！\n") + note), qPrintable(messages.first()));
+        QCOMPARE(window->findChild<QComboBox *>(QStringLiteral("ComboBoxFormulaInCity"))->currentIndex(), 0);
+    }
+    if (usedId == u"50001")
+        QVERIFY(qAbs(panel->segments().at(0).D_暴雨强度_lsha - 1000 / std::sqrt(12.0)) < 1e-9);
+
+    const QString saved = m_files.filePath(QStringLiteral("formula-saved.txt"));
+    QVERIFY(panel->saveTo(saved));
+    QCOMPARE(ReadDetailCalcFile(saved).header.formulaId, usedId);
+}
+
+// The city of a file is looked for in the city list shown even when the
+// file's province is not one of the list.
+void TestMainDetailCalc::cityMatchedWithoutTheProvince()
+{
+    const auto window = startWindow();
+    DetailCalcPanel *panel = detailedType(*window);
+    QVERIFY(panel->loadFrom(writeDataFile(QStringLiteral("dalian.txt"), QStringLiteral("辽宁"), QStringLiteral("大连"),
+                                          QString())));
+    auto *cities = window->findChild<QComboBox *>(QStringLiteral("cbb_City"));
+    QCOMPARE(cities->currentText(), QStringLiteral("大连"));
+    QVERIFY(panel->loadFrom(writeDataFile(QStringLiteral("shenyang.txt"), QStringLiteral("某省"), QStringLiteral("沈阳"),
+                                          QString())));
+    QCOMPARE(window->findChild<QComboBox *>(QStringLiteral("cbb_Province"))->currentText(), QStringLiteral("辽宁"));
+    QCOMPARE(cities->currentText(), QStringLiteral("沈阳"));
 }
 
 QTEST_MAIN(TestMainDetailCalc)

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
+
 namespace {
 
 // A row text: length, own area (ha), P, ψ, material, slope ‰; everything
@@ -38,6 +40,13 @@ QByteArray dataFile(const QString &province, const QString &city, const QStringL
     return gbk.encode(dataText(province, city, rows));
 }
 
+// The file with one more line after the rows.
+QByteArray dataFileWith(const QString &province, const QString &city, const QStringList &rows, const QString &extra)
+{
+    QStringEncoder gbk("GBK");
+    return gbk.encode(dataText(province, city, rows) + extra + "\r\n");
+}
+
 const QStringList kLine{row(40, 0.5, 3, 0.6, "HDPE双壁波纹管"), row(35, 0.8, 3, 0.7, "HDPE双壁波纹管", 4),
                         row(60, 1.2, 3, 0.5, "矩形明沟", 2), row(50, 0.6, 3, 0.6, "钢筋混凝土管")};
 
@@ -63,9 +72,18 @@ private slots:
     void exportNeedsATarget();
     void exportWritesTheSheet();
     void calcWithoutFormulaForP();
+    void formulaOfTheFile_data();
+    void formulaOfTheFile();
+    void computeSavesTheFormula();
+    void formulaIdOnAutomaticCity_data();
+    void formulaIdOnAutomaticCity();
+    void impossibleInputs_data();
+    void impossibleInputs();
 
 private:
     QString write(const QString &name, const QByteArray &bytes);
+    // q of the formula for P and t, as idf gives it.
+    double idfIntensity(const QString &province, const QString &city, const QString &id, double p, double t);
 
     QTemporaryDir m_dir;
 };
@@ -79,9 +97,23 @@ QString TestNetworkCommand::write(const QString &name, const QByteArray &bytes)
     return fileName;
 }
 
+double TestNetworkCommand::idfIntensity(const QString &province, const QString &city, const QString &id, double p,
+                                        double t)
+{
+    const CliRun run = runCli({"idf", "--province", province, "--city", city, "--formula-id", id, "--p",
+                               QString::number(p, 'g', 17), "--t", QString::number(t, 'g', 17), "--json"},
+                              m_dir.path());
+    return json(run).value("values").toArray().at(0).toArray().at(0).toDouble();
+}
+
 void TestNetworkCommand::initTestCase()
 {
     QVERIFY(m_dir.isValid());
+    // A user formula of 天津: q = 1000/t^0.5 (type 4369, q = A(1+c·lgP)/(t+b)^n).
+    QFile file(m_dir.filePath(QStringLiteral("自定义暴雨强度公式.txt")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("\xEF\xBB\xBF");
+    file.write(QStringLiteral("50001|天津|天津|4369|1000|0||0|0.5\r\n").toUtf8());
 }
 
 void TestNetworkCommand::loadPrintsVersion120()
@@ -109,7 +141,7 @@ void TestNetworkCommand::loadJson_data()
     for (int c = 1; c <= 19; ++c) {
         if (c == 11)
             continue;
-        old << QStringLiteral("列,%1").arg(c == 13 ? "钢筋混凝土管" : c == 14 ? "d300" : "1.5");
+        old << QStringLiteral("列,%1").arg(c == 13 ? "钢筋混凝土管" : c == 14 ? "d300" : c == 8 ? "0.65" : "1.5");
     }
     QTest::newRow("1.00") << QByteArray(gbk.encode(old.join("\r\n"))) << "1.00" << 1 << "";
     QTest::newRow("1.20 UTF-8 with mark")
@@ -237,6 +269,9 @@ void TestNetworkCommand::computeStops_data()
     QTest::newRow("ditch never computed")
         << "河北" << "石家庄" << QStringList{row(40, 0.5, 3, 0.6, "矩形暗沟", 2)} << QStringList{"--recalc"}
         << "在管段\"1-2\"发现错误有效水深，请检查或先初算";
+    QTest::newRow("unknown material")
+        << "河北" << "石家庄" << QStringList{row(40, 0.5, 3, 0.6, "HDPE双壁波纹管"), row(40, 0.5, 3, 0.6, "铸铁管X")}
+        << QStringList() << "出错：管段\"2-3\"没有这种管材：铸铁管X";
     QTest::newRow("return period outside the city's list")
         << "广东" << "深圳西部(分重现期)" << QStringList{row(40, 0.5, 3, 0.6, "钢筋混凝土管"), row(40, 0.5, 7, 0.6, "钢筋混凝土管")}
         << QStringList() << "管段\"2-3\"无法计算暴雨强度：没有对应的公式（P=7年，t=";
@@ -316,6 +351,151 @@ void TestNetworkCommand::calcWithoutFormulaForP()
     QCOMPARE(run.status, 3);
     QCOMPARE(run.out, QString());
     QCOMPARE(run.err, QStringLiteral("没有对应的公式\n"));
+}
+
+void TestNetworkCommand::formulaOfTheFile_data()
+{
+    QTest::addColumn<QString>("extraLine");
+    QTest::addColumn<QString>("formulaId");  // the formula used
+    QTest::addColumn<QString>("note");       // on the error stream
+
+    QTest::newRow("a user formula") << "公式编号=50001" << "50001" << "";
+    QTest::newRow("a shipped formula, not the first") << "公式编号=2003" << "2003" << "";
+    QTest::newRow("a formula that no longer exists")
+        << "公式编号=999999" << "2001" << "注意：文件中的公式（编号999999）在天津-天津已不存在，现在使用：";
+    QTest::newRow("no formula line") << "" << "2001" << "";
+}
+
+// The formula the file names computes the network when the city still has
+// it; otherwise the first, and the user is told.
+void TestNetworkCommand::formulaOfTheFile()
+{
+    QFETCH(QString, extraLine);
+    QFETCH(QString, formulaId);
+    QFETCH(QString, note);
+
+    const QStringList rows{row(40, 0.5, 3, 0.6, "HDPE双壁波纹管"), row(40, 0.5, 3, 0.6, "HDPE双壁波纹管")};
+    const QString file = write("formula.txt", extraLine.isEmpty() ? dataFile("天津", "天津", rows)
+                                                                  : dataFileWith("天津", "天津", rows, extraLine));
+    const CliRun run = runCli({"network", "compute", file, "--json"}, m_dir.path());
+    QCOMPARE(run.status, 0);
+    QCOMPARE(json(run).value("formula_id").toString(), formulaId);
+    if (note.isEmpty())
+        QCOMPARE(run.err, QString());
+    else
+        QVERIFY2(run.err.startsWith(note), qPrintable(run.err));
+    const double q = json(run).value("segments").toArray().at(0).toObject().value("intensity_lsha").toDouble();
+    QCOMPARE(q, idfIntensity("天津", "天津", formulaId, 3, 10));
+    if (formulaId == u"50001")
+        QVERIFY(qAbs(q - 1000 / std::sqrt(10.0)) < 1e-9);
+}
+
+void TestNetworkCommand::computeSavesTheFormula()
+{
+    const QStringList rows{row(40, 0.5, 3, 0.6, "HDPE双壁波纹管")};
+    const QString file = write("formula.txt", dataFileWith("天津", "天津", rows, "公式编号=50001"));
+    const QString saved = m_dir.filePath("formula-saved.txt");
+    QCOMPARE(runCli({"network", "compute", file, "--save", saved}, m_dir.path()).status, 0);
+    const CliRun loaded = runCli({"network", "load", saved, "--json"}, m_dir.path());
+    QCOMPARE(json(loaded).value("formula_id").toString(), QStringLiteral("50001"));
+    const CliRun printed = runCli({"network", "load", saved}, m_dir.path());
+    QCOMPARE(printed.out.split('\n', Qt::SkipEmptyParts).last(), QStringLiteral("公式编号=50001"));
+
+    // --formula-id is what is saved then.
+    QCOMPARE(runCli({"network", "compute", file, "--formula-id", "2002", "--save", saved}, m_dir.path()).status, 0);
+    QCOMPARE(json(runCli({"network", "load", saved, "--json"}, m_dir.path())).value("formula_id").toString(),
+             QStringLiteral("2002"));
+}
+
+void TestNetworkCommand::formulaIdOnAutomaticCity_data()
+{
+    QTest::addColumn<QString>("formulaId");
+    QTest::addColumn<QString>("t1");
+    QTest::addColumn<double>("firstLength_m");
+    QTest::addColumn<QString>("stop");  // empty: computed with that formula
+
+    // 北京 chooses by t: 1002 for t ≤ 5 min, 1001 above.
+    QTest::newRow("1002 where it holds") << "1002" << "2" << 40.0 << "";
+    QTest::newRow("1001 where it holds") << "1001" << "10" << 40.0 << "";
+    QTest::newRow("1002 beyond its durations")
+        << "1002" << "10" << 40.0
+        << "管段\"1-2\"无法计算暴雨强度：不符合公式的适用条件：P≥2|P≤100|T≥1|T≤5（P=3年，t=10.00分钟）";
+    QTest::newRow("1002 left behind by the second segment")
+        << "1002" << "4.5" << 400.0 << "管段\"2-3\"无法计算暴雨强度：不符合公式的适用条件：P≥2|P≤100|T≥1|T≤5（P=3年，t=";
+    QTest::newRow("1001 below its durations")
+        << "1001" << "3" << 40.0 << "管段\"1-2\"无法计算暴雨强度：不符合公式的适用条件：P≥2|P≤100|T>5|T≤1440";
+}
+
+// --formula-id is honoured in a city that chooses by P and t: that formula for
+// every segment, held to its conditions segment by segment.
+void TestNetworkCommand::formulaIdOnAutomaticCity()
+{
+    QFETCH(QString, formulaId);
+    QFETCH(QString, t1);
+    QFETCH(double, firstLength_m);
+    QFETCH(QString, stop);
+
+    const QStringList rows{row(firstLength_m, 0.5, 3, 0.6, "HDPE双壁波纹管"), row(40, 0.5, 3, 0.6, "HDPE双壁波纹管")};
+    const QString file = write("beijing.txt", dataFile("北京", "北京", rows));
+    const CliRun run =
+        runCli({"network", "compute", file, "--formula-id", formulaId, "--t1", t1, "--json"}, m_dir.path());
+    const QJsonObject object = json(run);
+    if (!stop.isEmpty()) {
+        QCOMPARE(run.status, 3);
+        QVERIFY2(object.value("message").toString().startsWith(stop), qPrintable(object.value("message").toString()));
+        return;
+    }
+    QCOMPARE(run.status, 0);
+    QCOMPARE(object.value("formula_id").toString(), formulaId);
+    const QJsonArray segments = object.value("segments").toArray();
+    for (const QJsonValue &value : segments) {
+        const QJsonObject segment = value.toObject();
+        QCOMPARE(segment.value("intensity_lsha").toDouble(),
+                 idfIntensity("北京", "北京", formulaId, 3, segment.value("confluence_min").toDouble()));
+    }
+}
+
+void TestNetworkCommand::impossibleInputs_data()
+{
+    QTest::addColumn<QString>("text");  // the file's text
+    QTest::addColumn<QString>("message");
+
+    const QString good = row(40, 0.5, 3, 0.6, "HDPE双壁波纹管");
+    QTest::newRow("negative length") << dataText("河北", "石家庄", {good, row(-500, 0.5, 3, 0.6, "HDPE双壁波纹管")})
+                                     << "出错：管段2-3的管段长度-500m无效，应大于0";
+    QTest::newRow("negative area") << dataText("河北", "石家庄", {row(40, -1, 3, 0.6, "HDPE双壁波纹管")})
+                                   << "出错：管段1-2的本段汇水面积-1ha无效，不能小于0";
+    QTest::newRow("runoff 1.8") << dataText("河北", "石家庄", {row(40, 0.5, 3, 1.8, "HDPE双壁波纹管")})
+                                << "出错：管段1-2的径流系数1.8无效，应在0到1之间";
+    QTest::newRow("return period 0") << dataText("河北", "石家庄", {row(40, 0.5, 0, 0.6, "HDPE双壁波纹管")})
+                                     << "出错：管段1-2的重现期0年无效，应大于0";
+    QString extraFlow = good;
+    extraFlow.replace("|0.6|0|0|0|0|", "|0.6|0|0|-500|0|");
+    QTest::newRow("negative additional flow")
+        << dataText("河北", "石家庄", {extraFlow}) << "出错：管段1-2的附加流量-500L/s无效，不能小于0";
+    QString count = dataText("河北", "石家庄", {good});
+    count.replace("管段数=1", "管段数=-3");
+    QTest::newRow("negative count") << count << "出错：管段数-3无效，不能小于0";
+    QString badNumber = good;
+    badNumber.replace("|0.6|", "|0.8x|");
+    QTest::newRow("bad runoff") << dataText("河北", "石家庄", {good, good, good, badNumber})
+                                << "出错：管段4-5的径流系数'0.8x'不是有效的数值";
+}
+
+// A file holding a value no network can have is refused whole, by every
+// network command, naming the segment and the field.
+void TestNetworkCommand::impossibleInputs()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    QStringEncoder gbk("GBK");
+    const QString file = write("impossible.txt", gbk.encode(text));
+    for (const char *command : {"load", "compute"}) {
+        const CliRun run = runCli({"network", command, file}, m_dir.path());
+        QCOMPARE(run.status, 1);
+        QCOMPARE(run.out, QString());
+        QCOMPARE(run.err, message + "\n");
+    }
 }
 
 QTEST_GUILESS_MAIN(TestNetworkCommand)

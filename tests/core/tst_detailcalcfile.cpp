@@ -35,6 +35,9 @@ const QStringList kPipeCells{"30.00", "0.2500", "0.0000", "3.0", "10.00", "0.40"
 const QStringList kDitchCells{"45.50", "0.5000", "0.2500", "5.0", "10.40", "0.50", "240.000", "0.500",
                               "0.550", "132.000", "0.00", "99.00", "梯形明沟 n=0.014 m=2.00", "0.40",
                               "0.40×0.50", "5.00", "1.52", "120.00", "0.23"};
+const QStringList kRectangleCells{"20.00", "0.1000", "0.7500", "5.0", "10.90", "0.20", "235.000", "0.600",
+                                  "0.560", "131.600", "0.00", "108.00", "矩形明沟 n=0.013", "0.40",
+                                  "0.40×0.50", "5.00", "1.60", "150.00", "0.10"};
 
 // The column lines of an old file; version 1.00 had no additional-flow column (11).
 QStringList columnLines(const QList<QStringList> &segments, bool withExtraFlow)
@@ -83,7 +86,7 @@ TDetailCalcData sampleSegment(int i)
     s.D_径流系数 = 0.65;
     s.D_平均径流系数 = 0.7;
     s.D_单位流量lsha = 175.0861;
-    s.D_附加流量_ls = -2.5;
+    s.D_附加流量_ls = 2.5;
     s.D_设计流量_ls = 123456789012.345;
     s.D_管道材质 = i == 1 ? QStringLiteral("梯形明沟") : QStringLiteral("HDPE双壁波纹管");
     s.D_粗糙系数 = i == 1 ? 0.013 : 0;
@@ -140,6 +143,13 @@ private slots:
     void refusedSaveKeepsTheOldFile();
     void versions_data();
     void versions();
+    void ditchesOf110_data();
+    void ditchesOf110();
+    void formulaLine_data();
+    void formulaLine();
+    void unknownNamesAreIgnored();
+    void impossibleValues_data();
+    void impossibleValues();
     void headerOf120();
     void truthValues_data();
     void truthValues();
@@ -290,6 +300,135 @@ void TestDetailCalcFile::versions()
     QCOMPARE(ditch.D_转输汇水面积_ha, 0.25);
 }
 
+void TestDetailCalcFile::ditchesOf110_data()
+{
+    QTest::addColumn<QStringList>("cells");
+    QTest::addColumn<QString>("material");
+    QTest::addColumn<double>("roughness");
+    QTest::addColumn<double>("width_m");
+    QTest::addColumn<double>("depth_m");
+    QTest::addColumn<double>("sideSlope");
+
+    QTest::newRow("trapezoid") << kDitchCells << "梯形明沟" << 0.014 << 0.4 << 0.5 << 2.0;
+    // A rectangle's cell has no "m=": its side slope is 0, not read.
+    QTest::newRow("rectangle") << kRectangleCells << "矩形明沟" << 0.013 << 0.4 << 0.5 << 0.0;
+    QStringList notComputed = kRectangleCells;
+    notComputed[14] = QString();
+    QTest::newRow("rectangle never computed") << notComputed << "矩形明沟" << 0.013 << 0.4 << 0.0 << 0.0;
+}
+
+void TestDetailCalcFile::ditchesOf110()
+{
+    QFETCH(QStringList, cells);
+    QFETCH(QString, material);
+    QFETCH(double, roughness);
+    QFETCH(double, width_m);
+    QFETCH(double, depth_m);
+    QFETCH(double, sideSlope);
+
+    const DetailCalcFile file = ParseDetailCalcBytes(gbkCrLf(oldFile(QStringLiteral("1.10"), {kPipeCells, cells})));
+    QCOMPARE(file.segments.size(), std::size_t(2));
+    const TDetailCalcData &ditch = file.segments[1];
+    QCOMPARE(ditch.D_管道材质, material);
+    QCOMPARE(ditch.D_粗糙系数, roughness);
+    QCOMPARE(ditch.D_沟底宽_m, width_m);
+    QCOMPARE(ditch.D_沟深度_m, depth_m);
+    QCOMPARE(ditch.D_沟边坡系数, sideSlope);
+    QCOMPARE(ditch.D_管径前缀, QString());
+    QCOMPARE(ditch.D_管径mm, 0.0);
+    QCOMPARE(ditch.D_内径mm, 0.0);
+}
+
+void TestDetailCalcFile::formulaLine_data()
+{
+    QTest::addColumn<QString>("formulaId");
+    QTest::newRow("a user formula") << "12001";
+    QTest::newRow("a shipped formula") << "1002";
+    QTest::newRow("none") << "";
+}
+
+// The formula's id is one more name=value line after the segment rows, left
+// out when there is none; it comes back as written.
+void TestDetailCalcFile::formulaLine()
+{
+    QFETCH(QString, formulaId);
+    DetailCalcHeader header = sampleHeader();
+    header.formulaId = formulaId;
+    const SegmentList segments{sampleSegment(0), sampleSegment(1)};
+    const QStringList lines = DetailCalcFileLines(header, segments);
+    QCOMPARE(lines.at(8), QStringLiteral("管段数=2"));
+    QVERIFY(lines.at(10).startsWith(QStringLiteral("2=")));
+    if (formulaId.isEmpty()) {
+        QCOMPARE(lines.size(), 11);
+    } else {
+        QCOMPARE(lines.size(), 12);
+        QCOMPARE(lines.at(11), QStringLiteral("公式编号=") + formulaId);
+    }
+    const DetailCalcFile file = ParseDetailCalcBytes(DetailCalcFileBytes(header, segments));
+    QCOMPARE(file.header.formulaId, formulaId);
+    QCOMPARE(file.segments.size(), segments.size());
+    compareSegments(file.segments[1], segments[1]);
+}
+
+// Readers look names up: a line of a name they do not know (as the formula
+// line is to a reader older than it) changes nothing that is read.
+void TestDetailCalcFile::unknownNamesAreIgnored()
+{
+    const QStringList plain = file120({kRow, kRow});
+    QStringList extended = plain;
+    extended.insert(9, QStringLiteral("备注=第一段|见图"));
+    extended << QStringLiteral("公式编号=1002") << QStringLiteral("将来的项=1");
+    const DetailCalcFile a = ParseDetailCalcLines(plain);
+    const DetailCalcFile b = ParseDetailCalcLines(extended);
+    QCOMPARE(b.segments.size(), a.segments.size());
+    for (std::size_t i = 0; i < a.segments.size(); ++i)
+        compareSegments(b.segments[i], a.segments[i]);
+    QCOMPARE(b.header.defaultSlope, a.header.defaultSlope);
+    QCOMPARE(a.header.formulaId, QString());
+    QCOMPARE(b.header.formulaId, QStringLiteral("1002"));
+}
+
+void TestDetailCalcFile::impossibleValues_data()
+{
+    QTest::addColumn<int>("field");  // position in the row text
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("message");  // empty: the value is read
+
+    QTest::newRow("length 0") << 0 << "0" << "管段2-3的管段长度0m无效，应大于0";
+    QTest::newRow("length -500") << 0 << "-500" << "管段2-3的管段长度-500m无效，应大于0";
+    QTest::newRow("length 0.01") << 0 << "0.01" << "";
+    QTest::newRow("area -1") << 1 << "-1" << "管段2-3的本段汇水面积-1ha无效，不能小于0";
+    QTest::newRow("area 0") << 1 << "0" << "";
+    QTest::newRow("return period 0") << 3 << "0" << "管段2-3的重现期0年无效，应大于0";
+    QTest::newRow("return period -2") << 3 << "-2" << "管段2-3的重现期-2年无效，应大于0";
+    QTest::newRow("runoff 1.8") << 7 << "1.8" << "管段2-3的径流系数1.8无效，应在0到1之间";
+    QTest::newRow("runoff -0.5") << 7 << "-0.5" << "管段2-3的径流系数-0.5无效，应在0到1之间";
+    QTest::newRow("runoff 1") << 7 << "1" << "";
+    QTest::newRow("runoff 0") << 7 << "0" << "";
+    QTest::newRow("additional flow -500") << 10 << "-500" << "管段2-3的附加流量-500L/s无效，不能小于0";
+    QTest::newRow("additional flow 0") << 10 << "0" << "";
+}
+
+void TestDetailCalcFile::impossibleValues()
+{
+    QFETCH(int, field);
+    QFETCH(QString, value);
+    QFETCH(QString, message);
+    QStringList fields = kRow.split(QLatin1Char('|'));
+    fields[field] = value;
+    const QByteArray bytes = gbkCrLf(file120({kRow, fields.join(QLatin1Char('|'))}));
+    if (message.isEmpty()) {
+        QCOMPARE(ParseDetailCalcBytes(bytes).segments.size(), std::size_t(2));
+        return;
+    }
+    try {
+        ParseDetailCalcBytes(bytes);
+        QFAIL("the file was read");
+    } catch (const PluvixError &error) {
+        QCOMPARE(error.message(), message);
+    }
+}
+
 void TestDetailCalcFile::headerOf120()
 {
     // Text before the mark and between it and the version; the first of two
@@ -355,17 +494,28 @@ void TestDetailCalcFile::failures_data()
     QTest::newRow("short row") << gbkCrLf(file120({kRow, shortRow})) << "管段2-3的数据只有23项，应为24项";
     QString badNumber = kRow;
     badNumber.replace(QStringLiteral("|250|"), QStringLiteral("|25O|"));
-    QTest::newRow("bad number") << gbkCrLf(file120({badNumber})) << "'25O' 不是有效的浮点数";
+    QTest::newRow("bad number") << gbkCrLf(file120({badNumber})) << "管段1-2的暴雨强度'25O'不是有效的数值";
+    QString badRunoff = kRow;
+    badRunoff.replace(QStringLiteral("|0.65|0.65|"), QStringLiteral("|0.8x|0.65|"));
+    QTest::newRow("bad runoff of the second row")
+        << gbkCrLf(file120({kRow, badRunoff})) << "管段2-3的径流系数'0.8x'不是有效的数值";
+    QString emptyLength = kRow;
+    emptyLength.remove(0, 2);
+    QTest::newRow("empty length") << gbkCrLf(file120({emptyLength})) << "管段1-2的管段长度''不是有效的数值";
     QStringList lines = file120({kRow});
     lines[6] = QStringLiteral("按内径计算=是");
-    QTest::newRow("bad truth value") << gbkCrLf(lines) << "'是' 不是有效的布尔值";
+    QTest::newRow("bad truth value") << gbkCrLf(lines) << "按内径计算'是'不是有效的布尔值";
     lines = file120({kRow});
     lines.removeAt(7);
     QTest::newRow("missing slope") << gbkCrLf(lines) << "文件中缺少“默认坡度”一行";
-    QTest::newRow("bad count") << gbkCrLf(file120({kRow}, QStringLiteral("1.5"))) << "'1.5' 不是有效的整数";
+    QTest::newRow("bad count") << gbkCrLf(file120({kRow}, QStringLiteral("1.5"))) << "管段数'1.5'不是有效的整数";
+    QTest::newRow("negative count") << gbkCrLf(file120({kRow}, QStringLiteral("-3"))) << "管段数-3无效，不能小于0";
     lines = file120({kRow});
     lines[3] = QStringLiteral("重现期=");
-    QTest::newRow("empty return period") << gbkCrLf(lines) << "'' 不是有效的浮点数";
+    QTest::newRow("empty return period") << gbkCrLf(lines) << "重现期''不是有效的数值";
+    lines = file120({kRow});
+    lines[7] = QStringLiteral("默认坡度=2‰");
+    QTest::newRow("bad default slope") << gbkCrLf(lines) << "默认坡度'2‰'不是有效的数值";
 
     lines = oldFile(QStringLiteral("1.10"), {kPipeCells, kDitchCells});
     lines[4] = QStringLiteral("列3,0.0000");

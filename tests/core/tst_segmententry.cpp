@@ -2,6 +2,7 @@
 #include "network/segmententry.h"
 #include "network/segmentgrid.h"
 
+#include <QMap>
 #include <QObject>
 #include <QTest>
 
@@ -33,7 +34,12 @@ private slots:
     void unitsAndShownValues();
     void failedChecks_data();
     void failedChecks();
+    void unreadableReturnPeriodChangesNothing_data();
     void unreadableReturnPeriodChangesNothing();
+    void impossibleValues_data();
+    void impossibleValues();
+    void passedFieldsRewrittenBeforeAFailure();
+    void modifyWithoutDiameterKeepsSizes();
     void modesClearOrKeepSizes_data();
     void modesClearOrKeepSizes();
     void entryFromRow_data();
@@ -82,7 +88,7 @@ void TestSegmentEntry::unitsAndShownValues()
     entry.edt_WaterArea = QStringLiteral("2500.0");
     entry.edt_HengGuanPoDu = QStringLiteral(".5");
     TDetailCalcData segment;
-    QVERIFY(ApplySegmentEntry(entry, SegmentDialogMode::Add, segment).ok);
+    QVERIFY(ApplySegmentEntry(entry, SegmentDialogMode::Add, segment, 1).ok);
     QCOMPARE(segment.D_管段长度_m, 500.0);
     QCOMPARE(segment.D_本段汇水面积_ha, 0.25);
     QCOMPARE(segment.D_坡度千分之, 0.5);
@@ -144,21 +150,129 @@ void TestSegmentEntry::failedChecks()
     }
     TDetailCalcData segment;
     segment.D_管段长度_m = 77;
-    const SegmentEntryCheck check = ApplySegmentEntry(entry, SegmentDialogMode::Add, segment);
+    const SegmentEntryCheck check = ApplySegmentEntry(entry, SegmentDialogMode::Add, segment, 1);
     QCOMPARE(check.ok, failedField.isEmpty());
     QCOMPARE(check.failedField, failedField);
     QCOMPARE(check.message, message);
     QCOMPARE(segment.D_管段长度_m, check.ok ? 30.0 : 77.0);
 }
 
+void TestSegmentEntry::unreadableReturnPeriodChangesNothing_data()
+{
+    QTest::addColumn<QString>("material");
+    QTest::addColumn<SegmentDialogMode>("mode");
+    QTest::addColumn<QString>("period");
+    QTest::addColumn<QString>("depth");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("empty return period") << "塑料管" << SegmentDialogMode::Add << "" << "0.5"
+                                         << "管段3-4的重现期''不是有效的数值";
+    QTest::newRow("return period 2..5") << "矩形明沟" << SegmentDialogMode::Insert << "2..5" << "0.5"
+                                        << "管段3-4的重现期'2..5'不是有效的数值";
+    QTest::newRow("depth of a modified ditch") << "矩形明沟" << SegmentDialogMode::Modify << "3" << "0.5m"
+                                               << "管段3-4的有效水深'0.5m'不是有效的数值";
+}
+
+// The two numbers read without the field checks name the segment and the
+// field when they are not numbers, and nothing is changed.
 void TestSegmentEntry::unreadableReturnPeriodChangesNothing()
 {
-    SegmentEntry entry = entryFor(QStringLiteral("塑料管"));
-    entry.edt_RepeatYear.clear();
+    QFETCH(QString, material);
+    QFETCH(SegmentDialogMode, mode);
+    QFETCH(QString, period);
+    QFETCH(QString, depth);
+    QFETCH(QString, message);
+    SegmentEntry entry = entryFor(material);
+    entry.edt_RepeatYear = period;
+    entry.EditGouShen = depth;
     TDetailCalcData segment;
     segment.D_管段长度_m = 77;
-    QVERIFY_THROWS_EXCEPTION(PluvixError, ApplySegmentEntry(entry, SegmentDialogMode::Add, segment));
+    try {
+        ApplySegmentEntry(entry, mode, segment, 3);
+        QFAIL("the entry was applied");
+    } catch (const PluvixError &error) {
+        QCOMPARE(error.message(), message);
+    }
     QCOMPARE(segment.D_管段长度_m, 77.0);
+}
+
+void TestSegmentEntry::impossibleValues_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("failedField");  // empty: accepted
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("length 0") << "edt_PipeLength" << "0" << "edt_PipeLength" << "出错：[管段长度]应大于0，请检查！";
+    QTest::newRow("length -500") << "edt_PipeLength" << "-500" << "edt_PipeLength"
+                                 << "出错：[管段长度]应大于0，请检查！";
+    QTest::newRow("area -1") << "edt_WaterArea" << "-1" << "edt_WaterArea" << "出错：[汇水面积]不能小于0，请检查！";
+    QTest::newRow("area 0") << "edt_WaterArea" << "0" << "" << "";
+    QTest::newRow("runoff 1.8") << "edt_JingLiuXiShu" << "1.8" << "edt_JingLiuXiShu"
+                                << "出错：[径流系数]应在0到1之间，请检查！";
+    QTest::newRow("runoff -0.5") << "edt_JingLiuXiShu" << "-0.5" << "edt_JingLiuXiShu"
+                                 << "出错：[径流系数]应在0到1之间，请检查！";
+    QTest::newRow("runoff 1") << "edt_JingLiuXiShu" << "1" << "" << "";
+    QTest::newRow("additional flow -500") << "edt_ZhuanFlow" << "-500" << "edt_ZhuanFlow"
+                                          << "出错：[附加流量]不能小于0，请检查！";
+    QTest::newRow("return period 0") << "edt_RepeatYear" << "0" << "edt_RepeatYear"
+                                     << "出错：[重现期]应大于0，请检查！";
+    QTest::newRow("return period -2") << "edt_RepeatYear" << "-2" << "edt_RepeatYear"
+                                      << "出错：[重现期]应大于0，请检查！";
+    QTest::newRow("negative slope") << "edt_HengGuanPoDu" << "-5" << "" << "";
+}
+
+void TestSegmentEntry::impossibleValues()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(QString, failedField);
+    QFETCH(QString, message);
+
+    const QMap<QString, QString SegmentEntry::*> fields{
+        {"edt_PipeLength", &SegmentEntry::edt_PipeLength},     {"edt_WaterArea", &SegmentEntry::edt_WaterArea},
+        {"edt_JingLiuXiShu", &SegmentEntry::edt_JingLiuXiShu}, {"edt_ZhuanFlow", &SegmentEntry::edt_ZhuanFlow},
+        {"edt_RepeatYear", &SegmentEntry::edt_RepeatYear},     {"edt_HengGuanPoDu", &SegmentEntry::edt_HengGuanPoDu}};
+    SegmentEntry entry = entryFor(QStringLiteral("塑料管"));
+    entry.*fields.value(field) = text;
+    TDetailCalcData segment;
+    segment.D_管段长度_m = 77;
+    const SegmentEntryCheck check = ApplySegmentEntry(entry, SegmentDialogMode::Add, segment, 1);
+    QCOMPARE(check.ok, failedField.isEmpty());
+    QCOMPARE(check.failedField, failedField);
+    QCOMPARE(check.message, message);
+    QCOMPARE(segment.D_管段长度_m, check.ok ? entry.edt_PipeLength.toDouble() : 77.0);
+}
+
+// Each field that passes is rewritten in shortest form before a later one fails.
+void TestSegmentEntry::passedFieldsRewrittenBeforeAFailure()
+{
+    SegmentEntry entry = entryFor(QStringLiteral("塑料管"));
+    entry.edt_PipeLength = QStringLiteral("030.50");
+    entry.edt_WaterArea = QStringLiteral("1000.0");
+    entry.edt_JingLiuXiShu = QStringLiteral("0.8x");
+    entry.edt_HengGuanPoDu = QStringLiteral("5.0");
+    TDetailCalcData segment;
+    const SegmentEntryCheck check = ApplySegmentEntry(entry, SegmentDialogMode::Add, segment, 1);
+    QVERIFY(!check.ok);
+    QCOMPARE(check.failedField, QStringLiteral("edt_JingLiuXiShu"));
+    QCOMPARE(entry.edt_PipeLength, QStringLiteral("30.5"));
+    QCOMPARE(entry.edt_WaterArea, QStringLiteral("1000"));
+    QCOMPARE(entry.edt_JingLiuXiShu, QStringLiteral("0.8x"));
+    QCOMPARE(entry.edt_HengGuanPoDu, QStringLiteral("5.0"));
+}
+
+// Modifying a pipe row never computed: no diameter selected keeps the sizes.
+void TestSegmentEntry::modifyWithoutDiameterKeepsSizes()
+{
+    TDetailCalcData segment;
+    segment.D_管径mm = 0;
+    segment.D_内径mm = 0;
+    segment.D_管道材质 = QStringLiteral("塑料管");
+    SegmentEntry entry = entryFor(QStringLiteral("塑料管"));
+    QVERIFY(ApplySegmentEntry(entry, SegmentDialogMode::Modify, segment, 1).ok);
+    QCOMPARE(segment.D_管径mm, 0.0);
+    QCOMPARE(segment.D_内径mm, 0.0);
 }
 
 void TestSegmentEntry::modesClearOrKeepSizes_data()
@@ -193,7 +307,7 @@ void TestSegmentEntry::modesClearOrKeepSizes()
     entry.diameterEntry = QStringLiteral("DN400");
     entry.innerDiameter = QStringLiteral("392");
     entry.EditGouShen = QStringLiteral("0.35");
-    QVERIFY(ApplySegmentEntry(entry, mode, segment).ok);
+    QVERIFY(ApplySegmentEntry(entry, mode, segment, 1).ok);
     QCOMPARE(segment.D_管径mm, diameter_mm);
     QCOMPARE(segment.D_内径mm, inner_mm);
     QCOMPARE(segment.D_沟深度_m, depth_m);

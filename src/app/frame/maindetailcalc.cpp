@@ -7,11 +7,13 @@
 #include "catalogue/placeselector.h"
 #include "frame/pluvixerror.h"
 #include "network/detailcalcpanel.h"
+#include "network/networkformulachoice.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
 #include <QLayout>
+#include <QSignalBlocker>
 
 namespace {
 
@@ -49,9 +51,28 @@ void TFormStormCalc::connectDetailCalc()
         header.material = m_lower->material();
         header.calcByInner = m_lower->calcByInnerCheck()->isChecked();
         header.defaultSlope = m_lower->editText(QStringLiteral("EditHengGuanPoDu"));
+        header.formulaId = formulaIdOfItem(m_cityFormulas, m_upper->formulaBox()->currentIndex());
         return header;
     };
-    host.applyHeader = [this](const DetailCalcHeader &header) { applyDetailCalcHeader(header); };
+    // The file's formula is selected when the city has it; otherwise the
+    // user is told which formula computes the network now.
+    host.applyHeader = [this](const DetailCalcHeader &header) {
+        applyDetailCalcHeader(header);
+        if (header.formulaId.isEmpty())
+            return QString();
+        QComboBox *formulas = m_upper->formulaBox();
+        const int item = formulaItemOfId(m_cityFormulas, header.formulaId);
+        if (item < 0 || item >= formulas->count()) {
+            return missingFormulaNote(header.formulaId, m_cityFormulas, formulas->currentIndex(),
+                                      m_upper->mainFormulaOnlyCheck()->isChecked());
+        }
+        if (formulas->currentIndex() != item) {
+            const QSignalBlocker blocker(formulas);
+            formulas->setCurrentIndex(item);
+        }
+        ComboBoxFormulaInCityChange();
+        return QString();
+    };
     host.sheetHeader = [this] {
         NetworkSheetHeader header;
         header.province = m_upper->provinceBox()->selectedName();
@@ -82,17 +103,18 @@ NetworkResult TFormStormCalc::computeNetwork(SegmentList &segments, bool recalcu
     return result;
 }
 
-// Loading a file: the place when the selectors hold it, the default inputs,
-// the material when the list holds it, and the option.
+// Loading a file: the province and the city each when its selector holds it
+// (the city is looked for in the list shown, whether or not the province
+// changed), the default inputs, the material when the list holds it, and
+// the option.
 void TFormStormCalc::applyDetailCalcHeader(const DetailCalcHeader &header)
 {
     PlaceSelector *provinces = m_upper->provinceBox();
-    if (ProvinceList.contains(header.province) && provinces->selectName(header.province)) {
+    if (ProvinceList.contains(header.province) && provinces->selectName(header.province))
         provinceChosen();
-        PlaceSelector *cities = m_upper->cityBox();
-        if (CityList.contains(header.city) && cities->selectName(header.city))
-            cbb_CityChange();
-    }
+    PlaceSelector *cities = m_upper->cityBox();
+    if (CityList.contains(header.city) && cities->selectName(header.city))
+        cbb_CityChange();
     m_lower->setEditText(QStringLiteral("EditRepeatYear"), header.repeatYear);
     m_lower->setEditText(QStringLiteral("EditStormTime"), header.t1);
     const int material = int(itemsOf(m_lower->findChild<QComboBox *>(QStringLiteral("cbb_Pipe"))).indexOf(header.material));

@@ -26,8 +26,10 @@ struct DetailCalcHost
     std::function<NetworkResult(SegmentList &segments, bool recalculation)> compute;
     // The default inputs saved with the network.
     std::function<DetailCalcHeader()> header;
-    // Province, city, edits, material and check box from a loaded file.
-    std::function<void(const DetailCalcHeader &)> applyHeader;
+    // Province, city, formula, edits, material and check box from a loaded
+    // file. Returns what the user is told besides the success: which formula
+    // is used when the city no longer has the file's (else empty).
+    std::function<QString(const DetailCalcHeader &)> applyHeader;
     // What the spreadsheet shows besides the rows.
     std::function<NetworkSheetHeader()> sheetHeader;
 };

@@ -246,15 +246,26 @@ void DetailCalcPanel::AddSegment()
     dialog->show();
 }
 
+// An open dialog is reused with what was typed in it; a new one opens with
+// the dialog's own defaults and shows every row until the material changes.
 void DetailCalcPanel::InsertSegment()
 {
-    TFormAddDetailData *dialog = newDialog(SegmentDialogMode::Insert);
-    dialog->selectMaterial(m_host.materialIndex());
+    TFormAddDetailData *dialog = m_dialog;
+    if (dialog) {
+        dialog->setMode(SegmentDialogMode::Insert);
+    } else {
+        dialog = newDialog(SegmentDialogMode::Insert);
+        dialog->setCurrentMaterial(m_host.materialIndex());
+        dialog->layOutAllRows();
+    }
     // Centred over the main window, its bottom edge at the top of the grid.
     const QRect mainWindow = window()->frameGeometry();
     const QPoint gridTop = m_grid->mapToGlobal(QPoint(0, 0));
     dialog->move(mainWindow.center().x() - dialog->width() / 2, gridTop.y() - dialog->height());
     dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+    dialog->focusLength();
 }
 
 void DetailCalcPanel::ModifySegment()
@@ -271,8 +282,9 @@ void DetailCalcPanel::ModifySegment()
                                                    materialIndex);
     dialog->selectMaterial(materialIndex);
     dialog->setEntry(entry);
-    if (!entry.diameterEntry.isEmpty())
-        dialog->selectDiameter(entry.diameterEntry);
+    // A pipe row never computed shows no diameter: none is selected, and
+    // confirming keeps the segment's sizes.
+    dialog->selectDiameter(entry.diameterEntry);
     dialog->show();
 }
 
@@ -282,20 +294,22 @@ SegmentEntryCheck DetailCalcPanel::applyEntry(SegmentEntry &entry, SegmentDialog
     if (mode == SegmentDialogMode::Modify) {
         if (selected < 1 || std::size_t(selected) > m_segments.size())
             return {};
-        const SegmentEntryCheck check = ApplySegmentEntry(entry, mode, m_segments[std::size_t(selected - 1)]);
+        const SegmentEntryCheck check =
+            ApplySegmentEntry(entry, mode, m_segments[std::size_t(selected - 1)], selected);
         if (check.ok) {
             m_model->ShowSegmentRows(selected, selected, byInner());
             refreshWarnings();
         }
         return check;
     }
-    TDetailCalcData segment;
-    InitSegment(segment);
-    const SegmentEntryCheck check = ApplySegmentEntry(entry, mode, segment);
-    if (!check.ok)
-        return check;
     const bool insert = mode == SegmentDialogMode::Insert && selected >= 1
         && std::size_t(selected) <= m_segments.size();
+    TDetailCalcData segment;
+    InitSegment(segment);
+    const SegmentEntryCheck check =
+        ApplySegmentEntry(entry, mode, segment, insert ? selected : int(m_segments.size()) + 1);
+    if (!check.ok)
+        return check;
     if (insert) {
         m_segments.insert(m_segments.begin() + (selected - 1), segment);
         m_model->ShowSegmentRows(selected, int(m_segments.size()), byInner());
@@ -393,7 +407,9 @@ void DetailCalcPanel::computeNetwork(bool recalculation)
     }
     if (result.stop == NetworkResult::Stop::Empty)
         return;
-    setTotals(result.totalLength, result.totalArea);
+    // A run refused before it started leaves the totals as they were.
+    if (!result.totalLength.isEmpty())
+        setTotals(result.totalLength, result.totalArea);
     if (result.gridRefreshed)
         refreshAll();
     if (!result.completed())
@@ -449,12 +465,18 @@ bool DetailCalcPanel::loadFrom(const QString &fileName)
         showMessage(QMessageBox::Critical, QStringLiteral("错误"), text);
         return false;
     }
-    if (!file.versionRead.isEmpty())
-        m_host.applyHeader(file.header);
+    QString formulaNote;
+    if (!file.versionRead.isEmpty() && m_host.applyHeader)
+        formulaNote = m_host.applyHeader(file.header);
     m_segments = std::move(file.segments);
     refreshAll();
+    // The old network's totals go with it (a file may hold no segment).
+    setTotals(QStringLiteral("0.00"), QStringLiteral("0.0000"));
     computeNetwork(true);
-    showMessage(QMessageBox::Information, QStringLiteral("提示"), QStringLiteral("计算数据载入成功！"));
+    QString loaded = QStringLiteral("计算数据载入成功！");
+    if (!formulaNote.isEmpty())
+        loaded += QStringLiteral("\n") + formulaNote;
+    showMessage(QMessageBox::Information, QStringLiteral("提示"), loaded);
     return true;
 }
 

@@ -175,6 +175,20 @@ void TFormAddDetailData::placeRow(const Row &row, int y, bool visible)
 
 void TFormAddDetailData::layOut()
 {
+    const SegmentDialogLayout layout =
+        LayoutSegmentDialog(m_mode == SegmentDialogMode::Add, ditchKindIndex(m_material->currentText()));
+    m_slopeLabel->setText(layout.slopeLabel);
+    stackRows(layout.rows);
+}
+
+void TFormAddDetailData::layOutAllRows()
+{
+    m_slopeLabel->setText(QStringLiteral("明沟坡度："));
+    stackRows(m_rows.keys());
+}
+
+void TFormAddDetailData::stackRows(const QList<SegmentDialogRow> &shown)
+{
     int y = kFirstRowY_px;
     for (const Row &row : m_fixedRows) {
         placeRow(row, y, true);
@@ -184,16 +198,13 @@ void TFormAddDetailData::layOut()
     placeRow(m_materialRow, y, true);
     m_material->setGeometry(kFieldX_px, y, kGroupWidth_px - kFieldX_px - 8, kRowHeight_px);
 
-    const SegmentDialogLayout layout =
-        LayoutSegmentDialog(m_mode == SegmentDialogMode::Add, ditchKindIndex(m_material->currentText()));
-    m_slopeLabel->setText(layout.slopeLabel);
     for (auto it = m_rows.cbegin(); it != m_rows.cend(); ++it) {
-        if (!layout.rows.contains(it.key()))
+        if (!shown.contains(it.key()))
             placeRow(it.value(), y, false);
     }
-    for (SegmentDialogRow shown : layout.rows) {
+    for (SegmentDialogRow row : shown) {
         y += kPitch_px;
-        placeRow(m_rows.value(shown), y, true);
+        placeRow(m_rows.value(row), y, true);
     }
     const int groupBottom = y + kRowHeight_px + 8;
     m_group->setGeometry(8, 4, kGroupWidth_px, groupBottom);
@@ -207,6 +218,25 @@ void TFormAddDetailData::setMaterials(const QStringList &materials)
 {
     m_material->clear();
     m_material->addItems(materials);
+}
+
+void TFormAddDetailData::setMode(SegmentDialogMode mode)
+{
+    m_mode = mode;
+    setWindowTitle(modeCaption(mode));
+    m_action->setText(actionCaption(mode));
+}
+
+void TFormAddDetailData::setCurrentMaterial(int index)
+{
+    m_material->setCurrentIndex(index);
+}
+
+void TFormAddDetailData::focusLength()
+{
+    QLineEdit *length = m_fields.value(QStringLiteral("edt_PipeLength"));
+    length->setFocus(Qt::OtherFocusReason);
+    length->selectAll();
 }
 
 void TFormAddDetailData::selectMaterial(int index)
@@ -283,19 +313,27 @@ void TFormAddDetailData::confirm()
     try {
         check = m_apply(entry, m_mode);
     } catch (const PluvixError &error) {
+        setEntry(entry);  // every checked field passed: in shortest form
         m_showingMessage = true;
         QMessageBox::critical(this, QStringLiteral("错误"), QStringLiteral("出错：") + error.message());
         m_showingMessage = false;
         return;
     }
+    // The fields that passed their checks in shortest form, also when a
+    // later one failed.
+    setEntry(entry);
     if (!check.ok) {
         if (QLineEdit *failed = m_fields.value(check.failedField)) {
             failed->setFocus();
             m_balloon->showAt(failed, check.message, 5000);
         }
-        return;
     }
-    setEntry(entry);  // the checked fields in shortest form
+}
+
+void TFormAddDetailData::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    focusLength();
 }
 
 void TFormAddDetailData::changeEvent(QEvent *event)

@@ -33,10 +33,16 @@ public:
     TFormAddDetailData(SegmentDialogMode mode, const PipeCatalogue &pipes, ApplyEntry apply, QWidget *parent);
 
     SegmentDialogMode mode() const { return m_mode; }
+    // Another mode for the open dialog (its caption and action button); the
+    // fields keep what was typed.
+    void setMode(SegmentDialogMode mode);
 
     void setMaterials(const QStringList &materials);
     // Selects the material and runs the material change.
     void selectMaterial(int index);
+    // Selects the material as the dialog was designed to open: without the
+    // material change, so no layout and no diameter list.
+    void setCurrentMaterial(int index);
     // Fills the fields (not the material).
     void setEntry(const SegmentEntry &entry);
     SegmentEntry entry() const;
@@ -49,12 +55,18 @@ public:
     QPushButton *actionButton() const { return m_action; }
     // Lays the rows out for the current material (LayoutSegmentDialog).
     void layOut();
+    // Every row shown, as designed, until the material changes.
+    void layOutAllRows();
+    // The length field focused with its text selected, so that typing
+    // replaces it.
+    void focusLength();
 
     // btn_AddClick.
     void confirm();
 
 protected:
     void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     struct Row
@@ -67,6 +79,8 @@ private:
     void createFields();
     QLineEdit *addEdit(const QString &name, const QString &text, const QString &placeholder, bool numberKeysOnly);
     void placeRow(const Row &row, int y, bool visible);
+    // Places the fixed rows and the material row, then the given rows.
+    void stackRows(const QList<SegmentDialogRow> &shown);
     void cbb_PipeChange();
 
     SegmentDialogMode m_mode;

@@ -5,6 +5,7 @@
 #include "hydraulics/ditchkinds.h"
 #include "hydraulics/numberformat.h"
 #include "network/segmententry.h"
+#include "network/segmentvalidation.h"
 
 #include <QFile>
 #include <QHash>
@@ -30,6 +31,9 @@ const QString kMaterial = QStringLiteral("默认管道材质");
 const QString kByInner = QStringLiteral("按内径计算");
 const QString kDefaultSlope = QStringLiteral("默认坡度");
 const QString kCount = QStringLiteral("管段数");
+// After the segment rows, so that a reader that walks the rows meets it last;
+// readers look lines up by name and pass over a name they do not know.
+const QString kFormulaId = QStringLiteral("公式编号");
 
 // The number fields of the row text, by position; 12 and 17 (0-based) are texts.
 double TDetailCalcData::*const kNumberFields[kRowFields] = {
@@ -49,20 +53,36 @@ double TDetailCalcData::*const kNumberFields[kRowFields] = {
 constexpr int kMaterialField = 12;
 constexpr int kPrefixField = 17;
 
-double toNumber(const QString &text)
+// The fields of the row text as messages name them.
+const char16_t *const kFieldNames[kRowFields] = {
+    u"管段长度", u"本段汇水面积", u"转输汇水面积", u"重现期",   u"汇流时间", u"管内时间",
+    u"暴雨强度", u"径流系数",     u"平均径流系数", u"单位流量", u"附加流量", u"设计流量",
+    u"管道材质", u"粗糙系数",     u"沟底宽",       u"沟深度",   u"沟边坡系数", u"管径前缀",
+    u"管径",     u"内径",         u"坡度",         u"流速",     u"排水能力", u"管道坡降",
+};
+
+// what: the value's name in the message ("管段4-5的径流系数", "默认坡度").
+[[noreturn]] void throwNotANumber(const QString &what, const QString &text)
+{
+    throw PluvixError(QStringLiteral("%1'%2'不是有效的数值").arg(what, text));
+}
+
+double toNumber(const QString &text, const QString &what)
 {
     const std::optional<double> value = parseDecimal(text);
     if (!value)
-        throw PluvixError(invalidNumberMessage(text));
+        throwNotANumber(what, text);
     return *value;
 }
 
-int toInteger(const QString &text)
+int toCount(const QString &text)
 {
     bool ok = false;
     const int value = text.trimmed().toInt(&ok);
     if (!ok)
-        throw PluvixError(QStringLiteral("'%1' 不是有效的整数").arg(text));
+        throw PluvixError(QStringLiteral("%1'%2'不是有效的整数").arg(kCount, text));
+    if (value < 0)
+        throw PluvixError(QStringLiteral("%1%2无效，不能小于0").arg(kCount, text.trimmed()));
     return value;
 }
 
@@ -77,7 +97,7 @@ bool toTruth(const QString &text)
         return false;
     if (const std::optional<double> value = parseDecimal(trimmed))
         return *value != 0;
-    throw PluvixError(QStringLiteral("'%1' 不是有效的布尔值").arg(text));
+    throw PluvixError(QStringLiteral("%1'%2'不是有效的布尔值").arg(kByInner, text));
 }
 
 QString missingLineMessage(const QString &name)
@@ -216,12 +236,12 @@ void read120(const QStringList &lines, DetailCalcFile &file)
     DetailCalcHeader &header = file.header;
     header.province = values.find(kProvince).value_or(QString());
     header.city = values.find(kCity).value_or(QString());
-    header.repeatYear = FormatDecimals(toNumber(values.required(kRepeatYear)), 2);
-    header.t1 = FormatDecimals(toNumber(values.required(kT1)), 2);
+    header.repeatYear = FormatDecimals(toNumber(values.required(kRepeatYear), kRepeatYear), 2);
+    header.t1 = FormatDecimals(toNumber(values.required(kT1), kT1), 2);
     header.material = values.find(kMaterial).value_or(QString());
     header.calcByInner = toTruth(values.required(kByInner));
-    header.defaultSlope = FormatDecimals(toNumber(values.required(kDefaultSlope)), 3);
-    const int count = toInteger(values.required(kCount));
+    header.defaultSlope = FormatDecimals(toNumber(values.required(kDefaultSlope), kDefaultSlope), 3);
+    const int count = toCount(values.required(kCount));
     for (int i = 1; i <= count; ++i) {
         const std::optional<QString> row = values.find(QString::number(i));
         if (!row)
@@ -229,8 +249,12 @@ void read120(const QStringList &lines, DetailCalcFile &file)
         TDetailCalcData segment;
         InitSegment(segment);
         TextToDetailCalcData(segment, *row, i);
+        const QString impossible = impossibleSegmentInput(segment, i);
+        if (!impossible.isEmpty())
+            throw PluvixError(impossible);
         file.segments.push_back(std::move(segment));
     }
+    header.formulaId = values.find(kFormulaId).value_or(QString()).trimmed();
 }
 
 void requireNoBar(const QString &text, int row, const QString &what)
@@ -246,7 +270,7 @@ void requireNoBar(const QString &text, int row, const QString &what)
 bool gbkHolds(const DetailCalcHeader &header, const SegmentList &segments)
 {
     QSet<QString> texts{header.province, header.city, header.repeatYear, header.t1, header.material,
-                        header.defaultSlope};
+                        header.defaultSlope, header.formulaId};
     for (const TDetailCalcData &segment : segments)
         texts << segment.D_管道材质 << segment.D_管径前缀;
     QStringEncoder encoder("GBK");
@@ -295,8 +319,11 @@ void TextToDetailCalcData(TDetailCalcData &segment, const QString &text, int row
             segment.D_管道材质 = fields[k];
         else if (k == kPrefixField)
             segment.D_管径前缀 = fields[k];
+        else if (const std::optional<double> value = parseDecimal(fields[k]))
+            segment.*kNumberFields[k] = *value;
         else
-            segment.*kNumberFields[k] = toNumber(fields[k]);
+            throwNotANumber(QStringLiteral("管段%1的%2").arg(segmentNumber(row), QString::fromUtf16(kFieldNames[k])),
+                            fields[k]);
     }
 }
 
@@ -317,6 +344,8 @@ QStringList DetailCalcFileLines(const DetailCalcHeader &header, const SegmentLis
         requireNoBar(segments[i].D_管径前缀, row, QStringLiteral("管径前缀"));
         lines << QString::number(row) + QLatin1Char('=') + DetailCalcDataToText(segments[i]);
     }
+    if (!header.formulaId.isEmpty())
+        lines << kFormulaId + QLatin1Char('=') + header.formulaId;
     return lines;
 }
 

@@ -23,6 +23,11 @@ struct DetailCalcHeader
     QString material;      // "默认管道材质": the selected item of cbb_Pipe
     bool calcByInner = true;  // "按内径计算": chk_CalcByInner
     QString defaultSlope;  // "默认坡度": EditHengGuanPoDu
+    // "公式编号", written after the segment rows: the id of the formula the
+    // network was computed with (the formula box's selected item); empty for
+    // none, and then the line is not written. Files of other versions, and
+    // files written before the line existed, have none.
+    QString formulaId;
 };
 
 struct DetailCalcFile
@@ -40,8 +45,9 @@ struct DetailCalcFile
 QString DetailCalcDataToText(const TDetailCalcData &segment);
 
 // Fills a segment from a row text. Throws PluvixError when the text has
-// fewer than 24 fields or a number field is not a number; `row` (1 for the
-// first segment) names the row in the message.
+// fewer than 24 fields or a number field is not a number; the message names
+// the segment by `row` (1 for the first segment) and the field:
+// "管段4-5的径流系数'0.8x'不是有效的数值".
 void TextToDetailCalcData(TDetailCalcData &segment, const QString &text, int row = 1);
 
 // The lines of a version 1.20 file. Throws PluvixError naming the segment
@@ -50,8 +56,9 @@ QStringList DetailCalcFileLines(const DetailCalcHeader &header, const SegmentLis
 
 // Reads the lines of a data file of any version. Nothing is returned unless
 // the whole file has been read: a file that is not a data file, a missing
-// line, a short row or column list, or a value that does not convert throws
-// PluvixError with the message to show.
+// line, a short row or column list, a value that does not convert, a
+// negative segment count or a segment value no network can have
+// (impossibleSegmentInput) throws PluvixError with the message to show.
 DetailCalcFile ParseDetailCalcLines(QStringList lines);
 
 // The bytes of a data file: GBK without a mark, or UTF-8 with its mark when a

@@ -11,6 +11,7 @@
 #include "hydraulics/unitconversion.h"
 #include "network/runpipecatalogue.h"
 #include "network/segmentgrid.h"
+#include "network/segmentvalidation.h"
 
 #include <optional>
 
@@ -48,6 +49,8 @@ public:
             m_result.stop = NetworkResult::Stop::Empty;
             return m_result;
         }
+        if (!entriesPossible())
+            return m_result;
         m_data.A_是复算 = m_inputs.recalculation;
         m_result.totalLength = totalLengthText(m_segments);
         accumulateAreas();
@@ -66,6 +69,15 @@ public:
     }
 
 private:
+    // Nothing is computed for a network holding an impossible value or an
+    // unknown material.
+    bool entriesPossible()
+    {
+        const std::optional<SegmentInputProblem> problem = findSegmentInputProblem(
+            m_segments, [this](const QString &material) { return !m_pipes.LookUpPipeMaterial(material).NominalDiameters.isEmpty(); });
+        return !problem || fault(problem->message, problem->index);
+    }
+
     // Each segment receives the own areas of all segments before it.
     void accumulateAreas()
     {
@@ -167,6 +179,13 @@ private:
             m_data.A_明沟宽_m = segment.D_沟底宽_m;
             m_data.A_明沟水深_m = segment.D_沟深度_m;
             m_data.A_明沟边坡系数 = segment.D_沟边坡系数;
+        }
+        if (m_inputs.checkFormulaConditions) {
+            const QString refusal = fixedFormulaRefusal(m_formulas, m_inputs.selectedFormulaItem, m_data.A_重现期,
+                                                        m_data.A_降雨历时);
+            if (!refusal.isEmpty())
+                return stopAt(NetworkResult::Stop::Intensity,
+                              QStringLiteral("管段%1无法计算暴雨强度：").arg(quotedNumber(i)) + refusal, i);
         }
         const CalculationResult result = m_calculation.MyCalcFuncMain(m_driverInputs, m_formulas, m_data);
         if (result.status == CalculationResult::Status::Done)

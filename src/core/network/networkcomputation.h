@@ -22,6 +22,10 @@ struct NetworkInputs
     QString city;
     int selectedFormulaItem = -1;  // item of ComboBoxFormulaInCity
     QString stormTimeCaption = QStringLiteral("地面集水t1(分钟)：");  // btn_StormTime in this type
+    // The selected formula is fixed for every segment (with mainFormulaOnly,
+    // the command line's --formula-id) and used only where its conditions
+    // admit the segment's P and t: elsewhere the run stops at that segment.
+    bool checkFormulaConditions = false;
 };
 
 // The network inputs of the main window's inputs: t1 from the t edit, the

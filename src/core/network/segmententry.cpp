@@ -5,6 +5,7 @@
 #include "hydraulics/ditchkinds.h"
 #include "hydraulics/numberformat.h"
 #include "network/segmentgrid.h"
+#include "network/segmentvalidation.h"
 
 #include <optional>
 
@@ -15,14 +16,32 @@ struct CheckedField
     QString SegmentEntry::*text;
     const char *name;
     const char *label;
+    std::optional<SegmentField> range;  // values no segment can have are refused too
 };
 
-double numberOrThrow(const QString &text)
+// A number the checks have passed.
+double checkedNumber(const QString &text)
+{
+    return parseDecimal(text).value_or(0);
+}
+
+// The return period and the depth are not checked with the others: a text
+// that is not a number is reported naming the segment and the field.
+double numberOrThrow(const QString &text, int row, const QString &field)
 {
     const std::optional<double> value = parseDecimal(text);
     if (!value)
-        throw PluvixError(invalidNumberMessage(text));
+        throw PluvixError(QStringLiteral("管段%1的%2'%3'不是有效的数值").arg(segmentNumber(row), field, text));
     return *value;
+}
+
+SegmentEntryCheck failedCheck(const char *field, const QString &label, const QString &reason)
+{
+    SegmentEntryCheck check;
+    check.ok = false;
+    check.failedField = QString::fromLatin1(field);
+    check.message = QStringLiteral("出错：") + label + reason;
+    return check;
 }
 
 // The number formed by the digits of an entry such as "dn300", in order.
@@ -59,14 +78,14 @@ SegmentDialogLayout LayoutSegmentDialog(bool addMode, int kindIndex)
     return layout;
 }
 
-SegmentEntryCheck ApplySegmentEntry(SegmentEntry &entry, SegmentDialogMode mode, TDetailCalcData &segment)
+SegmentEntryCheck ApplySegmentEntry(SegmentEntry &entry, SegmentDialogMode mode, TDetailCalcData &segment, int row)
 {
     QList<CheckedField> fields{
-        {&SegmentEntry::edt_PipeLength, "edt_PipeLength", "[管段长度]"},
-        {&SegmentEntry::edt_WaterArea, "edt_WaterArea", "[汇水面积]"},
-        {&SegmentEntry::edt_JingLiuXiShu, "edt_JingLiuXiShu", "[径流系数]"},
-        {&SegmentEntry::edt_HengGuanPoDu, "edt_HengGuanPoDu", "[管段坡度]"},
-        {&SegmentEntry::edt_ZhuanFlow, "edt_ZhuanFlow", "[附加流量]"},
+        {&SegmentEntry::edt_PipeLength, "edt_PipeLength", "[管段长度]", SegmentField::Length},
+        {&SegmentEntry::edt_WaterArea, "edt_WaterArea", "[汇水面积]", SegmentField::Area},
+        {&SegmentEntry::edt_JingLiuXiShu, "edt_JingLiuXiShu", "[径流系数]", SegmentField::Runoff},
+        {&SegmentEntry::edt_HengGuanPoDu, "edt_HengGuanPoDu", "[管段坡度]", std::nullopt},
+        {&SegmentEntry::edt_ZhuanFlow, "edt_ZhuanFlow", "[附加流量]", SegmentField::ExtraFlow},
     };
     const bool ditch = IsDitchKind(entry.material);
     if (ditch) {
@@ -76,32 +95,39 @@ SegmentEntryCheck ApplySegmentEntry(SegmentEntry &entry, SegmentDialogMode mode,
     if (IsTrapezoidDitch(entry.material))
         fields << CheckedField{&SegmentEntry::EditBianPoXiShu, "EditBianPoXiShu", "[边坡系数]"};
 
+    // Each field that passes is rewritten at once, also when a later one fails.
     for (const CheckedField &field : fields) {
+        const QString label = QString::fromUtf8(field.label);
         const std::optional<double> value = parseDecimal(entry.*field.text);
-        if (!value) {
-            SegmentEntryCheck check;
-            check.ok = false;
-            check.failedField = QString::fromLatin1(field.name);
-            check.message = QStringLiteral("出错：") + QString::fromUtf8(field.label) + QStringLiteral("数值有误，请检查！");
-            return check;
+        if (!value)
+            return failedCheck(field.name, label, QStringLiteral("数值有误，请检查！"));
+        if (field.range) {
+            const QString reason = impossibleValueReason(*field.range, *value);
+            if (!reason.isEmpty())
+                return failedCheck(field.name, label, reason + QStringLiteral("，请检查！"));
         }
         entry.*field.text = decimalText(*value);
     }
 
     TDetailCalcData filled = segment;
-    const double length = numberOrThrow(entry.edt_PipeLength);
+    filled.D_重现期_y = numberOrThrow(entry.edt_RepeatYear, row, QStringLiteral("重现期"));
+    const QString periodReason = impossibleValueReason(SegmentField::ReturnPeriod, filled.D_重现期_y);
+    if (!periodReason.isEmpty())
+        return failedCheck("edt_RepeatYear", QStringLiteral("[重现期]"), periodReason + QStringLiteral("，请检查！"));
+    const double length = checkedNumber(entry.edt_PipeLength);
     filled.D_管段长度_m = entry.lengthUnit == u"km" ? length * 1000 : length;
-    const double area = numberOrThrow(entry.edt_WaterArea);
+    const double area = checkedNumber(entry.edt_WaterArea);
     filled.D_本段汇水面积_ha = entry.areaUnit == u"m2" ? area / 10000 : area;
-    filled.D_重现期_y = numberOrThrow(entry.edt_RepeatYear);
-    filled.D_径流系数 = numberOrThrow(entry.edt_JingLiuXiShu);
-    filled.D_附加流量_ls = numberOrThrow(entry.edt_ZhuanFlow);
+    filled.D_径流系数 = checkedNumber(entry.edt_JingLiuXiShu);
+    filled.D_附加流量_ls = checkedNumber(entry.edt_ZhuanFlow);
     filled.D_管道材质 = entry.material;
     if (ditch) {
-        filled.D_粗糙系数 = numberOrThrow(entry.EditGouCuCaoXiShu);
-        filled.D_沟底宽_m = numberOrThrow(entry.EditGouKuan);
-        filled.D_沟边坡系数 = IsTrapezoidDitch(entry.material) ? numberOrThrow(entry.EditBianPoXiShu) : 0;
-        filled.D_沟深度_m = mode == SegmentDialogMode::Modify ? numberOrThrow(entry.EditGouShen) : 0;
+        filled.D_粗糙系数 = checkedNumber(entry.EditGouCuCaoXiShu);
+        filled.D_沟底宽_m = checkedNumber(entry.EditGouKuan);
+        filled.D_沟边坡系数 = IsTrapezoidDitch(entry.material) ? checkedNumber(entry.EditBianPoXiShu) : 0;
+        filled.D_沟深度_m = mode == SegmentDialogMode::Modify
+            ? numberOrThrow(entry.EditGouShen, row, QStringLiteral("有效水深"))
+            : 0;
     } else if (mode != SegmentDialogMode::Modify) {
         filled.D_管径mm = 0;
         filled.D_内径mm = 0;
@@ -109,7 +135,7 @@ SegmentEntryCheck ApplySegmentEntry(SegmentEntry &entry, SegmentDialogMode mode,
         filled.D_管径mm = digitsOf(entry.diameterEntry);
         filled.D_内径mm = parseDecimal(entry.innerDiameter).value_or(0);
     }
-    filled.D_坡度千分之 = numberOrThrow(entry.edt_HengGuanPoDu);
+    filled.D_坡度千分之 = checkedNumber(entry.edt_HengGuanPoDu);
     segment = filled;
     return {};
 }

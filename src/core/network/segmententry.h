@@ -54,13 +54,20 @@ struct SegmentEntryCheck
 };
 
 // CheckNumberField on every checked field in the dialog's order, each that
-// passes rewritten in shortest decimal form; then the segment is filled (the
+// passes rewritten in shortest decimal form (also when a later one fails);
+// values no segment can have fail too (a length not above 0, an area or
+// additional flow below 0, a runoff coefficient outside 0…1, and then a
+// return period not above 0), with the reason in the message
+// ("出错：[径流系数]应在0到1之间，请检查！"). Then the segment is filled (the
 // entered fields only; computed fields keep their values). Add and insert
 // clear a ditch's depth and a pipe's diameters; modify takes the depth
-// field and the selected diameter. On a failed check nothing is changed.
-// A return period or (modify mode) depth that is not a number throws
-// PluvixError, and the segment is not changed either.
-SegmentEntryCheck ApplySegmentEntry(SegmentEntry &entry, SegmentDialogMode mode, TDetailCalcData &segment);
+// field and the selected diameter, none keeping the sizes. On a failed
+// check nothing is changed. A return period or (modify mode) depth that is
+// not a number throws PluvixError naming the segment (`row`, 1 for the
+// first: the row it has or will have) and the field
+// ("管段3-4的重现期''不是有效的数值"); the segment is not changed either.
+SegmentEntryCheck ApplySegmentEntry(SegmentEntry &entry, SegmentDialogMode mode, TDetailCalcData &segment,
+                                    int row);
 
 // The modify dialog's fields from a grid row as displayed (the 20 cells):
 // values come back rounded as shown. materials is the dialog's list and

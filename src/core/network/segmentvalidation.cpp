@@ -1,0 +1,84 @@
+#include "network/segmentvalidation.h"
+
+#include "calculation/decimaltext.h"
+#include "calculation/formulaselection.h"
+#include "catalogue/cityformulalist.h"
+#include "hydraulics/ditchkinds.h"
+#include "hydraulics/numberformat.h"
+
+namespace {
+
+struct CheckedSegmentField
+{
+    SegmentField field;
+    double TDetailCalcData::*value;
+    const char16_t *name;
+    const char16_t *unit;
+};
+
+// In the order of the segment dialog.
+const CheckedSegmentField kCheckedFields[] = {
+    {SegmentField::Length, &TDetailCalcData::D_管段长度_m, u"管段长度", u"m"},
+    {SegmentField::Area, &TDetailCalcData::D_本段汇水面积_ha, u"本段汇水面积", u"ha"},
+    {SegmentField::ReturnPeriod, &TDetailCalcData::D_重现期_y, u"重现期", u"年"},
+    {SegmentField::Runoff, &TDetailCalcData::D_径流系数, u"径流系数", u""},
+    {SegmentField::ExtraFlow, &TDetailCalcData::D_附加流量_ls, u"附加流量", u"L/s"},
+};
+
+} // namespace
+
+QString impossibleValueReason(SegmentField field, double value)
+{
+    switch (field) {
+    case SegmentField::Length:
+    case SegmentField::ReturnPeriod:
+        return value > 0 ? QString() : QStringLiteral("应大于0");
+    case SegmentField::Area:
+    case SegmentField::ExtraFlow:
+        return value >= 0 ? QString() : QStringLiteral("不能小于0");
+    case SegmentField::Runoff:
+        return value >= 0 && value <= 1 ? QString() : QStringLiteral("应在0到1之间");
+    }
+    return QString();
+}
+
+QString impossibleSegmentInput(const TDetailCalcData &segment, int row)
+{
+    for (const CheckedSegmentField &checked : kCheckedFields) {
+        const double value = segment.*checked.value;
+        const QString reason = impossibleValueReason(checked.field, value);
+        if (!reason.isEmpty()) {
+            return QStringLiteral("管段%1的%2%3%4无效，%5")
+                .arg(segmentNumber(row), QString::fromUtf16(checked.name), decimalText(value),
+                     QString::fromUtf16(checked.unit), reason);
+        }
+    }
+    return QString();
+}
+
+std::optional<SegmentInputProblem> findSegmentInputProblem(
+    const SegmentList &segments, const std::function<bool(const QString &material)> &pipeMaterialKnown)
+{
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+        const TDetailCalcData &segment = segments[i];
+        QString message = impossibleSegmentInput(segment, int(i) + 1);
+        const QString material = segment.D_管道材质.trimmed();
+        if (message.isEmpty() && !IsDitchKind(material) && pipeMaterialKnown && !pipeMaterialKnown(material)) {
+            message = QStringLiteral("管段\"%1\"没有这种管材：%2").arg(segmentNumber(int(i) + 1), material);
+        }
+        if (!message.isEmpty())
+            return SegmentInputProblem{i, message};
+    }
+    return std::nullopt;
+}
+
+QString fixedFormulaRefusal(const CityFormulaList &formulas, int item, double p_years, double t_min)
+{
+    if (item < 0 || std::size_t(item) >= formulas.boxItems.size())
+        return QString();
+    const TFormulaObject *formula = formulas.boxItems[std::size_t(item)].formula;
+    if (formula == nullptr || FormulaConditionsHold(formula->A_condition, p_years, t_min))
+        return QString();
+    return QStringLiteral("不符合公式的适用条件：%1（P=%2年，t=%3分钟）")
+        .arg(formula->A_condition, decimalText(p_years), FormatDecimals(t_min, 2));
+}
