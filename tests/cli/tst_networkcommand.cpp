@@ -149,11 +149,11 @@ void TestNetworkCommand::loadErrors_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("no file") << QStringList{"network", "load"} << 2 << "give one data file";
+    QTest::newRow("no file") << QStringList{"network", "load"} << 2 << "缺少参数 FILE";
     QTest::newRow("missing file") << QStringList{"network", "load", "/no/such/file.txt"} << 1 << "出错：";
     QTest::newRow("not a data file") << QStringList{"network", "load", "NOTDATA"} << 1
                                      << "出错：该文件不是室外详细计算数据文件！！";
-    QTest::newRow("unknown subcommand") << QStringList{"network", "draw"} << 2 << "unknown command";
+    QTest::newRow("unknown subcommand") << QStringList{"network", "draw"} << 2 << "未知的子命令";
 }
 
 void TestNetworkCommand::loadErrors()
