@@ -279,8 +279,8 @@ void TestMaintenanceCommands::pipeTool_data()
     QTest::newRow("flow 0") << material + QStringList{"--flow", "0", "--slope", "10"} << 2 << ""
                             << "出错：[雨水流量]数值有误，请检查！\n";
     QTest::newRow("slope and diameter") << material + QStringList{"--flow", "1", "--slope", "1", "--diameter", "1"}
-                                        << 2 << "" << "pluvix-cli pipe-tool: --material, --flow and either --slope "
-                                                      "or --diameter are needed (--unit L/s, m3/s or m3/h)\n";
+                                        << 2 << "" << "pluvix-cli pipe-tool：需要选项 --material、--flow 和 --slope 或 --diameter "
+                                                      "二者之一（--unit 为L/s、m3/s或m3/h）\n";
 }
 
 void TestMaintenanceCommands::pipeTool()
