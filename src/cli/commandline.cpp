@@ -38,21 +38,6 @@ bool isHelpOption(const QString &argument)
     return argument == QLatin1String("--help") || argument == QLatin1String("-h");
 }
 
-// Columns a text takes in a terminal: Chinese characters and full-width
-// forms take two.
-qsizetype displayWidth(const QString &text)
-{
-    qsizetype width = 0;
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        const bool wide = (u >= 0x1100 && u <= 0x115F) || (u >= 0x2E80 && u <= 0xA4CF) || (u >= 0xAC00 && u <= 0xD7A3)
-            || (u >= 0xF900 && u <= 0xFAFF) || (u >= 0xFE30 && u <= 0xFE4F) || (u >= 0xFF00 && u <= 0xFF60)
-            || (u >= 0xFFE0 && u <= 0xFFE6);
-        width += wide ? 2 : 1;
-    }
-    return width;
-}
-
 } // namespace
 
 CommandLine::CommandLine()
@@ -154,6 +139,19 @@ void CommandLine::addVerbs(const QString &group, std::unique_ptr<Command> comman
     Command *owned = own(std::move(command));
     for (const Verb &verb : verbs)
         m_entries.push_back(Entry{group, verb.word, verb.summary, verb.syntax, owned, true});
+}
+
+qsizetype CommandLine::displayWidth(const QString &text)
+{
+    qsizetype width = 0;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        const bool wide = (u >= 0x1100 && u <= 0x115F) || (u >= 0x2E80 && u <= 0xA4CF) || (u >= 0xAC00 && u <= 0xD7A3)
+            || (u >= 0xF900 && u <= 0xFAFF) || (u >= 0xFE30 && u <= 0xFE4F) || (u >= 0xFF00 && u <= 0xFF60)
+            || (u >= 0xFFE0 && u <= 0xFFE6);
+        width += wide ? 2 : 1;
+    }
+    return width;
 }
 
 QString CommandLine::firstSentence(const QString &summary)

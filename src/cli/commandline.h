@@ -25,6 +25,9 @@ public:
 
     // The first sentence of a command's summary, as the command list shows it.
     static QString firstSentence(const QString &summary);
+    // Columns a text takes in a terminal: Chinese characters and full-width
+    // forms take two.
+    static qsizetype displayWidth(const QString &text);
 
 private:
     // One way to call a command: alone (group empty) or as a verb of a group.

@@ -603,7 +603,7 @@ void TestCommandLine::commandListShowsWholeSentences()
     const QString list = run.out.section(QStringLiteral("\nCommands:\n"), 1).section(QStringLiteral("\n\n"), 0, 0);
     QStringList entries;
     for (const QString &line : list.split(u'\n')) {
-        QVERIFY2(line.size() <= 80, qPrintable(line));
+        QVERIFY2(CommandLine::displayWidth(line) <= 80, qPrintable(line));
         if (line.startsWith(QStringLiteral("   ")) && !entries.isEmpty())
             entries.last() += u' ' + line.trimmed();
         else
