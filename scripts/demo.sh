@@ -1,29 +1,24 @@
 #!/usr/bin/env bash
 # A short tour of the headless calculator: evaluator, formula texts, pinyin
-# search keys and the hydraulics, with a user pipe file made on the fly.
+# search keys and the hydraulics, with a user pipe material saved on the fly.
 set -euo pipefail
 cli=${1:-build/src/cli/pluvix-cli}
 appdir=$(mktemp -d)
 trap 'rm -rf "$appdir"' EXIT
-# A user pipe file in UTF-8 with a byte-order mark (without one it would be read as GBK).
-{ printf '\xEF\xBB\xBF'; cat <<'INI'
-[PVC-U排水管]
-Diamter=75|110|160|200
-InnerDiamter=70.4|103.6|152|190.2
-Prefix=de
-CrudeRadio=0.010
-PipeType=塑料管
-INI
-} > "$appdir/自定义管道.ini"
 
 run() { echo "\$ pluvix-cli $*"; "$cli" --app-dir "$appdir" "$@" || true; echo; }
 
+run --version
+run help network
 run eval '2011*(1+0.811*(10g5))/(10+8)^(0.711)'
 run formula-text --type 4369 --a1 2011 --c 0.811 --a1c 0 --b 8 --n 0.711
 run pinyin 重庆
 run pipe-flow --d 300 --fill 1 --slope 10 --n 0.013
 run ditch-flow --b 0.4 --h 0.5 --n 0.013 --s 0.005 --m 0
 run ditch-depth --flow 297 --b 0.4 --n 0.013 --s 0.005 --m 0
+# A material of the user pipe file "自定义管道.ini" in the program folder.
+run pipe save --name PVC-U排水管 --prefix de --class 塑料管 --n 0.010 \
+    --diameters '75|110|160|200' --inner '70.4|103.6|152|190.2'
 run find-diameter --material PVC-U排水管 --flow 0.012 --fill 1 --slope 10 --json
 run find-slope --material PVC-U排水管 --d 110 --flow 0.012 --fill 0.8
 run search-province gd

@@ -2,10 +2,23 @@
 #include "frame/quitsignals.h"
 #include "frame/tformstormcalc.h"
 
+#include "frame/programversion.h"
+
 #include <QApplication>
+
+#include <cstdio>
+#include <cstring>
 
 int main(int argc, char *argv[])
 {
+    // Answered before the application object exists: no window opens and no
+    // display is needed.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("pluvix %s\n", kProgramVersion);
+            return 0;
+        }
+    }
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("raincove"));
     QCoreApplication::setApplicationName(QStringLiteral("Pluvix"));

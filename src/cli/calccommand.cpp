@@ -179,8 +179,8 @@ bool CalcCommand::chooseMaterial(const QCommandLineParser &parser, const Formula
     if (parser.isSet(QStringLiteral("material"))) {
         inputs.material = parser.value(QStringLiteral("material"));
         if (!materials.contains(inputs.material)) {
-            context.err << "pluvix-cli calc: \"" << inputs.material << "\" is not in the material list: "
-                        << materials.join(QStringLiteral(", ")) << '\n';
+            usageError(QStringLiteral("“%1”不在管材列表中：%2").arg(inputs.material, materials.join(QStringLiteral("、"))),
+                       context);
             return false;
         }
     } else if (selected >= 0) {
@@ -206,17 +206,14 @@ int CalcCommand::run(const QCommandLineParser &parser, CliContext &context)
     if (ok && inputs.calcType == kCalcTypeDetailed) {
         // The detailed calculation takes P and t from each segment; one
         // calculation with the edits' texts would report a result for P = 0.
-        context.err << "pluvix-cli calc: 室外详算 (type 4) takes P and t from its segments; "
-                       "use \"pluvix-cli network compute FILE\"\n";
-        return ExitUsage;
+        return usageError(QStringLiteral("室外详算（类型4）的P和t取自各管段，请用“pluvix-cli network compute FILE”"),
+                          context);
     }
     if (!ok || inputs.calcType < 1 || inputs.calcType > 3) {
-        context.err << "pluvix-cli calc: --type must be 1, 2 or 3\n";
-        return ExitUsage;
+        return usageError(QStringLiteral("选项 --type 只能是1、2或3"), context);
     }
     if (parser.isSet(QStringLiteral("by-inner")) && parser.isSet(QStringLiteral("by-nominal"))) {
-        context.err << "pluvix-cli calc: --by-inner and --by-nominal exclude each other\n";
-        return ExitUsage;
+        return usageError(QStringLiteral("选项 --by-inner 和 --by-nominal 不能同时使用"), context);
     }
     inputs.calcByInner = !parser.isSet(QStringLiteral("by-nominal"));
     inputs.mainFormulaOnly = parser.isSet(QStringLiteral("main-only"));
@@ -239,9 +236,9 @@ int CalcCommand::run(const QCommandLineParser &parser, CliContext &context)
         if (parser.isSet(QStringLiteral("formula"))) {
             inputs.selectedFormulaItem = parser.value(QStringLiteral("formula")).toInt(&ok);
             if (!ok || inputs.selectedFormulaItem < 0 || inputs.selectedFormulaItem >= int(formulas.boxItems.size())) {
-                context.err << "pluvix-cli calc: --formula must be an item of the formula box (0 to "
-                            << int(formulas.boxItems.size()) - 1 << ")\n";
-                return ExitUsage;
+                return usageError(QStringLiteral("选项 --formula 应是公式列表的一项（0至%1）")
+                                      .arg(int(formulas.boxItems.size()) - 1),
+                                  context);
             }
             formulas.selectedItem = inputs.selectedFormulaItem;
         }
@@ -265,6 +262,6 @@ int CalcCommand::run(const QCommandLineParser &parser, CliContext &context)
     else if (result.status == CalculationResult::Status::NoFormula)
         context.err << "没有对应的公式\n";
     else if (result.status == CalculationResult::Status::NotRun)
-        context.err << "pluvix-cli calc: nothing was computed (no formula selected)\n";
+        context.err << "没有计算：未选择公式\n";
     return exitStatus(result.status);
 }

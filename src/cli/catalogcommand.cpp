@@ -69,31 +69,31 @@ QString CatalogCommand::positionalSyntax() const
     return {};
 }
 
-int CatalogCommand::positionalCount() const
-{
-    const QString syntax = positionalSyntax();
-    return syntax.isEmpty() ? 0 : int(syntax.count(QLatin1Char(' '))) + 1;
-}
-
 void CatalogCommand::addOptions(QCommandLineParser &parser)
 {
     if (m_listing == Listing::Formulas)
-        parser.addOption({QStringLiteral("main-only"), QStringLiteral("总公式优先，取消自动选择.")});
+        parser.addOption({QStringLiteral("main-only"), QStringLiteral("总公式优先，取消自动选择。")});
 }
 
 int CatalogCommand::run(const QCommandLineParser &parser, CliContext &context)
 {
     const QStringList arguments = parser.positionalArguments();
-    if (arguments.size() != positionalCount()) {
-        context.err << "pluvix-cli " << name() << ": expected " << positionalSyntax() << '\n';
-        return ExitUsage;
-    }
     const std::unique_ptr<FormulaSession> session = openSession(context);
     if (!session)
         return ExitFailed;
     const FormulaDatabase &db = session->database();
     const QStringList &userLines = session->userFormulaLines();
     try {
+        // A province or city that is not in the lists is a slip of the
+        // command line, not an empty listing.
+        const bool namesProvince = m_listing == Listing::Cities || m_listing == Listing::SearchCity
+            || m_listing == Listing::Formulas;
+        if (namesProvince && !buildProvinceList(db, userLines).names().contains(arguments.at(0)))
+            return usageError(QStringLiteral("没有这个省份“%1”").arg(arguments.at(0)), context);
+        if (m_listing == Listing::Formulas
+            && !LoadCityList(db, userLines, arguments.at(0)).names().contains(arguments.at(1)))
+            return usageError(QStringLiteral("%1没有这个城市“%2”").arg(arguments.at(0), arguments.at(1)), context);
+
         switch (m_listing) {
         case Listing::Provinces:
             printNames(QStringLiteral("provinces"), buildProvinceList(db, userLines).names(), context);

@@ -19,7 +19,6 @@ protected:
     QString positionalSyntax() const override;
 
 private:
-    int positionalCount() const;
     void printNames(const QString &key, const QStringList &names, CliContext &context) const;
     void printFormulas(const CityFormulaList &list, CliContext &context) const;
 

@@ -1,12 +1,14 @@
 #include "command.h"
 
 #include "numbertext.h"
+#include "parsermessages.h"
 
 #include <QJsonDocument>
 
 Command::Command(QString name, QString summary)
     : m_name(std::move(name))
     , m_summary(std::move(summary))
+    , m_invokedName(m_name)
 {
 }
 
@@ -31,8 +33,14 @@ QStringList Command::arrangedArguments(const QStringList &arguments) const
 
 int Command::execute(const QStringList &arguments, CliContext &context)
 {
+    return execute(arguments, context, Invocation{m_name, usageSyntax(), m_summary});
+}
+
+int Command::execute(const QStringList &arguments, CliContext &context, const Invocation &invocation)
+{
+    m_invokedName = invocation.name;
     QCommandLineParser parser;
-    parser.setApplicationDescription(m_summary);
+    parser.setApplicationDescription(invocation.description);
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
     // Only the long form: ditch commands use --h for the water depth.
@@ -42,31 +50,77 @@ int Command::execute(const QStringList &arguments, CliContext &context)
     parser.addOption(json);
     addOptions(parser);
 
-    if (!parser.parse(QStringList{QStringLiteral("pluvix-cli ") + m_name} + arrangedArguments(arguments))) {
-        context.err << "pluvix-cli " << m_name << ": " << parser.errorText() << '\n';
-        return ExitUsage;
+    bool parsed = false;
+    QString parseError;
+    {
+        const ParserMessages chinese;
+        parsed = parser.parse(QStringList{QStringLiteral("pluvix-cli")} + arrangedArguments(arguments));
+        if (!parsed)
+            parseError = parser.errorText();
     }
+    if (!parsed)
+        return usageError(parseError, context);
     if (parser.isSet(help)) {
-        QString text = parser.helpText();
-        text.replace(QStringLiteral("[options]"), QStringLiteral("[options] ") + positionalSyntax());
-        context.out << text;
+        context.out << helpText(parser, invocation);
         return ExitOk;
     }
+    if (!positionalCountFits(parser.positionalArguments(), context))
+        return ExitUsage;
     m_json = parser.isSet(json);
     return run(parser, context);
+}
+
+QString Command::helpText(const QCommandLineParser &parser, const Invocation &invocation) const
+{
+    // Qt names the running executable in the usage line; the command's own
+    // name and syntax are what a user types.
+    QString text = parser.helpText();
+    const qsizetype lineEnd = text.indexOf(QLatin1Char('\n'));
+    QString usage = QStringLiteral("Usage: pluvix-cli ") + invocation.name + QStringLiteral(" [options]");
+    if (!invocation.syntax.isEmpty())
+        usage += QLatin1Char(' ') + invocation.syntax;
+    return usage + (lineEnd < 0 ? QStringLiteral("\n") : text.mid(lineEnd));
+}
+
+bool Command::positionalCountFits(const QStringList &positional, CliContext &context) const
+{
+    const QStringList words = positionalSyntax().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    qsizetype least = 0;
+    bool unbounded = takesFreeText();
+    for (const QString &word : words) {
+        if (word.endsWith(QLatin1String("...")))
+            unbounded = true;
+        if (!word.startsWith(QLatin1Char('[')))
+            ++least;
+    }
+    if (positional.size() < least) {
+        usageError(QStringLiteral("缺少参数 ") + words.mid(positional.size()).join(QLatin1Char(' ')), context);
+        return false;
+    }
+    if (!unbounded && positional.size() > words.size()) {
+        usageError(QStringLiteral("多余的参数“") + positional.at(words.size()) + QStringLiteral("”"), context);
+        return false;
+    }
+    return true;
+}
+
+int Command::usageError(const QString &text, CliContext &context) const
+{
+    context.err << "pluvix-cli " << m_invokedName << "：" << text << '\n';
+    return ExitUsage;
 }
 
 std::optional<double> Command::numberOption(const QCommandLineParser &parser, const QString &option,
                                             CliContext &context) const
 {
     if (!parser.isSet(option)) {
-        context.err << "pluvix-cli " << m_name << ": missing option --" << option << '\n';
+        usageError(QStringLiteral("缺少选项 --") + option, context);
         return std::nullopt;
     }
     const QString text = parser.value(option);
     const std::optional<double> value = parseNumber(text);
     if (!value)
-        context.err << "pluvix-cli " << m_name << ": --" << option << " needs a number, got \"" << text << "\"\n";
+        usageError(QStringLiteral("选项 --%1 需要一个数值，给出的是“%2”").arg(option, text), context);
     return value;
 }
 

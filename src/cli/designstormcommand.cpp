@@ -84,7 +84,7 @@ int DesignStormCommand::run(const QCommandLineParser &parser, CliContext &contex
                                         : parser.isSet(QStringLiteral("format")) ? parser.value(QStringLiteral("format"))
                                                                                  : QStringLiteral("table");
     if (!kFormats.contains(format)) {
-        context.err << "pluvix-cli design-storm: --format must be table, csv, swmm or json\n";
+        context.err << "pluvix-cli design-storm：选项 --format 只能是table、csv、swmm或json\n";
         return ExitUsage;
     }
     std::optional<double> inputs[4];

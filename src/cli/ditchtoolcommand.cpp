@@ -32,8 +32,8 @@ int DitchToolCommand::run(const QCommandLineParser &parser, CliContext &context)
     const bool byFlow = parser.isSet(QStringLiteral("flow"));
     const std::optional<FlowUnit> unit = flowUnitFromText(parser.value(QStringLiteral("unit")));
     if (!DitchKinds().contains(kind) || byDepth == byFlow || !unit) {
-        context.err << "pluvix-cli ditch-tool: --style (one of " << DitchKinds().join(QStringLiteral(", "))
-                    << ") and either --h or --flow are needed (--unit L/s, m3/s or m3/h)\n";
+        context.err << "pluvix-cli ditch-tool：需要选项 --style（" << DitchKinds().join(QStringLiteral("、"))
+                    << "之一）和 --h 或 --flow 二者之一（--unit 为L/s、m3/s或m3/h）\n";
         return ExitUsage;
     }
     DitchToolInputs inputs;

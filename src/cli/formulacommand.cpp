@@ -2,11 +2,13 @@
 
 #include "sessionopening.h"
 
+#include "catalogue/userformulafile.h"
 #include "frame/formulasession.h"
 #include "frame/pluvixerror.h"
 #include "maintenance/formulaplace.h"
 #include "maintenance/formulatypechoice.h"
 #include "maintenance/userformulawriter.h"
+
 
 namespace {
 
@@ -15,19 +17,19 @@ const QStringList coefficientOptions{QStringLiteral("a1"), QStringLiteral("c"), 
 
 // The type and coefficients of --unit, --style, --log, --a1, --c, --b, --n;
 // each must be given and not blank. Reports what is wrong.
-std::optional<UserFormulaEntry> readFormula(const QCommandLineParser &parser, const QString &command,
+std::optional<UserFormulaEntry> readFormula(const QCommandLineParser &parser, const Command &command,
                                             CliContext &context)
 {
     const auto unit = formulaUnitChoiceFromKey(parser.value(QStringLiteral("unit")));
     const auto style = formulaStyleChoiceFromKey(parser.value(QStringLiteral("style")));
     const auto log = formulaLogChoiceFromKey(parser.value(QStringLiteral("log")));
     if (!unit || !style || !log) {
-        context.err << "pluvix-cli " << command << ": --unit q|i-min|i-h, --style 1|2 and --log lg|ln are needed\n";
+        command.usageError(QStringLiteral("需要选项 --unit q|i-min|i-h、--style 1|2 和 --log lg|ln"), context);
         return std::nullopt;
     }
     for (const QString &option : coefficientOptions) {
         if (parser.value(option).trimmed().isEmpty()) {
-            context.err << "pluvix-cli " << command << ": missing option --" << option << '\n';
+            command.usageError(QStringLiteral("缺少选项 --") + option, context);
             return std::nullopt;
         }
     }
@@ -40,15 +42,23 @@ std::optional<UserFormulaEntry> readFormula(const QCommandLineParser &parser, co
     return entry;
 }
 
-std::optional<int> readId(const QCommandLineParser &parser, const QString &command, CliContext &context)
+std::optional<int> readId(const QCommandLineParser &parser, const Command &command, CliContext &context)
 {
     bool isInteger = false;
     const int id = parser.value(QStringLiteral("id")).trimmed().toInt(&isInteger);
     if (!isInteger || id <= 0) {
-        context.err << "pluvix-cli " << command << ": --id needs a formula id\n";
+        command.usageError(QStringLiteral("选项 --id 需要一个公式编号"), context);
         return std::nullopt;
     }
     return id;
+}
+
+// True when the hidden-id line lists the id as the formula lists compare it
+// (exactly): a shipped formula deleted before, which no list shows any more
+// and which deleting again would list twice.
+bool isHiddenId(const QStringList &userLines, const QString &id)
+{
+    return userHiddenIds(userLines).contains(id);
 }
 
 } // namespace
@@ -93,20 +103,18 @@ int FormulaCommand::run(const QCommandLineParser &parser, CliContext &context)
         context.err << "出错：" << error.message() << '\n';
         return ExitFailed;
     }
-    context.err << "pluvix-cli formula: add, modify or delete expected\n";
-    return ExitUsage;
+    return usageError(QStringLiteral("需要子命令 add、modify 或 delete"), context);
 }
 
 int FormulaCommand::add(const QCommandLineParser &parser, CliContext &context)
 {
-    std::optional<UserFormulaEntry> entry = readFormula(parser, QStringLiteral("formula add"), context);
+    std::optional<UserFormulaEntry> entry = readFormula(parser, *this, context);
     if (!entry)
         return ExitUsage;
     entry->province = parser.value(QStringLiteral("province"));
     entry->city = parser.value(QStringLiteral("city"));
     if (entry->province.trimmed().isEmpty() || entry->city.trimmed().isEmpty()) {
-        context.err << "pluvix-cli formula add: --province and --city are needed\n";
-        return ExitUsage;
+        return usageError(QStringLiteral("需要选项 --province 和 --city"), context);
     }
     QStringList lines;
     const int id = addUserFormulaToFile(FormulaSession::userFormulaFileName(context.appDir), *entry, &lines);
@@ -115,8 +123,8 @@ int FormulaCommand::add(const QCommandLineParser &parser, CliContext &context)
 
 int FormulaCommand::modify(const QCommandLineParser &parser, CliContext &context)
 {
-    const std::optional<int> id = readId(parser, QStringLiteral("formula modify"), context);
-    std::optional<UserFormulaEntry> entry = readFormula(parser, QStringLiteral("formula modify"), context);
+    const std::optional<int> id = readId(parser, *this, context);
+    std::optional<UserFormulaEntry> entry = readFormula(parser, *this, context);
     if (!id || !entry)
         return ExitUsage;
     const std::unique_ptr<FormulaSession> session = openSession(context);
@@ -137,18 +145,21 @@ int FormulaCommand::modify(const QCommandLineParser &parser, CliContext &context
 
 int FormulaCommand::remove(const QCommandLineParser &parser, CliContext &context)
 {
-    const std::optional<int> id = readId(parser, QStringLiteral("formula delete"), context);
+    const std::optional<int> id = readId(parser, *this, context);
     if (!id)
         return ExitUsage;
     const std::unique_ptr<FormulaSession> session = openSession(context);
     if (!session)
         return ExitFailed;
     const QString idText = QString::number(*id);
-    if (!findFormulaPlace(session->database(), session->userFormulaLines(), idText)) {
+    const std::optional<FormulaPlace> place =
+        findFormulaPlace(session->database(), session->userFormulaLines(), idText);
+    if (!place || (!place->inUserFile && isHiddenId(session->userFormulaLines(), idText))) {
         context.err << "出错：没有编号为" << *id << "的公式\n";
         return ExitFailed;
     }
     deleteUserFormulaFromFile(FormulaSession::userFormulaFileName(context.appDir), idText);
+    printValue(QStringLiteral("id"), *id, context);
     return ExitOk;
 }
 

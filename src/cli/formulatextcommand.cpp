@@ -30,8 +30,7 @@ int FormulaTextCommand::run(const QCommandLineParser &parser, CliContext &contex
     bool ok = false;
     const int type = parser.value(QStringLiteral("type")).toInt(&ok);
     if (!ok) {
-        context.err << "pluvix-cli formula-text: --type needs an integer\n";
-        return ExitUsage;
+        return usageError(QStringLiteral("选项 --type 需要一个整数"), context);
     }
     TFormulaObject formula;
     formula.Formula_Type = type;

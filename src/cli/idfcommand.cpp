@@ -77,7 +77,7 @@ int IdfCommand::run(const QCommandLineParser &parser, CliContext &context)
         intensityUnitFromKey(parser.isSet(QStringLiteral("unit")) ? parser.value(QStringLiteral("unit"))
                                                                    : QStringLiteral("q"));
     if (!unit) {
-        context.err << "pluvix-cli idf: --unit must be q, i-min or i-h\n";
+        context.err << "pluvix-cli idf：选项 --unit 只能是q、i-min或i-h\n";
         return ExitUsage;
     }
     const std::optional<QList<double>> periods = numberListOption(parser, QStringLiteral("p"), name(), context);

@@ -51,15 +51,15 @@ std::optional<QList<double>> numberListOption(const QCommandLineParser &parser, 
                                               const QString &commandName, CliContext &context)
 {
     if (!parser.isSet(option)) {
-        context.err << "pluvix-cli " << commandName << ": missing option --" << option << '\n';
+        context.err << "pluvix-cli " << commandName << "：缺少选项 --" << option << '\n';
         return std::nullopt;
     }
     QList<double> values;
     for (const QString &item : parser.value(option).split(QLatin1Char(','))) {
         const std::optional<double> value = parseNumber(item.trimmed());
         if (!value) {
-            context.err << "pluvix-cli " << commandName << ": --" << option << " needs numbers separated by commas, got \""
-                        << item << "\"\n";
+            context.err << "pluvix-cli " << commandName << "：选项 --" << option << " 需要以逗号分隔的数值，给出的是“"
+                        << item << "”\n";
             return std::nullopt;
         }
         values << *value;

@@ -45,7 +45,7 @@ void NetworkExportCommand::addOptions(QCommandLineParser &parser)
 int NetworkExportCommand::run(const QCommandLineParser &parser, CliContext &context)
 {
     if (!parser.isSet(QStringLiteral("xlsx"))) {
-        context.err << "pluvix-cli " << name() << ": missing option --xlsx\n";
+        context.err << "pluvix-cli " << name() << "：缺少选项 --xlsx\n";
         return ExitUsage;
     }
     int status = ExitOk;

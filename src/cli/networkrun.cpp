@@ -55,17 +55,17 @@ bool choosePlace(const QCommandLineParser &parser, const QString &command, Compu
     if (parser.isSet(QStringLiteral("city")))
         city = parser.value(QStringLiteral("city"));
     if (province.isEmpty() || city.isEmpty()) {
-        context.err << "pluvix-cli " << command << ": the file names no province and city: give --province and --city\n";
+        context.err << "pluvix-cli " << command << "：数据文件没有写明省份和城市，请用 --province 和 --city 给出\n";
         return false;
     }
     const QStringList provinces = buildProvinceList(session.database(), session.userFormulaLines()).names();
     if (!provinces.contains(province)) {
-        context.err << "pluvix-cli " << command << ": unknown province \"" << province << "\"\n";
+        context.err << "pluvix-cli " << command << "：没有这个省份“" << province << "”\n";
         return false;
     }
     const QStringList cities = LoadCityList(session.database(), session.userFormulaLines(), province).names();
     if (!cities.contains(city)) {
-        context.err << "pluvix-cli " << command << ": unknown city \"" << city << "\" in " << province << '\n';
+        context.err << "pluvix-cli " << command << "：" << province << "没有这个城市“" << city << "”\n";
         return false;
     }
     network.inputs.province = province;
@@ -88,7 +88,7 @@ bool chooseFormula(const QCommandLineParser &parser, const QString &command, Com
         const QString id = parser.value(QStringLiteral("formula-id"));
         item = formulaItemOfId(formulas, id);
         if (item < 0) {
-            context.err << "pluvix-cli " << command << ": the city has no formula of id " << id << '\n';
+            context.err << "pluvix-cli " << command << "：该城市没有编号为" << id << "的公式\n";
             return false;
         }
         network.inputs.mainFormulaOnly = true;
@@ -112,7 +112,7 @@ std::optional<DetailCalcFile> loadNetworkFile(const QCommandLineParser &parser, 
 {
     const QStringList positional = parser.positionalArguments();
     if (positional.size() != 1) {
-        context.err << "pluvix-cli " << command << ": give one data file\n";
+        context.err << "pluvix-cli " << command << "：需要一个数据文件\n";
         status = ExitUsage;
         return std::nullopt;
     }

@@ -7,7 +7,13 @@
 
 QString shortestNumberText(double value)
 {
-    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+    // Plain decimals (100000, 0.0005) in the range where a reader takes them
+    // in at a glance; the exponent form only beyond it, at the bounds
+    // JavaScript's number-to-text conversion uses.
+    const double magnitude = std::abs(value);
+    if (value != 0 && std::isfinite(value) && (magnitude >= 1e21 || magnitude < 1e-6))
+        return QString::number(value, 'g', QLocale::FloatingPointShortest);
+    return QString::number(value, 'f', QLocale::FloatingPointShortest);
 }
 
 std::optional<double> parseNumber(const QString &text)

@@ -4,7 +4,9 @@
 #include <QString>
 #include <optional>
 
-// The shortest decimal text that reads back to the same double.
+// The shortest decimal text that reads back to the same double, in plain
+// decimal notation (100000, not 1e+05) unless the value is below 1e-6 or
+// from 1e21 up.
 QString shortestNumberText(double value);
 
 // A number as written on the command line: plain decimal notation, nothing

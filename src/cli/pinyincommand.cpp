@@ -17,6 +17,8 @@ void PinyinCommand::addOptions(QCommandLineParser &parser)
 int PinyinCommand::run(const QCommandLineParser &parser, CliContext &context)
 {
     const QString text = parser.positionalArguments().join(QLatin1Char(' '));
+    if (text.trimmed().isEmpty())
+        return usageError(QStringLiteral("缺少参数 TEXT"), context);
     printValue(QStringLiteral("initials"), GetPinyinInitials(text), context);
     return ExitOk;
 }

@@ -3,6 +3,9 @@
 #include "frame/pluvixerror.h"
 #include "hydraulics/userpipefile.h"
 #include "maintenance/userpipesectionwriter.h"
+#include "numbertext.h"
+
+#include <QJsonArray>
 
 namespace {
 
@@ -14,13 +17,25 @@ QStringList listOption(const QCommandLineParser &parser, const QString &option)
     return text.isEmpty() ? QStringList() : text.split(QLatin1Char('|'));
 }
 
+// Diameters as JSON numbers; an entry that is not a plain number stays text.
+QJsonArray numbers(const QStringList &entries)
+{
+    QJsonArray array;
+    for (const QString &entry : entries) {
+        const std::optional<double> value = parseNumber(entry.trimmed());
+        array.append(value ? QJsonValue(*value) : QJsonValue(entry));
+    }
+    return array;
+}
+
 } // namespace
 
 PipeSaveCommand::PipeSaveCommand()
     : Command(QStringLiteral("pipe"),
-              QStringLiteral("pipe save: writes a material into the user pipe file (自定义管道.ini): its\n"
-                             "nominal and inner diameters, prefix, roughness n and class. Values that would\n"
-                             "make every calculation with the material fail are refused (exit 1)."))
+              QStringLiteral("Writes a material into the user pipe file (自定义管道.ini): its nominal and\n"
+                             "inner diameters, prefix, roughness n and class. Values that would make every\n"
+                             "calculation with the material fail are refused (exit 1). Prints the material\n"
+                             "as the file now holds it (--json: name, prefix, class, n, diameters, inner)."))
 {
 }
 
@@ -39,15 +54,11 @@ void PipeSaveCommand::addOptions(QCommandLineParser &parser)
 
 int PipeSaveCommand::run(const QCommandLineParser &parser, CliContext &context)
 {
-    if (parser.positionalArguments() != QStringList{QStringLiteral("save")}) {
-        context.err << "pluvix-cli pipe: save expected\n";
-        return ExitUsage;
-    }
+    if (parser.positionalArguments() != QStringList{QStringLiteral("save")})
+        return usageError(QStringLiteral("需要子命令 save"), context);
     const QString pipeClass = parser.value(QStringLiteral("class"));
-    if (!pipeClasses.contains(pipeClass)) {
-        context.err << "pluvix-cli pipe save: --class must be 塑料管, 铸铁管 or 钢管\n";
-        return ExitUsage;
-    }
+    if (!pipeClasses.contains(pipeClass))
+        return usageError(QStringLiteral("选项 --class 只能是塑料管、铸铁管或钢管"), context);
     PipeSectionValues values;
     values.name = parser.value(QStringLiteral("name"));
     values.nominalDiameters = listOption(parser, QStringLiteral("diameters"));
@@ -55,11 +66,37 @@ int PipeSaveCommand::run(const QCommandLineParser &parser, CliContext &context)
     values.prefix = parser.value(QStringLiteral("prefix"));
     values.roughness = parser.value(QStringLiteral("n"));
     values.pipeType = pipeClass;
+    const QString fileName = UserPipeFile::filePath(context.appDir);
     try {
-        saveUserPipeSection(UserPipeFile::filePath(context.appDir), values);
+        saveUserPipeSection(fileName, values);
     } catch (const PluvixError &error) {
         context.err << "出错：" << error.message() << '\n';
         return ExitFailed;
     }
+    // What a calculation will read from now on, read back from the file.
+    const std::optional<PipeMaterialRecord> saved = UserPipeFile(context.appDir).record(values.name);
+    if (!saved) {
+        context.err << "出错：保存后读不到管材“" << values.name << "”\n";
+        return ExitFailed;
+    }
+    printSaved(*saved, context);
     return ExitOk;
+}
+
+void PipeSaveCommand::printSaved(const PipeMaterialRecord &saved, CliContext &context) const
+{
+    if (jsonWanted()) {
+        printResult(QJsonObject{{QStringLiteral("name"), saved.Name},
+                                {QStringLiteral("prefix"), saved.Prefix},
+                                {QStringLiteral("class"), saved.PipeType},
+                                {QStringLiteral("n"), saved.Roughness},
+                                {QStringLiteral("diameters"), numbers(saved.NominalDiameters)},
+                                {QStringLiteral("inner"), numbers(saved.InnerDiameters)}},
+                    {}, context);
+        return;
+    }
+    context.out << "name: " << saved.Name << "\nprefix: " << saved.Prefix << "\nclass: " << saved.PipeType
+                << "\nn: " << shortestNumberText(saved.Roughness)
+                << "\ndiameters: " << saved.NominalDiameters.join(QLatin1Char('|'))
+                << "\ninner: " << saved.InnerDiameters.join(QLatin1Char('|')) << '\n';
 }

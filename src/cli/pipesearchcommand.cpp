@@ -65,7 +65,7 @@ void PipeSearchCommand::addOptions(QCommandLineParser &parser)
 int PipeSearchCommand::run(const QCommandLineParser &parser, CliContext &context)
 {
     if (!parser.isSet(QStringLiteral("material"))) {
-        context.err << "pluvix-cli " << name() << ": missing option --material\n";
+        context.err << "pluvix-cli " << name() << "：缺少选项 --material\n";
         return ExitUsage;
     }
     const QString material = parser.value(QStringLiteral("material"));

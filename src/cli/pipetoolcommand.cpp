@@ -33,8 +33,8 @@ int PipeToolCommand::run(const QCommandLineParser &parser, CliContext &context)
     const bool byDiameter = parser.isSet(QStringLiteral("diameter"));
     const std::optional<FlowUnit> unit = flowUnitFromText(parser.value(QStringLiteral("unit")));
     if (bySlope == byDiameter || !unit || !parser.isSet(QStringLiteral("material"))) {
-        context.err << "pluvix-cli pipe-tool: --material, --flow and either --slope or --diameter are needed"
-                       " (--unit L/s, m3/s or m3/h)\n";
+        context.err << "pluvix-cli pipe-tool：需要选项 --material、--flow 和 --slope 或 --diameter 二者之一"
+                       "（--unit 为L/s、m3/s或m3/h）\n";
         return ExitUsage;
     }
     const std::unique_ptr<FormulaSession> session = openSession(context);

@@ -27,7 +27,7 @@ int ShareCommand::run(const QCommandLineParser &parser, CliContext &context)
 {
     const std::optional<QUrl> endpoint = uploadEndpoint(parser.value(QStringLiteral("endpoint")));
     if (!endpoint) {
-        context.err << "pluvix-cli share: --endpoint needs a whole http or https URL\n";
+        context.err << "pluvix-cli share：选项 --endpoint 需要完整的http或https地址\n";
         return ExitUsage;
     }
     try {

@@ -41,11 +41,11 @@ int UpdateCommand::run(const QCommandLineParser &parser, CliContext &context)
     const QStringList positional = parser.positionalArguments();
     const QString action = positional.value(0);
     if (positional.size() != 1 || (action != QLatin1String("check") && action != QLatin1String("apply"))) {
-        context.err << "pluvix-cli update: give check or apply\n";
+        context.err << "pluvix-cli update：需要子命令 check 或 apply\n";
         return ExitUsage;
     }
     if (!parser.isSet(QStringLiteral("endpoint"))) {
-        context.err << "pluvix-cli update: missing option --endpoint\n";
+        context.err << "pluvix-cli update：缺少选项 --endpoint\n";
         return ExitUsage;
     }
     const QString endpoint = parser.value(QStringLiteral("endpoint"));

@@ -1,4 +1,5 @@
 #include "clirun.h"
+#include "commandline.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -55,6 +57,13 @@ private slots:
     void calcJsonHoldsTheRecordAndTheReport();
     void calcReadsTheUserFormulaFile();
     void unreadableDatabaseIsReported();
+    void usageLineNamesTheCommand_data();
+    void usageLineNamesTheCommand();
+    void groupListsItsVerbs_data();
+    void groupListsItsVerbs();
+    void firstSentence_data();
+    void firstSentence();
+    void commandListShowsWholeSentences();
 };
 
 void TestCommandLine::plainOutput_data()
@@ -68,6 +77,17 @@ void TestCommandLine::plainOutput_data()
     QTest::newRow("eval shortest round trip") << QStringList{"eval", "0.1+0.2"} << "0.30000000000000004\n";
     QTest::newRow("pinyin") << QStringList{"pinyin", "重庆"} << "CQ\n";
     QTest::newRow("pinyin mixed") << QStringList{"pinyin", "广州A区"} << "GZAQ\n";
+    QTest::newRow("version") << QStringList{"--version"} << "pluvix-cli 2.24\n";
+    // Text output in plain decimals, as the JSON output prints them.
+    QTest::newRow("hundred thousand") << QStringList{"eval", "100*1000"} << "100000\n";
+    QTest::newRow("ten million and a half") << QStringList{"eval", "10000000.5"} << "10000000.5\n";
+    QTest::newRow("small fraction") << QStringList{"eval", "1/2000"} << "0.0005\n";
+    QTest::newRow("negative") << QStringList{"eval", "0-250000"} << "-250000\n";
+    QTest::newRow("exponent from 1e21 up") << QStringList{"eval", "10^21"} << "1e+21\n";
+    QTest::newRow("exponent below 1e-6") << QStringList{"eval", "1/10^7"} << "1e-07\n";
+    QTest::newRow("ditch-depth lines")
+        << QStringList{"ditch-depth", "--flow", "2000000", "--b", "400", "--n", "0.013", "--s", "0.005", "--m", "0"}
+        << "found: true\nh: 0.9530000000000007\nV: 5.2508214576084935\nQ_ls: 2001613.1396403592\n";
     QTest::newRow("formula-text lines")
         << QStringList{"formula-text", "--type", "4369", "--a1", "2011", "--c", "0.811", "--a1c", "0",
                        "--b", "8", "--n", "0.711"}
@@ -146,14 +166,61 @@ void TestCommandLine::errors_data()
 
     QTest::newRow("evaluator message exactly") << QStringList{"eval", "P+1"} << "出错：无法识别的数值!\n" << 1;
     QTest::newRow("empty expression") << QStringList{"eval", ""} << "无效的表达式\n" << 1;
-    QTest::newRow("unknown command") << QStringList{"frobnicate"} << "pluvix-cli: unknown command \"frobnicate\"\n"
-                                     << 2;
+    QTest::newRow("unknown command")
+        << QStringList{"frobnicate"} << "pluvix-cli：未知的命令“frobnicate”。运行“pluvix-cli help”查看命令列表。\n" << 2;
+    QTest::newRow("unknown verb") << QStringList{"network", "draw"} << "pluvix-cli network：未知的子命令“draw”\n" << 2;
+    QTest::newRow("group without verb") << QStringList{"update"} << "pluvix-cli update：缺少子命令（check、apply）\n"
+                                        << 2;
+    QTest::newRow("help of no command") << QStringList{"help", "frobnicate"}
+                                        << "pluvix-cli help：没有这个命令“frobnicate”\n" << 2;
+    QTest::newRow("help of no verb") << QStringList{"help", "network", "draw"}
+                                     << "pluvix-cli help：没有这个命令“network draw”\n" << 2;
     QTest::newRow("number expected")
         << QStringList{"pipe-flow", "--d", "3OO", "--fill", "1", "--slope", "10", "--n", "0.013"}
-        << "pluvix-cli pipe-flow: --d needs a number, got \"3OO\"\n" << 2;
+        << "pluvix-cli pipe-flow：选项 --d 需要一个数值，给出的是“3OO”\n" << 2;
     QTest::newRow("missing option") << QStringList{"ditch-depth", "--flow", "1", "--b", "0.4", "--n", "0.013", "--s",
                                                    "0.005"}
-                                    << "pluvix-cli ditch-depth: missing option --m\n" << 2;
+                                    << "pluvix-cli ditch-depth：缺少选项 --m\n" << 2;
+    // The parser's own errors, in the language of every other message.
+    QTest::newRow("unknown option") << QStringList{"pipe-flow", "--diameter", "300"}
+                                    << "pluvix-cli pipe-flow：未知的选项“diameter”\n" << 2;
+    QTest::newRow("unknown options") << QStringList{"provinces", "--x", "--y"}
+                                     << "pluvix-cli provinces：未知的选项：x, y\n" << 2;
+    QTest::newRow("option without its value") << QStringList{"pipe-flow", "--d"}
+                                              << "pluvix-cli pipe-flow：选项“--d”缺少值\n" << 2;
+    QTest::newRow("value of a switch") << QStringList{"provinces", "--json=yes"}
+                                       << "pluvix-cli provinces：选项“--json”不带值\n" << 2;
+    QTest::newRow("global option without its value") << QStringList{"provinces", "--db"}
+                                                     << "pluvix-cli：选项“--db”缺少值\n" << 2;
+    QTest::newRow("unknown option of a verb") << QStringList{"formula", "delete", "--number", "5"}
+                                              << "pluvix-cli formula delete：未知的选项“number”\n" << 2;
+    // Positional arguments: too few, too many, and names not in the lists.
+    QTest::newRow("eval without an expression") << QStringList{"eval"} << "pluvix-cli eval：缺少参数 EXPR\n" << 2;
+    QTest::newRow("eval with only --json") << QStringList{"eval", "--json"} << "pluvix-cli eval：缺少参数 EXPR\n"
+                                           << 2;
+    QTest::newRow("pinyin without text") << QStringList{"pinyin"} << "pluvix-cli pinyin：缺少参数 TEXT\n" << 2;
+    QTest::newRow("pinyin of blanks") << QStringList{"pinyin", " "} << "pluvix-cli pinyin：缺少参数 TEXT\n" << 2;
+    QTest::newRow("provinces with an argument") << QStringList{"provinces", "北京"}
+                                                << "pluvix-cli provinces：多余的参数“北京”\n" << 2;
+    QTest::newRow("formulas without the city") << QStringList{"formulas", "北京"}
+                                               << "pluvix-cli formulas：缺少参数 CITY\n" << 2;
+    QTest::newRow("pipe-flow with an argument")
+        << QStringList{"pipe-flow", "--d", "300", "--fill", "1", "--slope", "10", "--n", "0.013", "300"}
+        << "pluvix-cli pipe-flow：多余的参数“300”\n" << 2;
+    QTest::newRow("second data file") << QStringList{"network", "load", "a.txt", "b.txt"}
+                                      << "pluvix-cli network load：多余的参数“b.txt”\n" << 2;
+    QTest::newRow("second verb") << QStringList{"formula", "delete", "add", "--id", "5"}
+                                 << "pluvix-cli formula delete：多余的参数“add”\n" << 2;
+    QTest::newRow("cities of an unknown province") << QStringList{"cities", "火星"}
+                                                   << "pluvix-cli cities：没有这个省份“火星”\n" << 2;
+    QTest::newRow("search in an unknown province") << QStringList{"search-city", "火星", "h"}
+                                                   << "pluvix-cli search-city：没有这个省份“火星”\n" << 2;
+    QTest::newRow("formulas of an unknown city") << QStringList{"formulas", "北京", "火星"}
+                                                 << "pluvix-cli formulas：北京没有这个城市“火星”\n" << 2;
+    QTest::newRow("calc type") << QStringList{"calc", "--type", "7"} << "pluvix-cli calc：选项 --type 只能是1、2或3\n"
+                               << 2;
+    QTest::newRow("formula-text type") << QStringList{"formula-text", "--type", "q"}
+                                       << "pluvix-cli formula-text：选项 --type 需要一个整数\n" << 2;
 }
 
 void TestCommandLine::errors()
@@ -161,7 +228,8 @@ void TestCommandLine::errors()
     QFETCH(QStringList, arguments);
     QFETCH(QString, stderrText);
     QFETCH(int, status);
-    const CliRun run = runCli(arguments);
+    QTemporaryDir appDir;
+    const CliRun run = runCli(QStringList{"--app-dir", appDir.path()} + arguments);
     QCOMPARE(run.status, status);
     QVERIFY2(run.err.startsWith(stderrText), qPrintable(run.err));
 }
@@ -410,9 +478,144 @@ void TestCommandLine::unreadableDatabaseIsReported()
     QVERIFY(run.err.startsWith(QStringLiteral("出错：")));
     QVERIFY(!run.err.contains(QStringLiteral("secret-word")));
 
-    const CliRun missing = runCli({"--db", dir.filePath(QStringLiteral("none.db")), "provinces"});
+    // A database file named on the command line that is not there is named
+    // as such, not taken for a damaged program.
+    const QString none = dir.filePath(QStringLiteral("none.db"));
+    const CliRun missing = runCli({"--db", none, "provinces"});
     QCOMPARE(missing.status, 1);
-    QCOMPARE(missing.err, QStringLiteral("程序文件损坏，请重新下载新程序文件！\n"));
+    QCOMPARE(missing.err, QStringLiteral("出错：找不到公式数据库文件“%1”\n").arg(none));
+    const CliRun folder = runCli({"--db", dir.path(), "provinces"});
+    QCOMPARE(folder.status, 1);
+    QCOMPARE(folder.err, QStringLiteral("出错：找不到公式数据库文件“%1”\n").arg(dir.path()));
+}
+
+void TestCommandLine::usageLineNamesTheCommand_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("usage");
+
+    QTest::newRow("network load") << QStringList{"network", "load", "--help"}
+                                  << "Usage: pluvix-cli network load [options] FILE";
+    QTest::newRow("network export") << QStringList{"network", "export", "--help"}
+                                    << "Usage: pluvix-cli network export [options] --xlsx OUT FILE";
+    QTest::newRow("help network compute") << QStringList{"help", "network", "compute"}
+                                          << "Usage: pluvix-cli network compute [options] FILE";
+    QTest::newRow("formula add")
+        << QStringList{"formula", "add", "--help"}
+        << "Usage: pluvix-cli formula add [options] --province P --city C --unit q|i-min|i-h --style 1|2 --log lg|ln "
+           "--a1 X --c X --b X --n X";
+    QTest::newRow("help formula delete") << QStringList{"help", "formula", "delete"}
+                                         << "Usage: pluvix-cli formula delete [options] --id N";
+    QTest::newRow("pipe save") << QStringList{"pipe", "save", "--help"}
+                               << "Usage: pluvix-cli pipe save [options] --name NAME --class 塑料管|铸铁管|钢管 --n X "
+                                  "--diameters LIST --inner LIST";
+    QTest::newRow("update check") << QStringList{"update", "check", "--help"}
+                                  << "Usage: pluvix-cli update check [options] --endpoint URL";
+    QTest::newRow("pipe-flow") << QStringList{"pipe-flow", "--help"}
+                               << "Usage: pluvix-cli pipe-flow [options] --d MM --fill Y --slope PERMILLE --n N";
+    QTest::newRow("help eval") << QStringList{"help", "eval"} << "Usage: pluvix-cli eval [options] EXPR";
+    QTest::newRow("cities") << QStringList{"cities", "--help"} << "Usage: pluvix-cli cities [options] PROVINCE";
+    QTest::newRow("provinces") << QStringList{"provinces", "--help"} << "Usage: pluvix-cli provinces [options]";
+    QTest::newRow("design-storm") << QStringList{"design-storm", "--help"}
+                                  << "Usage: pluvix-cli design-storm [options] -P X --duration MIN --step MIN --peak R";
+    QTest::newRow("help after other options") << QStringList{"find-slope", "--d", "3", "--help"}
+                                              << "Usage: pluvix-cli find-slope [options] --material NAME --d MM "
+                                                 "--flow M3S --fill Y";
+}
+
+void TestCommandLine::usageLineNamesTheCommand()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, usage);
+    const CliRun run = runCli(arguments);
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.out.section(u'\n', 0, 0), usage);
+    QVERIFY2(run.out.contains(QStringLiteral("\nOptions:\n")), qPrintable(run.out));
+}
+
+void TestCommandLine::groupListsItsVerbs_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QStringList>("verbs");
+
+    const QStringList network{"load", "compute", "export"};
+    const QStringList formula{"add", "modify", "delete"};
+    QTest::newRow("network --help") << QStringList{"network", "--help"} << 0 << network;
+    QTest::newRow("network -h") << QStringList{"network", "-h"} << 0 << network;
+    QTest::newRow("help network") << QStringList{"help", "network"} << 0 << network;
+    QTest::newRow("network alone") << QStringList{"network"} << 2 << network;
+    QTest::newRow("formula --help") << QStringList{"formula", "--help"} << 0 << formula;
+    QTest::newRow("formula alone") << QStringList{"formula"} << 2 << formula;
+    QTest::newRow("pipe --help") << QStringList{"pipe", "--help"} << 0 << QStringList{"save"};
+    QTest::newRow("help update") << QStringList{"help", "update"} << 0 << QStringList{"check", "apply"};
+}
+
+void TestCommandLine::groupListsItsVerbs()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QStringList, verbs);
+    const CliRun run = runCli(arguments);
+    QCOMPARE(run.status, status);
+    QVERIFY(run.out.startsWith(QStringLiteral("Usage: pluvix-cli %1 COMMAND [options]\n").arg(arguments.contains("help")
+                                                                                                 ? arguments.at(1)
+                                                                                                 : arguments.at(0))));
+    const QString list = run.out.section(QStringLiteral("\nCommands:\n"), 1);
+    QStringList listed;
+    for (const QString &line : list.split(u'\n')) {
+        if (line.startsWith(QStringLiteral("  ")) && !line.startsWith(QStringLiteral("   ")))
+            listed << line.section(u' ', 2, 2);
+    }
+    QCOMPARE(listed, verbs);
+}
+
+void TestCommandLine::firstSentence_data()
+{
+    QTest::addColumn<QString>("summary");
+    QTest::addColumn<QString>("sentence");
+
+    QTest::newRow("one line") << "Builds the texts of a formula.\n--type is the sum of 17 and 256."
+                              << "Builds the texts of a formula.";
+    QTest::newRow("over two lines") << "Reads a detailed-calculation data file (version 1.00, 1.10\nor 1.20). Prints it."
+                                    << "Reads a detailed-calculation data file (version 1.00, 1.10 or 1.20).";
+    QTest::newRow("decimal points and e.g.")
+        << "Evaluates a calculation text, e.g. 2011*(1+0.811*(10g5))/(10+8)^(0.711).\nOperators + - * /."
+        << "Evaluates a calculation text, e.g. 2011*(1+0.811*(10g5))/(10+8)^(0.711).";
+    QTest::newRow("Chinese full stop") << "打印查算表。每行一个重现期。" << "打印查算表。";
+    QTest::newRow("no full stop") << "Lists the provinces\nby pinyin" << "Lists the provinces by pinyin";
+}
+
+void TestCommandLine::firstSentence()
+{
+    QFETCH(QString, summary);
+    QFETCH(QString, sentence);
+    QCOMPARE(CommandLine::firstSentence(summary), sentence);
+}
+
+void TestCommandLine::commandListShowsWholeSentences()
+{
+    // Every entry of the command list, with its continuation lines, is one
+    // whole sentence, and no line is wider than 80 columns.
+    const CliRun run = runCli({"--help"});
+    QCOMPARE(run.status, 0);
+    const QString list = run.out.section(QStringLiteral("\nCommands:\n"), 1).section(QStringLiteral("\n\n"), 0, 0);
+    QStringList entries;
+    for (const QString &line : list.split(u'\n')) {
+        QVERIFY2(CommandLine::displayWidth(line) <= 80, qPrintable(line));
+        if (line.startsWith(QStringLiteral("   ")) && !entries.isEmpty())
+            entries.last() += u' ' + line.trimmed();
+        else
+            entries << line.trimmed();
+    }
+    QVERIFY(entries.size() >= 20);
+    for (const QString &entry : entries)
+        QVERIFY2(entry.endsWith(u'.') || entry.endsWith(QChar(0x3002)), qPrintable(entry));
+    for (const char *group : {"network", "formula", "pipe", "update"})
+        QVERIFY2(std::any_of(entries.begin(), entries.end(),
+                             [&](const QString &entry) { return entry.startsWith(QLatin1String(group) + u' '); }),
+                 group);
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

@@ -45,6 +45,10 @@ private slots:
     void modifyAndDeleteAShippedFormula();
     void formulaErrors_data();
     void formulaErrors();
+    void deleteOfAHiddenFormula_data();
+    void deleteOfAHiddenFormula();
+    void pipeSavePrintsWhatItSaved_data();
+    void pipeSavePrintsWhatItSaved();
     void savedPipeIsUsedByThePipeTool();
     void pipeSaveRefusesBrokenValues_data();
     void pipeSaveRefusesBrokenValues();
@@ -115,7 +119,7 @@ void TestMaintenanceCommands::formulaErrors_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("error");
 
-    QTest::newRow("no action") << QStringList{"formula"} << 2 << "add, modify or delete expected";
+    QTest::newRow("no action") << QStringList{"formula"} << 2 << "pluvix-cli formula：缺少子命令（add、modify、delete）";
     QTest::newRow("unknown unit") << QStringList{"formula", "add", "--province", "甲", "--city", "乙", "--unit", "x",
                                                  "--style", "1", "--log", "lg", "--a1", "1", "--c", "1", "--b", "1",
                                                  "--n", "1"}
@@ -123,10 +127,10 @@ void TestMaintenanceCommands::formulaErrors_data()
     QTest::newRow("blank coefficient") << QStringList{"formula", "add", "--province", "甲", "--city", "乙", "--unit",
                                                       "q", "--style", "1", "--log", "lg", "--a1", " ", "--c", "1",
                                                       "--b", "1", "--n", "1"}
-                                       << 2 << "missing option --a1";
+                                       << 2 << "pluvix-cli formula add：缺少选项 --a1";
     QTest::newRow("no city") << QStringList{"formula", "add", "--province", "甲"} + styleOneQ << 2
-                             << "--province and --city";
-    QTest::newRow("bad id") << QStringList{"formula", "delete", "--id", "x"} << 2 << "--id needs a formula id";
+                             << "需要选项 --province 和 --city";
+    QTest::newRow("bad id") << QStringList{"formula", "delete", "--id", "x"} << 2 << "pluvix-cli formula delete：选项 --id 需要一个公式编号";
     QTest::newRow("unknown id") << QStringList{"formula", "delete", "--id", "99999"} << 1 << "出错：没有编号为99999的公式";
 }
 
@@ -141,6 +145,76 @@ void TestMaintenanceCommands::formulaErrors()
     QCOMPARE(run.status, status);
     QVERIFY2(run.err.contains(error), qPrintable(run.err));
     QVERIFY(!QFile::exists(appDir.filePath(QStringLiteral("自定义暴雨强度公式.txt"))));
+}
+
+void TestMaintenanceCommands::deleteOfAHiddenFormula_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("err");
+    QTest::addColumn<QStringList>("after");
+
+    const QString none = QStringLiteral("出错：没有编号为1001的公式\n");
+    QTest::newRow("shipped formula") << QByteArray() << 0 << QString() << QStringList{"0|1001"};
+    QTest::newRow("beside another hidden id") << QByteArray("0|1002\r\n") << 0 << QString()
+                                              << QStringList{"0|1002|1001"};
+    QTest::newRow("already hidden") << QByteArray("0|1001\r\n") << 1 << none << QStringList{"0|1001"};
+    QTest::newRow("hidden after another id") << QByteArray("0|1002|1001\r\n") << 1 << none
+                                             << QStringList{"0|1002|1001"};
+    // The lists compare hidden ids exactly: " 1001 " hides nothing.
+    QTest::newRow("blanks around the id") << QByteArray("0| 1001 \r\n") << 0 << QString()
+                                          << QStringList{"0| 1001 |1001"};
+    QTest::newRow("hidden after a comment line") << QByteArray("// note\r\n0|1001\r\n") << 1 << none
+                                                 << QStringList{"// note", "0|1001"};
+}
+
+void TestMaintenanceCommands::deleteOfAHiddenFormula()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(int, status);
+    QFETCH(QString, err);
+    QFETCH(QStringList, after);
+
+    QTemporaryDir appDir;
+    const QString file = appDir.filePath(QStringLiteral("自定义暴雨强度公式.txt"));
+    if (!before.isEmpty()) {
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly) && out.write(before) == before.size());
+    }
+    const CliRun run = runCliIn(appDir.path(), {"formula", "delete", "--id", "1001"});
+    QCOMPARE(run.status, status);
+    QCOMPARE(run.err, err);
+    QCOMPARE(run.out, status == 0 ? QStringLiteral("1001\n") : QString());
+    QCOMPARE(fileLines(file), after);
+}
+
+void TestMaintenanceCommands::pipeSavePrintsWhatItSaved_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("out");
+
+    const QStringList save{"pipe", "save", "--name", "测试管", "--prefix", "De", "--class", "塑料管", "--n", "0.013",
+                           "--diameters", "200|300", "--inner", "190|285.5"};
+    QTest::newRow("text") << save << "name: 测试管\nprefix: De\nclass: 塑料管\nn: 0.013\ndiameters: 200|300\n"
+                                     "inner: 190|285.5\n";
+    QTest::newRow("json") << save + QStringList{"--json"}
+                          << "{\"class\":\"塑料管\",\"diameters\":[200,300],\"inner\":[190,285.5],\"n\":0.013,"
+                             "\"name\":\"测试管\",\"prefix\":\"De\"}\n";
+    QTest::newRow("no prefix") << QStringList{"pipe", "save", "--name", "钢", "--class", "钢管", "--n", "0.012",
+                                              "--diameters", "100", "--inner", "100"}
+                               << "name: 钢\nprefix: \nclass: 钢管\nn: 0.012\ndiameters: 100\ninner: 100\n";
+}
+
+void TestMaintenanceCommands::pipeSavePrintsWhatItSaved()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, out);
+
+    QTemporaryDir appDir;
+    const CliRun run = runCliIn(appDir.path(), arguments);
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.out, out);
 }
 
 void TestMaintenanceCommands::savedPipeIsUsedByThePipeTool()
@@ -172,7 +246,7 @@ void TestMaintenanceCommands::pipeSaveRefusesBrokenValues_data()
     QTest::newRow("roughness 0") << base + QStringList{"--n", "0", "--diameters", "200", "--inner", "190"} << 1
                                  << "出错：海澄威廉系数应为大于0的数值\n";
     QTest::newRow("unknown class") << QStringList{"pipe", "save", "--name", "测试管", "--class", "陶管", "--n", "1"}
-                                   << 2 << "pluvix-cli pipe save: --class must be 塑料管, 铸铁管 or 钢管\n";
+                                   << 2 << "pluvix-cli pipe save：选项 --class 只能是塑料管、铸铁管或钢管\n";
 }
 
 void TestMaintenanceCommands::pipeSaveRefusesBrokenValues()
@@ -205,8 +279,8 @@ void TestMaintenanceCommands::pipeTool_data()
     QTest::newRow("flow 0") << material + QStringList{"--flow", "0", "--slope", "10"} << 2 << ""
                             << "出错：[雨水流量]数值有误，请检查！\n";
     QTest::newRow("slope and diameter") << material + QStringList{"--flow", "1", "--slope", "1", "--diameter", "1"}
-                                        << 2 << "" << "pluvix-cli pipe-tool: --material, --flow and either --slope "
-                                                      "or --diameter are needed (--unit L/s, m3/s or m3/h)\n";
+                                        << 2 << "" << "pluvix-cli pipe-tool：需要选项 --material、--flow 和 --slope 或 --diameter "
+                                                      "二者之一（--unit 为L/s、m3/s或m3/h）\n";
 }
 
 void TestMaintenanceCommands::pipeTool()

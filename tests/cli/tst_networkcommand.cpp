@@ -181,11 +181,11 @@ void TestNetworkCommand::loadErrors_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("no file") << QStringList{"network", "load"} << 2 << "give one data file";
+    QTest::newRow("no file") << QStringList{"network", "load"} << 2 << "缺少参数 FILE";
     QTest::newRow("missing file") << QStringList{"network", "load", "/no/such/file.txt"} << 1 << "出错：";
     QTest::newRow("not a data file") << QStringList{"network", "load", "NOTDATA"} << 1
                                      << "出错：该文件不是室外详细计算数据文件！！";
-    QTest::newRow("unknown subcommand") << QStringList{"network", "draw"} << 2 << "unknown command";
+    QTest::newRow("unknown subcommand") << QStringList{"network", "draw"} << 2 << "未知的子命令";
 }
 
 void TestNetworkCommand::loadErrors()
@@ -302,10 +302,10 @@ void TestNetworkCommand::computeUsageErrors_data()
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("no place in the file") << "" << QStringList() << "give --province and --city";
-    QTest::newRow("unknown province") << "火星" << QStringList() << "unknown province";
-    QTest::newRow("unknown formula id") << "河北" << QStringList{"--formula-id", "999999"} << "no formula of id";
-    QTest::newRow("city of another province") << "河北" << QStringList{"--city", "深圳西部"} << "unknown city";
+    QTest::newRow("no place in the file") << "" << QStringList() << "请用 --province 和 --city 给出";
+    QTest::newRow("unknown province") << "火星" << QStringList() << "没有这个省份“火星”";
+    QTest::newRow("unknown formula id") << "河北" << QStringList{"--formula-id", "999999"} << "该城市没有编号为999999的公式";
+    QTest::newRow("city of another province") << "河北" << QStringList{"--city", "深圳西部"} << "河北没有这个城市“深圳西部”";
 }
 
 void TestNetworkCommand::computeUsageErrors()

@@ -203,9 +203,9 @@ void TestRainfallCommands::errors_data()
     QTest::newRow("r outside (0, 1)") << storm + QStringList{"--step", "5", "--peak", "1.2"} << 1
                                       << "出错：雨峰位置系数r必须大于0且小于1\n";
     QTest::newRow("missing step") << storm + QStringList{"--peak", "0.4"} << 2
-                                  << "pluvix-cli design-storm: missing option --step\n";
+                                  << "pluvix-cli design-storm：缺少选项 --step\n";
     QTest::newRow("unknown format") << storm + QStringList{"--step", "5", "--peak", "0.4", "--format", "xls"} << 2
-                                    << "pluvix-cli design-storm: --format must be table, csv, swmm or json\n";
+                                    << "pluvix-cli design-storm：选项 --format 只能是table、csv、swmm或json\n";
     QTest::newRow("P outside the formula's conditions")
         << QStringList{"design-storm", "--province", "北京", "--city", "北京", "-P", "1", "--duration", "120",
                        "--step", "5", "--peak", "0.4"}
@@ -218,12 +218,12 @@ void TestRainfallCommands::errors_data()
                                                        "999999", "--p", "2", "--t", "5"}
                                         << 2 << "出错：北京-北京没有编号为999999的公式\n";
     QTest::newRow("bad list") << QStringList{"idf", "--p", "2,x", "--t", "5"} << 2
-                              << "pluvix-cli idf: --p needs numbers separated by commas, got \"x\"\n";
+                              << "pluvix-cli idf：选项 --p 需要以逗号分隔的数值，给出的是“x”\n";
     QTest::newRow("bad unit") << QStringList{"idf", "--p", "2", "--t", "5", "--unit", "cfs"} << 2
-                              << "pluvix-cli idf: --unit must be q, i-min or i-h\n";
+                              << "pluvix-cli idf：选项 --unit 只能是q、i-min或i-h\n";
     QTest::newRow("zero duration") << QStringList{"idf", "--p", "2", "--t", "0"} << 1 << "出错：降雨历时必须大于0：0\n";
     QTest::newRow("unknown city") << QStringList{"idf", "--province", "北京", "--city", "火星", "--p", "2", "--t", "5"}
-                                  << 2 << "pluvix-cli idf: unknown city \"火星\" in 北京\n";
+                                  << 2 << "pluvix-cli idf：北京没有这个城市“火星”\n";
 }
 
 void TestRainfallCommands::errors()
