@@ -3,12 +3,22 @@
 #include "frame/pluvixerror.h"
 
 #include <QDir>
-#include <QFileInfo>
+#include <QDeadlineTimer>
+#include <QThread>
 
 UserFileLock::UserFileLock(const QString &fileName, int timeout_ms)
     : m_lock(lockFileName(fileName))
 {
-    if (m_lock.tryLock(timeout_ms))
+    // QLockFile's own waiting doubles its pause after each try, so a writer
+    // queued behind a few others sleeps for seconds while the lock is free;
+    // a read-modify-write takes milliseconds, so try again at short steps.
+    QDeadlineTimer deadline(timeout_ms);
+    while (!m_lock.tryLock(0)) {
+        if (m_lock.error() != QLockFile::LockFailedError || deadline.hasExpired())
+            break;
+        QThread::msleep(10);
+    }
+    if (m_lock.isLocked())
         return;
     const QString shown = QDir::toNativeSeparators(fileName);
     switch (m_lock.error()) {
