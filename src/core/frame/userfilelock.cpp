@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QThread>
 
 UserFileLock::UserFileLock(const QString &fileName, int timeout_ms)
@@ -24,11 +25,15 @@ UserFileLock::UserFileLock(const QString &fileName, int timeout_ms)
     switch (m_lock.error()) {
     case QLockFile::LockFailedError:
         throw PluvixError(QStringLiteral("文件正被另一个程序修改，请稍后再试：%1").arg(shown));
-    case QLockFile::PermissionError:
-        throw PluvixError(QStringLiteral("没有写入权限，无法修改文件：%1").arg(shown));
     default:
-        throw PluvixError(QStringLiteral("无法锁定文件：%1").arg(shown));
+        break;
     }
+    const QFileInfo folder(QFileInfo(fileName).absolutePath());
+    if (!folder.isDir())
+        throw PluvixError(QStringLiteral("找不到文件夹：%1").arg(QDir::toNativeSeparators(folder.filePath())));
+    if (m_lock.error() == QLockFile::PermissionError)
+        throw PluvixError(QStringLiteral("没有写入权限，无法修改文件：%1").arg(shown));
+    throw PluvixError(QStringLiteral("无法锁定文件：%1").arg(shown));
 }
 
 QString UserFileLock::lockFileName(const QString &fileName)
