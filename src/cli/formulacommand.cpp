@@ -8,6 +8,8 @@
 #include "maintenance/formulatypechoice.h"
 #include "maintenance/userformulawriter.h"
 
+#include <QMap>
+
 namespace {
 
 const QStringList coefficientOptions{QStringLiteral("a1"), QStringLiteral("c"), QStringLiteral("b"),
@@ -38,6 +40,24 @@ std::optional<UserFormulaEntry> readFormula(const QCommandLineParser &parser, co
     entry.b = parser.value(QStringLiteral("b"));
     entry.n = parser.value(QStringLiteral("n"));
     return entry;
+}
+
+// Text that would break the user formula file ("|", a line break) is refused
+// with the option named, before the file is touched.
+bool writableEntry(const UserFormulaEntry &entry, const QString &command, CliContext &context)
+{
+    const std::optional<UserFormulaField> field = forbiddenUserFormulaField(entry);
+    if (!field)
+        return true;
+    static const QMap<UserFormulaField, QString> options{
+        {UserFormulaField::Province, QStringLiteral("--province")}, {UserFormulaField::City, QStringLiteral("--city")},
+        {UserFormulaField::A1, QStringLiteral("--a1")},
+        {UserFormulaField::SecondCoefficient, QStringLiteral("--c")},
+        {UserFormulaField::B, QStringLiteral("--b")},
+        {UserFormulaField::N, QStringLiteral("--n")},
+    };
+    context.err << "pluvix-cli " << command << ": " << options.value(*field) << " 不能含有“|”或换行符\n";
+    return false;
 }
 
 std::optional<int> readId(const QCommandLineParser &parser, const QString &command, CliContext &context)
@@ -108,6 +128,8 @@ int FormulaCommand::add(const QCommandLineParser &parser, CliContext &context)
         context.err << "pluvix-cli formula add: --province and --city are needed\n";
         return ExitUsage;
     }
+    if (!writableEntry(*entry, QStringLiteral("formula add"), context))
+        return ExitUsage;
     QStringList lines;
     const int id = addUserFormulaToFile(FormulaSession::userFormulaFileName(context.appDir), *entry, &lines);
     return printWritten(id, entry->type, lines, context);
@@ -117,7 +139,7 @@ int FormulaCommand::modify(const QCommandLineParser &parser, CliContext &context
 {
     const std::optional<int> id = readId(parser, QStringLiteral("formula modify"), context);
     std::optional<UserFormulaEntry> entry = readFormula(parser, QStringLiteral("formula modify"), context);
-    if (!id || !entry)
+    if (!id || !entry || !writableEntry(*entry, QStringLiteral("formula modify"), context))
         return ExitUsage;
     const std::unique_ptr<FormulaSession> session = openSession(context);
     if (!session)
