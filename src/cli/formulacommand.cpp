@@ -9,6 +9,7 @@
 #include "maintenance/formulatypechoice.h"
 #include "maintenance/userformulawriter.h"
 
+#include <QMap>
 
 namespace {
 
@@ -40,6 +41,24 @@ std::optional<UserFormulaEntry> readFormula(const QCommandLineParser &parser, co
     entry.b = parser.value(QStringLiteral("b"));
     entry.n = parser.value(QStringLiteral("n"));
     return entry;
+}
+
+// Text that would break the user formula file ("|", a line break) is refused
+// with the option named, before the file is touched.
+bool writableEntry(const UserFormulaEntry &entry, const Command &command, CliContext &context)
+{
+    const std::optional<UserFormulaField> field = forbiddenUserFormulaField(entry);
+    if (!field)
+        return true;
+    static const QMap<UserFormulaField, QString> options{
+        {UserFormulaField::Province, QStringLiteral("--province")}, {UserFormulaField::City, QStringLiteral("--city")},
+        {UserFormulaField::A1, QStringLiteral("--a1")},
+        {UserFormulaField::SecondCoefficient, QStringLiteral("--c")},
+        {UserFormulaField::B, QStringLiteral("--b")},
+        {UserFormulaField::N, QStringLiteral("--n")},
+    };
+    command.usageError(options.value(*field) + QStringLiteral(" 不能含有“|”或换行符"), context);
+    return false;
 }
 
 std::optional<int> readId(const QCommandLineParser &parser, const Command &command, CliContext &context)
@@ -116,6 +135,8 @@ int FormulaCommand::add(const QCommandLineParser &parser, CliContext &context)
     if (entry->province.trimmed().isEmpty() || entry->city.trimmed().isEmpty()) {
         return usageError(QStringLiteral("需要选项 --province 和 --city"), context);
     }
+    if (!writableEntry(*entry, *this, context))
+        return ExitUsage;
     QStringList lines;
     const int id = addUserFormulaToFile(FormulaSession::userFormulaFileName(context.appDir), *entry, &lines);
     return printWritten(id, entry->type, lines, context);
@@ -125,7 +146,7 @@ int FormulaCommand::modify(const QCommandLineParser &parser, CliContext &context
 {
     const std::optional<int> id = readId(parser, *this, context);
     std::optional<UserFormulaEntry> entry = readFormula(parser, *this, context);
-    if (!id || !entry)
+    if (!id || !entry || !writableEntry(*entry, *this, context))
         return ExitUsage;
     const std::unique_ptr<FormulaSession> session = openSession(context);
     if (!session)

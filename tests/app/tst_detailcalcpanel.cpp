@@ -67,6 +67,8 @@ private slots:
     void failedLoadKeepsTheNetwork();
     void nothingToSaveOrExport();
     void exportWritesAndOpens();
+    void otherFileIsReplacedOnlyWhenAllowed_data();
+    void otherFileIsReplacedOnlyWhenAllowed();
     void maximisedView();
     void modifyNeverComputedPipeSelectsNoDiameter();
     void insertReusesTheOpenDialog();
@@ -477,6 +479,56 @@ void TestDetailCalcPanel::exportWritesAndOpens()
     QVERIFY(sheet.open(QIODevice::ReadOnly));
     QCOMPARE(sheet.read(2), QByteArray("PK"));
     QVERIFY(m_messages.isEmpty());
+}
+
+void TestDetailCalcPanel::otherFileIsReplacedOnlyWhenAllowed_data()
+{
+    QTest::addColumn<bool>("exportSheet");  // the calculation sheet, else the data file
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<bool>("replaced");
+
+    QTest::newRow("data file: net.dat over net.txt, cancelled") << false << "net.dat" << "net.txt" << false << false;
+    QTest::newRow("data file: net.dat over net.txt, confirmed") << false << "net.dat" << "net.txt" << true << true;
+    QTest::newRow("sheet: r.csv over r.xlsx, cancelled") << true << "r.csv" << "r.xlsx" << false << false;
+    QTest::newRow("sheet: r.csv over r.xlsx, confirmed") << true << "r.csv" << "r.xlsx" << true << true;
+}
+
+void TestDetailCalcPanel::otherFileIsReplacedOnlyWhenAllowed()
+{
+    QFETCH(bool, exportSheet);
+    QFETCH(QString, chosen);
+    QFETCH(QString, written);
+    QFETCH(bool, answer);
+    QFETCH(bool, replaced);
+
+    addSegments({{"塑料管", "1000"}});
+    m_panel->button(4)->click();
+    QTemporaryDir dir;
+    const QString other = dir.filePath(written);
+    {
+        QFile file(other);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("someone else's file");
+    }
+    m_panel->askSaveFileName = [&](const QString &, const QStringList &) { return dir.filePath(chosen); };
+    m_questions.clear();
+    m_answer = answer;
+    // A replaced sheet goes to a trash of the test's own.
+    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dir.filePath(QStringLiteral("data"))));
+    if (exportSheet)
+        m_panel->button(5)->click();
+    else
+        m_panel->SaveDetailCalcData();
+    qputenv("XDG_DATA_HOME", dataHome);
+
+    QCOMPARE(m_questions, QStringList{QStringLiteral("“%1”已存在。\n要替换它吗？").arg(written)});
+    QFile file(other);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll() != QByteArray("someone else's file"), replaced);
+    QVERIFY(!QFile::exists(dir.filePath(chosen)));
 }
 
 void TestDetailCalcPanel::maximisedView()

@@ -29,6 +29,8 @@ private slots:
     void cancelWritesAndOpensNothing_data();
     void cancelWritesAndOpensNothing();
     void writeErrorIsShownAndNothingOpened();
+    void otherPictureIsReplacedOnlyWhenAllowed_data();
+    void otherPictureIsReplacedOnlyWhenAllowed();
 
 private:
     QTemporaryDir m_dir;
@@ -304,6 +306,47 @@ void TestFormulaPicture::writeErrorIsShownAndNothingOpened()
     QVERIFY(!opened);
     QCOMPARE(shown.size(), 1);
     QVERIFY(!shown.constFirst().isEmpty());
+}
+
+void TestFormulaPicture::otherPictureIsReplacedOnlyWhenAllowed_data()
+{
+    QTest::addColumn<bool>("answer");
+    QTest::newRow("cancelled") << false;
+    QTest::newRow("confirmed") << true;
+}
+
+// "图.jpg" saved as a PNG is written as "图.png"; an existing "图.png" is
+// the user's to keep unless he says otherwise.
+void TestFormulaPicture::otherPictureIsReplacedOnlyWhenAllowed()
+{
+    QFETCH(bool, answer);
+
+    QTemporaryDir dir;
+    const QString other = dir.filePath(QStringLiteral("图.png"));
+    {
+        QFile file(other);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("another picture");
+    }
+    QStringList asked;
+    bool opened = false;
+    FormulaPictureExportSteps steps;
+    steps.askFileName = [&](QWidget *, const QString &, int) {
+        return std::optional<ChosenPictureFile>(ChosenPictureFile{dir.filePath(QStringLiteral("图.jpg")), 3});
+    };
+    steps.confirmReplace = [&](QWidget *, const QString &chosenName, const QString &fileName) {
+        asked << QFileInfo(chosenName).fileName() << QFileInfo(fileName).fileName();
+        return answer;
+    };
+    steps.openFile = [&](const QString &) { opened = true; };
+    steps.showError = [](QWidget *, const QString &message) { QFAIL(qPrintable(message)); };
+
+    exportFormulaPicture(nullptr, 3, styleOne, QString(), QString(), QString(), steps);
+    QCOMPARE(asked, (QStringList{"图.jpg", "图.png"}));
+    QCOMPARE(opened, answer);
+    QFile file(other);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll() != QByteArray("another picture"), answer);
 }
 
 QTEST_MAIN(TestFormulaPicture)

@@ -195,6 +195,15 @@ void TestMaintenanceDialogs::confirmationNamesTheFirstBlankField_data()
                                            << "出错：[167A1]数值有误，请检查！";
     QTest::newRow("n") << QStringList{"广东", "广州", "1", "x", "1", " "} << "出错：[n]数值有误，请检查！";
     QTest::newRow("all set") << QStringList{"广东", "广州", "1", "x", "1", "1"} << "";
+    QTest::newRow("| in the city") << QStringList{"广东", "广|州", "1", "1", "1", "1"}
+                                   << "出错：[市/地]不能含有“|”或换行符";
+    QTest::newRow("pasted line break in the province") << QStringList{"广东\n0|12", "广州", "1", "1", "1", "1"}
+                                                       << "出错：[省/直辖市]不能含有“|”或换行符";
+    QTest::newRow("| in a1, named by its placeholder") << QStringList{"广东", "广州", "1|2", "1", "1", "1"}
+                                                       << "出错：[167A1]不能含有“|”或换行符";
+    QTest::newRow("CR in n") << QStringList{"广东", "广州", "1", "1", "1", "0.\r7"} << "出错：[n]不能含有“|”或换行符";
+    QTest::newRow("blank field reported before a forbidden one") << QStringList{"广|东", "广州", "", "1", "1", "1"}
+                                                                 << "出错：[167A1]数值有误，请检查！";
 }
 
 void TestMaintenanceDialogs::confirmationNamesTheFirstBlankField()
@@ -324,6 +333,19 @@ void TestMaintenanceDialogs::pipeEditorSavesAndRefuses()
     editor.Button1Click(5);
     QCOMPARE(message, QStringLiteral("出错：第2行计算内径应为大于0的数值"));
     QCOMPARE(m_catalogue->LookUpPipeMaterial(QStringLiteral("新管")).InnerDiameters, (QStringList{"100", "150"}));
+
+    // Text that would break the file's lines is refused with the field named.
+    editor.grid()->item(1, 1)->setText(QStringLiteral("150"));
+    name->setEditText(QStringLiteral("新管\n[钢管]"));
+    answerNextMessageBox(QMessageBox::Ok, &message);
+    editor.Button1Click(5);
+    QCOMPARE(message, QStringLiteral("出错：[管道材质]不能含有“[”、“]”、“=”或换行符"));
+    name->setEditText(QStringLiteral("新管"));
+    control<QLineEdit>(editor, "edt_Pre")->setText(QStringLiteral("De=1"));
+    answerNextMessageBox(QMessageBox::Ok, &message);
+    editor.Button1Click(5);
+    QCOMPARE(message, QStringLiteral("出错：[管径符号]不能含有“[”、“]”、“=”或换行符"));
+    QCOMPARE(m_catalogue->LookUpPipeMaterial(QStringLiteral("新管")).Prefix, QStringLiteral("De"));
 }
 
 void TestMaintenanceDialogs::pipeToolStartsAndSizes()

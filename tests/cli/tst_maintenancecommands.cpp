@@ -59,6 +59,8 @@ private slots:
     void share();
     void shareFailures_data();
     void shareFailures();
+    void shareRefusesAttachments_data();
+    void shareRefusesAttachments();
 };
 
 void TestMaintenanceCommands::formulaOfANewCityFromAddToDelete()
@@ -132,6 +134,19 @@ void TestMaintenanceCommands::formulaErrors_data()
                              << "需要选项 --province 和 --city";
     QTest::newRow("bad id") << QStringList{"formula", "delete", "--id", "x"} << 2 << "pluvix-cli formula delete：选项 --id 需要一个公式编号";
     QTest::newRow("unknown id") << QStringList{"formula", "delete", "--id", "99999"} << 1 << "出错：没有编号为99999的公式";
+    QTest::newRow("| in the city") << QStringList{"formula", "add", "--province", "北京", "--city", "北|京"} + styleOneQ
+                                   << 2 << "formula add：--city 不能含有“|”或换行符";
+    QTest::newRow("line break in the province")
+        << QStringList{"formula", "add", "--province", "北京\n0|1001", "--city", "北京"} + styleOneQ << 2
+        << "formula add：--province 不能含有“|”或换行符";
+    QTest::newRow("| in a coefficient")
+        << QStringList{"formula", "add", "--province", "甲", "--city", "乙", "--unit", "q", "--style", "1", "--log",
+                       "lg", "--a1", "1", "--c", "1", "--b", "1|2", "--n", "1"}
+        << 2 << "formula add：--b 不能含有“|”或换行符";
+    QTest::newRow("CR in a coefficient of modify")
+        << QStringList{"formula", "modify", "--id", "1001", "--unit", "q", "--style", "1", "--log", "lg", "--a1", "1",
+                       "--c", "1", "--b", "1", "--n", "0.7\r"}
+        << 2 << "formula modify：--n 不能含有“|”或换行符";
 }
 
 void TestMaintenanceCommands::formulaErrors()
@@ -247,6 +262,13 @@ void TestMaintenanceCommands::pipeSaveRefusesBrokenValues_data()
                                  << "出错：海澄威廉系数应为大于0的数值\n";
     QTest::newRow("unknown class") << QStringList{"pipe", "save", "--name", "测试管", "--class", "陶管", "--n", "1"}
                                    << 2 << "pluvix-cli pipe save：选项 --class 只能是塑料管、铸铁管或钢管\n";
+    QTest::newRow("name with a line break and a section")
+        << QStringList{"pipe", "save", "--name", "测试管\n[钢管]", "--prefix", "De", "--class", "塑料管", "--n", "0.013",
+                       "--diameters", "200", "--inner", "190"}
+        << 1 << "出错：[管道材质]不能含有“[”、“]”、“=”或换行符\n";
+    QTest::newRow("prefix with =") << QStringList{"pipe", "save", "--name", "测试管", "--prefix", "D=e", "--class",
+                                                  "塑料管", "--n", "0.013", "--diameters", "200", "--inner", "190"}
+                                   << 1 << "出错：[管径符号]不能含有“[”、“]”、“=”或换行符\n";
 }
 
 void TestMaintenanceCommands::pipeSaveRefusesBrokenValues()
@@ -408,6 +430,33 @@ void TestMaintenanceCommands::shareFailures()
 
     const CliRun noAddress = runCliIn(appDir.path(), {"share", "--endpoint", ""});
     QCOMPARE(noAddress.status, 2);
+}
+
+void TestMaintenanceCommands::shareRefusesAttachments_data()
+{
+    QTest::addColumn<QString>("attachment");  // relative to the program folder
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("missing file") << "没有.png" << "出错：附件不存在：";
+    QTest::newRow("a folder") << "res" << "出错：附件不是文件：";
+}
+
+void TestMaintenanceCommands::shareRefusesAttachments()
+{
+    QFETCH(QString, attachment);
+    QFETCH(QString, error);
+
+    QTemporaryDir appDir;
+    QVERIFY(QDir(appDir.path()).mkpath(QStringLiteral("res")));
+    TestHttpServer server;
+    QVERIFY(server.listen());
+    server.setAnswer(200, "ok");
+    const CliRun run = runCliIn(appDir.path(), {"share", "--endpoint", server.url("/upload.php").toString(), "--attach",
+                                                appDir.filePath(attachment)});
+    QCOMPARE(run.status, 1);
+    QVERIFY2(run.err.startsWith(error), qPrintable(run.err));
+    QVERIFY(run.err.contains(attachment));
+    QCOMPARE(server.requests().size(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestMaintenanceCommands)

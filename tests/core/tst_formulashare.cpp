@@ -1,4 +1,5 @@
 #include "frame/pluvixerror.h"
+#include "frame/textfilelines.h"
 #include "maintenance/formulaupload.h"
 #include "maintenance/sharearchive.h"
 
@@ -52,6 +53,10 @@ private slots:
     void archiveContent_data();
     void archiveContent();
     void archiveNumbers();
+    void refusedAttachments_data();
+    void refusedAttachments();
+    void infoFields_data();
+    void infoFields();
     void endpoints_data();
     void endpoints();
     void uploadPostsOneMultipartPart();
@@ -70,32 +75,39 @@ void TestFormulaShare::archiveContent_data()
 {
     QTest::addColumn<QStringList>("attachments");  // relative to the source folder
     QTest::addColumn<QStringList>("entries");
-    QTest::addColumn<QByteArray>("pictureBytes");  // what "图.png" holds in the archive
+    QTest::addColumn<QStringList>("entryBytes");   // what each attachment entry holds
 
-    QTest::newRow("no attachments") << QStringList{} << QStringList{"信息.txt"} << QByteArray();
+    QTest::newRow("no attachments") << QStringList{} << QStringList{"信息.txt"} << QStringList{};
     QTest::newRow("attachments in list order")
-        << QStringList{"a/图.png", "a/说明.pdf"} << QStringList{"信息.txt", "图.png", "说明.pdf"} << QByteArray("A");
-    QTest::newRow("missing file left out") << QStringList{"a/没有.pdf", "a/图.png"}
-                                           << QStringList{"信息.txt", "图.png"} << QByteArray("A");
-    QTest::newRow("an attachment named 信息.txt left out") << QStringList{"a/信息.txt", "a/图.png"}
-                                                       << QStringList{"信息.txt", "图.png"} << QByteArray("A");
-    QTest::newRow("same name: the later file") << QStringList{"a/图.png", "b/图.png"}
-                                               << QStringList{"信息.txt", "图.png"} << QByteArray("B");
+        << QStringList{"a/图.png", "a/说明.pdf"} << QStringList{"信息.txt", "图.png", "说明.pdf"}
+        << QStringList{"A", "%PDF"};
+    QTest::newRow("an attachment named 信息.txt renamed")
+        << QStringList{"a/信息.txt", "a/图.png"} << QStringList{"信息.txt", "信息 (2).txt", "图.png"}
+        << QStringList{"not the information file", "A"};
+    QTest::newRow("same name: both kept, the later renamed")
+        << QStringList{"a/图.png", "b/图.png"} << QStringList{"信息.txt", "图.png", "图 (2).png"}
+        << QStringList{"A", "B"};
+    QTest::newRow("same name in other letter case, and a third")
+        << QStringList{"a/readme", "b/README", "c/readme"} << QStringList{"信息.txt", "readme", "README (2)", "readme (3)"}
+        << QStringList{"1", "2", "3"};
 }
 
 void TestFormulaShare::archiveContent()
 {
     QFETCH(QStringList, attachments);
     QFETCH(QStringList, entries);
-    QFETCH(QByteArray, pictureBytes);
+    QFETCH(QStringList, entryBytes);
 
     QTemporaryDir source;
-    QDir(source.path()).mkpath(QStringLiteral("a"));
-    QDir(source.path()).mkpath(QStringLiteral("b"));
+    for (const char *folder : {"a", "b", "c"})
+        QDir(source.path()).mkpath(QString::fromLatin1(folder));
     writeFile(source.filePath(QStringLiteral("a/图.png")), "A");
     writeFile(source.filePath(QStringLiteral("b/图.png")), "B");
     writeFile(source.filePath(QStringLiteral("a/说明.pdf")), "%PDF");
     writeFile(source.filePath(QStringLiteral("a/信息.txt")), "not the information file");
+    writeFile(source.filePath(QStringLiteral("a/readme")), "1");
+    writeFile(source.filePath(QStringLiteral("b/README")), "2");
+    writeFile(source.filePath(QStringLiteral("c/readme")), "3");
     QStringList paths;
     for (const QString &attachment : attachments)
         paths.append(source.filePath(attachment));
@@ -105,8 +117,72 @@ void TestFormulaShare::archiveContent()
     QCOMPARE(archive, QDir(work.path()).filePath(QStringLiteral("4711.zip")));
     QCOMPARE(zipEntryNames(archive), entries);
     QCOMPARE(zipEntryBytes(archive, QStringLiteral("信息.txt")), expectedInfo());
-    if (!pictureBytes.isEmpty())
-        QCOMPARE(zipEntryBytes(archive, QStringLiteral("图.png")), pictureBytes);
+    for (qsizetype index = 0; index < entryBytes.size(); ++index)
+        QCOMPARE(zipEntryBytes(archive, entries.at(index + 1)), entryBytes.at(index).toUtf8());
+}
+
+void TestFormulaShare::refusedAttachments_data()
+{
+    QTest::addColumn<QString>("attachment");  // relative to the source folder
+    QTest::addColumn<QString>("message");     // the start of the error
+
+    QTest::newRow("missing file") << "a/没有.pdf" << "附件不存在：";
+    QTest::newRow("a folder") << "a" << "附件不是文件：";
+    QTest::newRow("too large") << "a/大.bin" << "附件太大：共21.0 MB，分享的文件合计不能超过20.0 MB";
+}
+
+void TestFormulaShare::refusedAttachments()
+{
+    QFETCH(QString, attachment);
+    QFETCH(QString, message);
+
+    QTemporaryDir source;
+    QDir(source.path()).mkpath(QStringLiteral("a"));
+    writeFile(source.filePath(QStringLiteral("a/图.png")), "A");
+    QFile large(source.filePath(QStringLiteral("a/大.bin")));
+    QVERIFY(large.open(QIODevice::WriteOnly));
+    QVERIFY(large.resize(21 * 1024 * 1024));  // sparse: no time, no space
+    large.close();
+
+    QTemporaryDir work;
+    try {
+        buildShareArchive(work.path(), inputs({source.filePath(QStringLiteral("a/图.png")), source.filePath(attachment)}),
+                          4711);
+        QFAIL("the archive was built");
+    } catch (const PluvixError &error) {
+        QVERIFY2(error.message().startsWith(message), qPrintable(error.message()));
+    }
+    QCOMPARE(QDir(work.path()).entryList(QDir::Files), QStringList());
+}
+
+void TestFormulaShare::infoFields_data()
+{
+    QTest::addColumn<QString>("memo");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QStringList>("lines");  // the first three lines of 信息.txt
+
+    QTest::newRow("line break in the message")
+        << "请收录\n出处=伪造" << "书" << QStringList{"手机=", "留言=请收录 出处=伪造", "出处=书"};
+    QTest::newRow("CR LF and CR in the source")
+        << "谢谢" << "甲\r\n乙\r丙" << QStringList{"手机=", "留言=谢谢", "出处=甲 乙 丙"};
+    QTest::newRow("text outside GBK") << "𠮷田镇的公式" << "서울" << QStringList{"手机=", "留言=𠮷田镇的公式", "出处=서울"};
+}
+
+void TestFormulaShare::infoFields()
+{
+    QFETCH(QString, memo);
+    QFETCH(QString, source);
+    QFETCH(QStringList, lines);
+
+    ShareInputs share = inputs();
+    share.memo = memo;
+    share.source = source;
+    const QByteArray bytes = shareInfoBytes(share);
+    QVERIFY(!bytes.contains('?'));
+    const TextFileLines read = textFileLinesFromBytes(bytes);
+    QCOMPARE(read.lines.mid(0, 3), lines);
+    QCOMPARE(read.lines.mid(3), share.userFormulaLines);
+    QCOMPARE(read.lines.size(), 3 + share.userFormulaLines.size());
 }
 
 void TestFormulaShare::archiveNumbers()

@@ -4,7 +4,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QTest>
+#include <QThread>
+
+#include <memory>
+#include <vector>
 
 class TestSettingsFile final : public QObject
 {
@@ -23,6 +28,9 @@ private slots:
     void utf8WithoutMarkIsRead();
     void unwritableFileThrows();
     void locationFollowsXdgConfigHome();
+    void unknownKeysAndSectionsSurvive_data();
+    void unknownKeysAndSectionsSurvive();
+    void concurrentSavesKeepTheFileWhole();
 
 private:
     QString writeFile(const QString &name, const QByteArray &bytes);
@@ -297,6 +305,79 @@ void TestSettingsFile::locationFollowsXdgConfigHome()
     QVERIFY(!QFileInfo::exists(fileName));
     saveSettings(fileName, everyKeySet());
     compareSettings(loadSettings(fileName), everyKeySet());
+}
+
+void TestSettingsFile::unknownKeysAndSectionsSurvive_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QStringList>("kept");  // lines found unchanged after the save
+
+    QTest::newRow("unknown key in a known section")
+        << lastData(QStringLiteral("新功能=开\r\n省=广东省\r\n"))
+        << QStringList{"[LASTDATA]", "新功能=开"};
+    QTest::newRow("unknown section before and after")
+        << utf8Bom + QByteArray("[FUTURE]\r\nx=1\r\n\r\n[LASTDATA]\r\n市=a\r\n\r\n[窗口]\r\n宽=800\r\n")
+        << QStringList{"[FUTURE]", "x=1", "[窗口]", "宽=800"};
+    QTest::newRow("comments and a key before any section")
+        << utf8Bom + QByteArray("; written by hand\r\nloose=1\r\n[OPTIONS]\r\n; keep me\r\n主页地址=x\r\n")
+        << QStringList{"; written by hand", "loose=1", "; keep me"};
+    QTest::newRow("UTF-8 without a mark, section name in other letter case")
+        << QByteArray("[options]\r\nExtra=2\r\n")
+        << QStringList{"[options]", "Extra=2"};
+}
+
+void TestSettingsFile::unknownKeysAndSectionsSurvive()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QStringList, kept);
+
+    const QString fileName = writeFile(QStringLiteral("unknown.ini"), before);
+    saveSettings(fileName, everyKeySet());
+    compareSettings(loadSettings(fileName), everyKeySet());
+
+    QFile file(fileName);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QVERIFY(bytes.startsWith(utf8Bom));
+    const QStringList lines = QString::fromUtf8(bytes.mid(utf8Bom.size())).split(QStringLiteral("\r\n"));
+    for (const QString &line : kept)
+        QVERIFY2(lines.contains(line), qPrintable(line));
+    // Each known key once: replaced where it stood, not added a second time.
+    QCOMPARE(lines.filter(QRegularExpression(QStringLiteral("^省="))).size(), 1);
+    QCOMPARE(lines.filter(QRegularExpression(QStringLiteral("^显示适用范围图示="))).size(), 1);
+    QCOMPARE(lines.filter(QRegularExpression(QStringLiteral("^\\[LASTDATA\\]$"), QRegularExpression::CaseInsensitiveOption)).size(), 1);
+    QCOMPARE(lines.filter(QRegularExpression(QStringLiteral("^\\[OPTIONS\\]$"), QRegularExpression::CaseInsensitiveOption)).size(), 1);
+}
+
+// Two windows closing at once each write their keys into the file; the
+// lock keeps every save whole, and a key only the file knows survives all.
+void TestSettingsFile::concurrentSavesKeepTheFileWhole()
+{
+    const QString fileName = writeFile(QStringLiteral("concurrent.ini"), lastData(QStringLiteral("新功能=开\r\n")));
+    std::vector<std::unique_ptr<QThread>> threads;
+    std::vector<QString> errors(10);
+    for (int index = 0; index < 10; ++index) {
+        threads.emplace_back(QThread::create([&, index] {
+            AppSettings settings = everyKeySet();
+            settings.formulaIndex = index;
+            try {
+                saveSettings(fileName, settings);
+            } catch (const PluvixError &error) {
+                errors[index] = error.message();
+            }
+        }));
+    }
+    for (const auto &thread : threads)
+        thread->start();
+    for (const auto &thread : threads)
+        QVERIFY(thread->wait(60000));
+    for (const QString &error : errors)
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+    QFile file(fileName);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    QVERIFY(text.contains(QStringLiteral("\r\n新功能=开\r\n")));
+    QCOMPARE(text.count(QStringLiteral("公式编号=")), 1);
 }
 
 QTEST_APPLESS_MAIN(TestSettingsFile)

@@ -1,3 +1,4 @@
+#include "frame/filetrash.h"
 #include "network/calcbookfilling.h"
 #include "network/placeholdertext.h"
 #include "network/spreadsheetexport.h"
@@ -189,7 +190,9 @@ private slots:
     void nothingToExport_data();
     void nothingToExport();
     void existingTargetGoesToTrash();
-    void targetNotMovableIsLeftAlone();
+    void noTrashReplacesTheTarget();
+    void symbolicLinkStays_data();
+    void symbolicLinkStays();
     void unwritableTargetFails();
     void unknownPlaceholder();
     void numberTexts_data();
@@ -499,7 +502,7 @@ void TestSpreadsheetExport::existingTargetGoesToTrash()
              QStringList{QStringLiteral("雨水 计算.xlsx")});
 }
 
-void TestSpreadsheetExport::targetNotMovableIsLeftAlone()
+void TestSpreadsheetExport::noTrashReplacesTheTarget()
 {
     // No trash can be made where the data folder would have to be: a file stands there.
     const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
@@ -511,30 +514,78 @@ void TestSpreadsheetExport::targetNotMovableIsLeftAlone()
     qputenv("XDG_DATA_HOME", QFile::encodeName(blocker + QStringLiteral("/data")));
     const QString previousFolder = QDir::currentPath();
     QVERIFY(QDir::setCurrent(m_dir.path()));
-    const QString path = m_dir.filePath(QStringLiteral("locked.xlsx"));
+    const QString path = m_dir.filePath(QStringLiteral("shared drive.xlsx"));
     {
         QFile old(path);
         QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write("still open elsewhere");
+        old.write("the sheet of yesterday");
     }
-    bool thrown = false;
+    QString message;
     try {
         ExportCalcBook(bookOf(1), path);
+        ExportCalcBook(bookOf(2), path);  // and again under the same name
     } catch (const CalcBookExportError &error) {
-        thrown = true;
-        QCOMPARE(error.kind(), CalcBookExportError::Kind::TargetInUse);
-        QCOMPARE(error.message(), QStringLiteral("创建文件不成功，请确定文件是否被占用！"));
+        message = error.message();
     }
     qputenv("XDG_DATA_HOME", dataHome);
     QDir::setCurrent(previousFolder);
-    QVERIFY(thrown);
-    QFile old(path);
-    QVERIFY(old.open(QIODevice::ReadOnly));
-    QCOMPARE(old.readAll(), QByteArray("still open elsewhere"));
-    QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("locked*")}, QDir::Files | QDir::Hidden),
-             QStringList{QStringLiteral("locked.xlsx")});
+    QVERIFY2(message.isEmpty(), qPrintable(message));
+    QVERIFY(readZip(path).size() > 5);
+    QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("shared drive*")}, QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("shared drive.xlsx")});
     QVERIFY(!QFileInfo::exists(m_dir.filePath(QStringLiteral("files"))));
     QVERIFY(!QFileInfo::exists(m_dir.filePath(QStringLiteral("info"))));
+}
+
+void TestSpreadsheetExport::symbolicLinkStays_data()
+{
+    QTest::addColumn<bool>("targetExists");
+    QTest::addColumn<bool>("linkToLink");
+
+    QTest::newRow("link to a sheet") << true << false;
+    QTest::newRow("link to a link to a sheet") << true << true;
+    QTest::newRow("dangling link") << false << false;
+}
+
+void TestSpreadsheetExport::symbolicLinkStays()
+{
+    QFETCH(bool, targetExists);
+    QFETCH(bool, linkToLink);
+
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("sheets")));
+    // One name per row: the trash keeps the names it has seen.
+    const QString sheetName = QStringLiteral("真实 %1.xlsx").arg(QString::fromUtf8(QTest::currentDataTag()));
+    const QString target = dir.filePath(QStringLiteral("sheets/") + sheetName);
+    if (targetExists) {
+        QFile old(target);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("the old sheet");
+    }
+    const QString link = dir.filePath(QStringLiteral("link.xlsx"));
+    const QString middle = dir.filePath(QStringLiteral("middle.xlsx"));
+    if (linkToLink) {
+        QVERIFY(QFile::link(target, middle));
+        QVERIFY(QFile::link(middle, link));
+    } else {
+        QVERIFY(QFile::link(target, link));
+    }
+
+    ExportCalcBook(bookOf(1), link);
+
+    QVERIFY(QFileInfo(link).isSymLink());
+    if (linkToLink)
+        QCOMPARE(QFileInfo(middle).symLinkTarget(), target);
+    QCOMPARE(resolvedFilePath(link), target);
+    QVERIFY(readZip(target).size() > 5);
+    QFile trashed(m_dir.filePath(QStringLiteral("home/data/Trash/files/") + sheetName));
+    QCOMPARE(trashed.exists(), targetExists);
+    if (targetExists) {
+        QVERIFY(trashed.open(QIODevice::ReadOnly));
+        QCOMPARE(trashed.readAll(), QByteArray("the old sheet"));
+    }
+    QCOMPARE(QDir(m_dir.filePath(QStringLiteral("home/data/Trash/files"))).entryList({QStringLiteral("link*")}),
+             QStringList());
 }
 
 void TestSpreadsheetExport::unwritableTargetFails()

@@ -1,12 +1,21 @@
 #include "frame/pluvixerror.h"
 #include "frame/textfilelines.h"
+#include "frame/userfilelock.h"
 #include "maintenance/formulatypechoice.h"
 #include "maintenance/userformulawriter.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <QLockFile>
+
+#include <thread>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -59,6 +68,13 @@ private slots:
     void fileKeepsItsEncoding_data();
     void fileKeepsItsEncoding();
     void missingFileIsCreatedInGbk();
+
+    void textOutsideGbkIsKept_data();
+    void textOutsideGbkIsKept();
+    void forbiddenCharactersAreRefused_data();
+    void forbiddenCharactersAreRefused();
+    void concurrentWritersKeepEveryFormula();
+    void heldLockIsReported();
 };
 
 void TestUserFormulaWriter::typeCodes_data()
@@ -246,6 +262,9 @@ void TestUserFormulaWriter::remove_data()
     QTest::newRow("only the first line of the id")
         << QStringList{"50001|a|b|4369|1|1||1|1", "50001|c|d|4369|1|1||1|1"} << "50001"
         << QStringList{"50001|c|d|4369|1|1||1|1"};
+    QTest::newRow("only the first line of the id, not adjacent")
+        << QStringList{"50001|a|b|4369|1|1||1|1", "// c", "50001|c|d|4369|1|1||1|1"} << "50001"
+        << QStringList{"// c", "50001|c|d|4369|1|1||1|1"};
     QTest::newRow("ids compared as trimmed texts")
         << QStringList{"050001|a|b|4369|1|1||1|1", " 50001 |c|d|4369|1|1||1|1"} << "50001"
         << QStringList{"050001|a|b|4369|1|1||1|1"};
@@ -320,6 +339,161 @@ void TestUserFormulaWriter::missingFileIsCreatedInGbk()
     deleteUserFormulaFromFile(path, QStringLiteral("12"));
     QCOMPARE(readTextFileLines(path)->lines,
              (QStringList{"50001|广东|广州|4369|2011|0.811||8|0.711", "0|12"}));
+}
+
+void TestUserFormulaWriter::textOutsideGbkIsKept_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QString>("province");
+    QTest::addColumn<QString>("city");
+    QTest::addColumn<QString>("a1");
+
+    const QByteArray gbkLine("50001|\xB9\xE3\xB6\xAB|\xB9\xE3\xD6\xDD|4369|2011|0.811||8|0.711\r\n");
+    QTest::newRow("new file, city outside GBK") << QByteArray() << "广东" << "𠮷田镇" << "2011";
+    QTest::newRow("GBK file, province outside GBK") << gbkLine << "𠮷省" << "广州" << "2011";
+    QTest::newRow("GBK file, coefficient outside GBK") << gbkLine << "广东" << "广州" << "2011€𠀀";
+    QTest::newRow("GBK file, Korean city") << gbkLine << "广东" << "서울" << "2011";
+}
+
+void TestUserFormulaWriter::textOutsideGbkIsKept()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QString, province);
+    QFETCH(QString, city);
+    QFETCH(QString, a1);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("自定义暴雨强度公式.txt"));
+    if (!before.isEmpty())
+        writeBytes(path, before);
+    UserFormulaEntry typed = entry(4369, province, city);
+    typed.a1 = a1;
+    const int id = addUserFormulaToFile(path, typed);
+
+    const QByteArray bytes = readBytes(path);
+    QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+    QVERIFY(!bytes.contains('?'));
+    const QStringList lines = readTextFileLines(path)->lines;
+    QCOMPARE(lines.last(), QStringLiteral("%1|%2|%3|4369|%4|0.811||8|0.711").arg(id).arg(province, city, a1));
+    if (!before.isEmpty())
+        QCOMPARE(lines.first(), QStringLiteral("50001|广东|广州|4369|2011|0.811||8|0.711"));
+
+    // Later writes keep the file in UTF-8 and the text as typed.
+    deleteUserFormulaFromFile(path, QStringLiteral("12"));
+    QVERIFY(readBytes(path).startsWith("\xEF\xBB\xBF"));
+    QCOMPARE(readTextFileLines(path)->lines.value(lines.size() - 1), lines.last());
+}
+
+void TestUserFormulaWriter::forbiddenCharactersAreRefused_data()
+{
+    QTest::addColumn<int>("field");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+
+    const int one = 4369;
+    const int two = 8754;
+    QTest::newRow("province with |") << int(UserFormulaField::Province) << one << "北|京" << "[省/直辖市]不能含有“|”或换行符";
+    QTest::newRow("city with |") << int(UserFormulaField::City) << one << "北|京" << "[市/地]不能含有“|”或换行符";
+    QTest::newRow("city with LF forging a hidden-ids line")
+        << int(UserFormulaField::City) << one << "北京\n0|1|2" << "[市/地]不能含有“|”或换行符";
+    QTest::newRow("city with CR") << int(UserFormulaField::City) << one << "北京\r" << "[市/地]不能含有“|”或换行符";
+    QTest::newRow("city with CR LF inside") << int(UserFormulaField::City) << one << "北\r\n京"
+                                            << "[市/地]不能含有“|”或换行符";
+    QTest::newRow("a1 with |") << int(UserFormulaField::A1) << one << "20|11" << "[a1]不能含有“|”或换行符";
+    QTest::newRow("c with LF") << int(UserFormulaField::SecondCoefficient) << one << "0.8\n" << "[c]不能含有“|”或换行符";
+    QTest::newRow("a1c with |") << int(UserFormulaField::SecondCoefficient) << two << "|0.8" << "[a1c]不能含有“|”或换行符";
+    QTest::newRow("b with CR") << int(UserFormulaField::B) << one << "8\r9" << "[b]不能含有“|”或换行符";
+    QTest::newRow("n with |") << int(UserFormulaField::N) << one << "0.7|" << "[n]不能含有“|”或换行符";
+}
+
+void TestUserFormulaWriter::forbiddenCharactersAreRefused()
+{
+    QFETCH(int, field);
+    QFETCH(int, type);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+
+    UserFormulaEntry typed = entry(type);
+    QString *const texts[] = {&typed.province, &typed.city, &typed.a1, &typed.secondCoefficient, &typed.b, &typed.n};
+    *texts[field] = text;
+    QCOMPARE(forbiddenUserFormulaField(typed), std::optional<UserFormulaField>(UserFormulaField(field)));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("自定义暴雨强度公式.txt"));
+    const QByteArray before("// kept\r\n50001|a|b|4369|1|1||1|1\r\n");
+    writeBytes(path, before);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            if (attempt == 0)
+                addUserFormulaToFile(path, typed);
+            else
+                modifyUserFormulaInFile(path, 50001, typed);
+            QFAIL("the entry was written");
+        } catch (const PluvixError &error) {
+            QCOMPARE(error.message(), message);
+        }
+        QCOMPARE(readBytes(path), before);
+    }
+}
+
+// Ten writers at once, each adding one formula through its own read, change
+// and write of the file: every formula is kept, each under its own id.
+void TestUserFormulaWriter::concurrentWritersKeepEveryFormula()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("自定义暴雨强度公式.txt"));
+    constexpr int writers = 10;
+    std::vector<int> ids(writers, 0);
+    std::vector<QString> errors(writers);
+    std::vector<std::unique_ptr<QThread>> threads;
+    for (int index = 0; index < writers; ++index) {
+        threads.emplace_back(QThread::create([&, index] {
+            try {
+                ids[index] = addUserFormulaToFile(path, entry(4369, QStringLiteral("广东"),
+                                                              QStringLiteral("城%1").arg(index)));
+            } catch (const PluvixError &error) {
+                errors[index] = error.message();
+            }
+        }));
+    }
+    for (const auto &thread : threads)
+        thread->start();
+    for (const auto &thread : threads)
+        QVERIFY(thread->wait(60000));
+
+    QSet<int> distinct;
+    for (int index = 0; index < writers; ++index) {
+        QVERIFY2(errors[index].isEmpty(), qPrintable(errors[index]));
+        distinct.insert(ids[index]);
+    }
+    QCOMPARE(distinct.size(), writers);
+    const QStringList lines = readTextFileLines(path)->lines;
+    QCOMPARE(lines.size(), writers);
+    for (int index = 0; index < writers; ++index) {
+        const QString expected = QStringLiteral("%1|广东|城%2|4369|2011|0.811||8|0.711").arg(ids[index]).arg(index);
+        QVERIFY2(lines.contains(expected), qPrintable(expected));
+    }
+    QVERIFY(!QFile::exists(path + QStringLiteral(".lock")));
+}
+
+void TestUserFormulaWriter::heldLockIsReported()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("自定义暴雨强度公式.txt"));
+    QLockFile other(path + QStringLiteral(".lock"));
+    QVERIFY(other.lock());
+    bool refused = false;
+    std::thread writer([&] {
+        try {
+            UserFileLock lock(path, 100);
+        } catch (const PluvixError &error) {
+            refused = error.message().startsWith(QStringLiteral("文件正被另一个程序修改"));
+        }
+    });
+    writer.join();
+    QVERIFY(refused);
+    QVERIFY(!QFile::exists(path));
 }
 
 QTEST_GUILESS_MAIN(TestUserFormulaWriter)

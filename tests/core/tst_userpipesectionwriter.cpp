@@ -6,6 +6,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+
+#include <memory>
+#include <vector>
 
 Q_DECLARE_METATYPE(PipeSectionValues)
 
@@ -46,6 +50,11 @@ private slots:
     void fileKeepsItsEncoding_data();
     void fileKeepsItsEncoding();
     void refusedValuesWriteNothing();
+    void textBreakingLinesIsRefused_data();
+    void textBreakingLinesIsRefused();
+    void textOutsideGbkIsKept_data();
+    void textOutsideGbkIsKept();
+    void concurrentWritersKeepEverySection();
 };
 
 void TestUserPipeSectionWriter::joinedLists_data()
@@ -175,6 +184,121 @@ void TestUserPipeSectionWriter::refusedValuesWriteNothing()
     values.roughness = QStringLiteral("0");
     QVERIFY_THROWS_EXCEPTION(PluvixError, saveUserPipeSection(path, values));
     QVERIFY(!QFile::exists(path));
+}
+
+void TestUserPipeSectionWriter::textBreakingLinesIsRefused_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<QString>("message");
+
+    const QString nameMessage = QStringLiteral("[管道材质]不能含有“[”、“]”、“=”或换行符");
+    const QString prefixMessage = QStringLiteral("[管径符号]不能含有“[”、“]”、“=”或换行符");
+    QTest::newRow("name with a line break and a section") << "PE管\n[钢管]" << "dn" << nameMessage;
+    QTest::newRow("name with [") << "[PE管" << "dn" << nameMessage;
+    QTest::newRow("name with ]") << "PE]管" << "dn" << nameMessage;
+    QTest::newRow("name with =") << "PE=管" << "dn" << nameMessage;
+    QTest::newRow("name with CR") << "PE管\r" << "dn" << nameMessage;
+    QTest::newRow("prefix with LF and a key") << "PE管" << "dn\nCrudeRadio=1" << prefixMessage;
+    QTest::newRow("prefix with =") << "PE管" << "d=n" << prefixMessage;
+    QTest::newRow("prefix with [") << "PE管" << "[dn]" << prefixMessage;
+    QTest::newRow("prefix with CR") << "PE管" << "dn\r" << prefixMessage;
+}
+
+void TestUserPipeSectionWriter::textBreakingLinesIsRefused()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, prefix);
+    QFETCH(QString, message);
+
+    PipeSectionValues values = pe(name);
+    values.prefix = prefix;
+    QCOMPARE(pipeSectionTextError(values), std::optional<QString>(message));
+
+    QTemporaryDir dir;
+    const QString path = UserPipeFile::filePath(dir.path());
+    const QByteArray before("[x]\r\nPrefix=DN\r\n");
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(before);
+    }
+    try {
+        saveUserPipeSection(path, values);
+        QFAIL("the section was written");
+    } catch (const PluvixError &error) {
+        QCOMPARE(error.message(), message);
+    }
+    QCOMPARE(readBytes(path), before);
+}
+
+void TestUserPipeSectionWriter::textOutsideGbkIsKept_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("prefix");
+
+    QTest::newRow("new file, name outside GBK") << QByteArray() << "𠮷管" << "dn";
+    QTest::newRow("GBK file, name outside GBK") << QByteArray("[\xB8\xD6\xB9\xDC]\r\nPrefix=DN\r\n") << "𠮷管"
+                                               << "dn";
+    QTest::newRow("GBK file, prefix outside GBK") << QByteArray("[\xB8\xD6\xB9\xDC]\r\nPrefix=DN\r\n") << "PE管"
+                                                 << "Ø";
+}
+
+void TestUserPipeSectionWriter::textOutsideGbkIsKept()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QString, name);
+    QFETCH(QString, prefix);
+
+    QTemporaryDir dir;
+    const QString path = UserPipeFile::filePath(dir.path());
+    if (!before.isEmpty()) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(before);
+    }
+    PipeSectionValues values = pe(name);
+    values.prefix = prefix;
+    saveUserPipeSection(path, values);
+
+    const QByteArray bytes = readBytes(path);
+    QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+    QVERIFY(!bytes.contains('?'));
+    const UserPipeFile file(dir.path());
+    const std::optional<PipeMaterialRecord> record = file.record(name);
+    QVERIFY(record);
+    QCOMPARE(record->Prefix, prefix);
+    if (!before.isEmpty())
+        QCOMPARE(file.record(QStringLiteral("钢管"))->Prefix, QStringLiteral("DN"));
+}
+
+void TestUserPipeSectionWriter::concurrentWritersKeepEverySection()
+{
+    QTemporaryDir dir;
+    const QString path = UserPipeFile::filePath(dir.path());
+    constexpr int writers = 10;
+    std::vector<QString> errors(writers);
+    std::vector<std::unique_ptr<QThread>> threads;
+    for (int index = 0; index < writers; ++index) {
+        threads.emplace_back(QThread::create([&, index] {
+            try {
+                saveUserPipeSection(path, pe(QStringLiteral("管%1").arg(index)));
+            } catch (const PluvixError &error) {
+                errors[index] = error.message();
+            }
+        }));
+    }
+    for (const auto &thread : threads)
+        thread->start();
+    for (const auto &thread : threads)
+        QVERIFY(thread->wait(60000));
+    for (const QString &error : errors)
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+    const UserPipeFile file(dir.path());
+    QCOMPARE(file.sectionNames().size(), writers);
+    for (int index = 0; index < writers; ++index)
+        QVERIFY(file.record(QStringLiteral("管%1").arg(index)));
 }
 
 QTEST_GUILESS_MAIN(TestUserPipeSectionWriter)

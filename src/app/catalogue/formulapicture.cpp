@@ -1,6 +1,7 @@
 #include "catalogue/formulapicture.h"
 
 #include "frame/appfonts.h"
+#include "frame/savefilename.h"
 
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -179,12 +180,15 @@ void exportFormulaPicture(QWidget *parent, int tag, const FormulaLabels &labels,
     const auto askFileName = steps.askFileName ? steps.askFileName : askWithDialog;
     const auto openFile = steps.openFile ? steps.openFile : openWithDesktop;
     const auto showError = steps.showError ? steps.showError : showErrorBox;
+    const auto confirmReplace = steps.confirmReplace ? steps.confirmReplace : confirmFinalSaveName;
 
     const std::optional<ChosenPictureFile> chosen =
         askFileName(parent, defaultFormulaPictureName(province, city, formulaBoxText, tag), tag);
     if (!chosen || chosen->fileName.trimmed().isEmpty())
         return;
     const QString fileName = withChosenExtension(chosen->fileName, chosen->filterIndex);
+    if (!confirmReplace(parent, chosen->fileName, fileName))
+        return;
     QString error;
     if (!SaveFormulaPicture(fileName, labels, &error)) {
         showError(parent, error);

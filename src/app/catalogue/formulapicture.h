@@ -57,6 +57,9 @@ struct FormulaPictureExportSteps
         askFileName;
     std::function<void(const QString &fileName)> openFile;
     std::function<void(QWidget *parent, const QString &message)> showError;
+    // Asked when the name with its extension replaced is another existing
+    // file: whether to overwrite it (confirmFinalSaveName).
+    std::function<bool(QWidget *parent, const QString &chosenName, const QString &fileName)> confirmReplace;
 };
 
 // The picture items of the edit menu and the formula's pop-up menu (tag 1

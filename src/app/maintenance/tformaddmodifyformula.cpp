@@ -329,6 +329,19 @@ void TFormAddModifyFormula::ButtonOKClick()
         if (!ValidateEditInput(edit, placeholderName(edit)))
             return;
     }
+    // "|" or a line break (pasted) would split the line in the user formula
+    // file or forge another; the field is named as its label or placeholder.
+    if (const std::optional<UserFormulaField> field = forbiddenUserFormulaField(entry())) {
+        const std::pair<QLineEdit *, QString> edits[] = {
+            {EditProvince, QStringLiteral("省/直辖市")}, {EditCity, QStringLiteral("市/地")},
+            {Edit_a1_1, Edit_a1_1->placeholderText()},  {Edit_c_1, Edit_c_1->placeholderText()},
+            {Edit_b_1, Edit_b_1->placeholderText()},    {Edit_n_1, Edit_n_1->placeholderText()},
+        };
+        const auto &[edit, name] = edits[int(*field)];
+        edit->setFocus();
+        BalloonHint1->showAt(edit, QStringLiteral("出错：") + forbiddenUserFormulaTextMessage(name), kBalloonTime_ms);
+        return;
+    }
     BalloonHint1->hideHint();
     accept();
 }

@@ -1,6 +1,7 @@
 #include "network/detailcalcpanel.h"
 
 #include "frame/pluvixerror.h"
+#include "frame/savefilename.h"
 #include "hydraulics/pipecatalogue.h"
 #include "network/designrules.h"
 #include "network/segmentgrid.h"
@@ -426,7 +427,18 @@ void DetailCalcPanel::SaveDetailCalcData()
                                            {QStringLiteral("文本文件（*.txt）(*.txt)"), QStringLiteral("文本文件（*.*）(*.*)")});
     if (chosen.trimmed().isEmpty())
         return;
-    saveTo(detailCalcFileName(chosen));
+    const QString fileName = detailCalcFileName(chosen);
+    if (!askToReplaceFinalName(chosen, fileName))
+        return;
+    saveTo(fileName);
+}
+
+// The save dialog asked about the chosen name; the file written may be
+// another one (its extension replaced), which is asked about here.
+bool DetailCalcPanel::askToReplaceFinalName(const QString &chosen, const QString &fileName)
+{
+    const std::optional<QString> question = replaceFinalNameQuestion(chosen, fileName);
+    return !question || ask(QMessageBox::Question, QStringLiteral("确认"), *question);
 }
 
 bool DetailCalcPanel::saveTo(const QString &fileName)
@@ -493,6 +505,8 @@ void DetailCalcPanel::ExportDetailCalcXlsx()
     if (chosen.trimmed().isEmpty())
         return;
     const QString target = CalcBookTargetPath(chosen);
+    if (!askToReplaceFinalName(chosen, target))
+        return;
     if (exportTo(target))
         openDocument(target);
 }

@@ -71,6 +71,7 @@ public:
     void selectRow(int row);
 
 private:
+    bool askToReplaceFinalName(const QString &chosen, const QString &fileName);
     void createButtons();
     void createGrid();
     void createTotals();

@@ -1,6 +1,8 @@
 #include "frame/settingsfile.h"
 
+#include "frame/pluvixerror.h"
 #include "frame/textfilelines.h"
+#include "frame/userfilelock.h"
 #include "hydraulics/inifile.h"
 
 #include <QDir>
@@ -53,19 +55,44 @@ std::optional<QString> readOptionalText(const IniFile &ini, const QString &key)
     return value;
 }
 
-// Collects the keys by section: a section is placed where its first key is
-// written and later keys are appended to it, as the profile functions of the
-// original platform do for a new file.
+// The file's lines as they stand, to write the known keys into: UTF-8 with or
+// without the mark, or UTF-16 with its mark (kept so). A missing or
+// unreadable file has no lines. Throws PluvixError when it exists but cannot
+// be read, so that nothing of it is lost by a save.
+TextFileLines settingsLines(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.exists())
+        return TextFileLines{{}, TextFileEncoding::Utf8};
+    if (!file.open(QIODevice::ReadOnly))
+        throw PluvixError(file.errorString());
+    QByteArray bytes = file.readAll();
+    const TextFileEncoding encoding = detectTextFileEncoding(bytes);
+    if (encoding == TextFileEncoding::Gbk || encoding == TextFileEncoding::Utf8NoMark)
+        bytes.prepend("\xEF\xBB\xBF");  // read as UTF-8, as loadSettings does
+    TextFileLines lines = textFileLinesFromBytes(bytes);
+    if (lines.encoding != TextFileEncoding::Utf16LE && lines.encoding != TextFileEncoding::Utf16BE)
+        lines.encoding = TextFileEncoding::Utf8;
+    return lines;
+}
+
+// Writes the known keys into the file's lines: each replaces the key's line
+// in its section or is added to the section, as the profile functions do;
+// unknown keys, sections and comments stay where they are.
 class IniWriter
 {
 public:
+    explicit IniWriter(QStringList &lines)
+        : m_lines(lines)
+    {
+    }
     void write(const QString &section, const QString &key, const QString &value)
     {
         // A line break inside a value would end the line early and turn the
         // rest into a key of its own.
         QString oneLine = value;
         oneLine.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-        sectionLines(section).append(key + QLatin1Char('=') + oneLine);
+        writeIniValue(m_lines, section, key, oneLine);
     }
     void writeYesNo(const QString &section, const QString &key, bool value)
     {
@@ -75,36 +102,9 @@ public:
     {
         write(section, key, QString::number(value));
     }
-    QStringList lines() const
-    {
-        QStringList result;
-        for (const Section &section : m_sections) {
-            if (!result.isEmpty())
-                result.append(QString());
-            result.append(QLatin1Char('[') + section.name + QLatin1Char(']'));
-            result.append(section.lines);
-        }
-        return result;
-    }
 
 private:
-    struct Section
-    {
-        QString name;
-        QStringList lines;
-    };
-
-    QStringList &sectionLines(const QString &name)
-    {
-        for (Section &section : m_sections) {
-            if (section.name == name)
-                return section.lines;
-        }
-        m_sections.append(Section{name, {}});
-        return m_sections.last().lines;
-    }
-
-    QList<Section> m_sections;
+    QStringList &m_lines;
 };
 
 } // namespace
@@ -168,7 +168,9 @@ void saveSettings(const QString &fileName, const AppSettings &settings)
 {
     const auto text = [](const std::optional<QString> &value) { return value.value_or(QString()); };
 
-    IniWriter ini;
+    const UserFileLock lock(fileName);
+    TextFileLines file = settingsLines(fileName);
+    IniWriter ini(file.lines);
     ini.writeYesNo(lastDataSection, QStringLiteral("只显示总公式"), settings.mainFormulaOnly);
     ini.writeYesNo(lastDataSection, QStringLiteral("按内径计算"), settings.calcByInner);
     ini.write(lastDataSection, QStringLiteral("省"), text(settings.province));
@@ -193,5 +195,5 @@ void saveSettings(const QString &fileName, const AppSettings &settings)
     if (settings.calcType >= 1 && settings.calcType <= 4)
         ini.writeInteger(lastDataSection, QStringLiteral("计算类型序号"), settings.calcType);
 
-    writeTextFileLines(fileName, TextFileLines{ini.lines(), TextFileEncoding::Utf8});
+    writeTextFileLines(fileName, file);
 }

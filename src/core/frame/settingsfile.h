@@ -22,8 +22,11 @@ AppSettings loadSettings(const QString &fileName);
 // The settings in the bytes of such a file, with the same defaults.
 AppSettings settingsFromBytes(const QByteArray &bytes);
 
-// Replaces the file as a whole, atomically. Yes/no values are written "1" or
-// "0"; "计算类型序号" only when it is 1 to 4; a text that is std::nullopt is
+// Writes every known key into the file as it stands (each key's line
+// replaced, or added to its section; a missing section appended), keeping
+// every other key, section and comment, and saves the file atomically while
+// holding its lock (UserFileLock). Yes/no values are written "1" or "0";
+// "计算类型序号" only when it is 1 to 4; a text that is std::nullopt is
 // written empty. Throws PluvixError with the system's message when the file
-// cannot be written.
+// cannot be locked, read or written; the file is unchanged then.
 void saveSettings(const QString &fileName, const AppSettings &settings);

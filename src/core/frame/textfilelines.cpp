@@ -82,9 +82,29 @@ QString decodeTextFileBytes(const QByteArray &bytes, TextFileEncoding *encoding)
     return decoder.decode(QByteArrayView(bytes).sliced(mark.bytes.size()));
 }
 
+bool gbkCanHold(const QString &text)
+{
+    const bool ascii = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    if (ascii)
+        return true;
+    QStringEncoder encoder(gbkCodecName);
+    QStringDecoder decoder(gbkCodecName);
+    requireValid(encoder);
+    requireValid(decoder);
+    // The codec may put "?" for what it cannot hold without reporting an
+    // error, so the bytes are read back and compared.
+    const QByteArray bytes = encoder.encode(text);
+    if (encoder.hasError())
+        return false;
+    const QString back = decoder.decode(bytes);
+    return !decoder.hasError() && back == text;
+}
+
 QByteArray encodeTextFileBytes(const QString &text, TextFileEncoding encoding)
 {
     if (encoding == TextFileEncoding::Gbk) {
+        if (!gbkCanHold(text))
+            return encodeTextFileBytes(text, TextFileEncoding::Utf8);
         QStringEncoder encoder(gbkCodecName);
         requireValid(encoder);
         return encoder.encode(text);

@@ -35,14 +35,21 @@ TextFileEncoding detectTextFileEncoding(const QByteArray &bytes);
 // the text. Throws PluvixError when no GBK codec is available.
 QString decodeTextFileBytes(const QByteArray &bytes, TextFileEncoding *encoding = nullptr);
 
+// True when GBK holds every character of the text (it reads back the same).
+// Throws PluvixError when no GBK codec is available.
+bool gbkCanHold(const QString &text);
+
 // Encodes text in the given encoding, with its byte-order mark in front for
-// the Unicode ones that have one. Characters GBK cannot hold become "?".
+// the Unicode ones that have one. Nothing is ever substituted: text that GBK
+// cannot hold (a character outside GBK, such as 𠮷) is written as UTF-8 with
+// a byte-order mark instead, which every reader of these files accepts.
 QByteArray encodeTextFileBytes(const QString &text, TextFileEncoding encoding);
 
 // Lines end at CR LF, a lone LF or a lone CR; a break after the last line
 // does not add an empty line.
 TextFileLines textFileLinesFromBytes(const QByteArray &bytes);
-// Every line, the last one included, ended by CR LF.
+// Every line, the last one included, ended by CR LF; encoded as
+// encodeTextFileBytes does.
 QByteArray textFileLinesToBytes(const TextFileLines &file);
 
 // Nothing when the file does not exist. Throws PluvixError with the system's

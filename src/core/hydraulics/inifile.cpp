@@ -91,3 +91,60 @@ const IniFile::Section *IniFile::findSection(const QString &section) const
     }
     return nullptr;
 }
+
+namespace {
+
+// The name of a "[name]" line, trimmed as IniFile reads it; nothing for any
+// other line.
+std::optional<QString> iniSectionName(const QString &line)
+{
+    const QString trimmed = line.trimmed();
+    if (!trimmed.startsWith(QLatin1Char('[')))
+        return std::nullopt;
+    const qsizetype close = trimmed.lastIndexOf(QLatin1Char(']'));
+    return trimmed.mid(1, close > 0 ? close - 1 : -1).trimmed();
+}
+
+bool isIniEntryLine(const QString &line)
+{
+    const QString trimmed = line.trimmed();
+    return !trimmed.isEmpty() && !trimmed.startsWith(QLatin1Char(';'));
+}
+
+QString iniLineKey(const QString &line)
+{
+    const QString trimmed = line.trimmed();
+    const qsizetype equals = trimmed.indexOf(QLatin1Char('='));
+    return equals < 0 ? trimmed : trimmed.left(equals).trimmed();
+}
+
+} // namespace
+
+void writeIniValue(QStringList &lines, const QString &section, const QString &key, const QString &value)
+{
+    const QString line = key + QLatin1Char('=') + value;
+    qsizetype begin = -1;
+    for (qsizetype index = 0; index < lines.size() && begin < 0; ++index) {
+        const std::optional<QString> name = iniSectionName(lines.at(index));
+        if (name && name->compare(section, Qt::CaseInsensitive) == 0)
+            begin = index + 1;
+    }
+    if (begin < 0) {
+        if (!lines.isEmpty() && !lines.last().trimmed().isEmpty())
+            lines.append(QString());
+        lines.append(QLatin1Char('[') + section + QLatin1Char(']'));
+        lines.append(line);
+        return;
+    }
+    qsizetype lastEntry = begin - 1;
+    for (qsizetype index = begin; index < lines.size() && !iniSectionName(lines.at(index)); ++index) {
+        if (!isIniEntryLine(lines.at(index)))
+            continue;
+        if (iniLineKey(lines.at(index)).compare(key, Qt::CaseInsensitive) == 0) {
+            lines[index] = line;
+            return;
+        }
+        lastEntry = index;
+    }
+    lines.insert(lastEntry + 1, line);
+}

@@ -55,3 +55,10 @@ private:
 
     QList<Section> m_sections;
 };
+
+// Writes key=value into the lines of an ini file the way the Windows profile
+// functions do, keeping every other line as it stands: the first section of
+// that name (letter case ignored) gets the value in its first line of the key
+// (letter case ignored), or in a new line after its last entry; a missing
+// section is appended at the end, after a blank line.
+void writeIniValue(QStringList &lines, const QString &section, const QString &key, const QString &value);

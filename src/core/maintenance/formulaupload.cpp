@@ -14,18 +14,22 @@ namespace {
 
 QHttpMultiPart *archiveBody(const QString &filePath, QObject *parent)
 {
-    QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly))
-        throw PluvixError(file.errorString());
-    const QByteArray bytes = file.readAll();
-
+    // The archive is sent from its file as the request goes out, not read
+    // into memory first; the file lives as long as the body.
     auto *body = new QHttpMultiPart(QHttpMultiPart::FormDataType, parent);
+    auto *file = new QFile(filePath, body);
+    if (!file->open(QIODevice::ReadOnly)) {
+        const QString message = file->errorString();
+        delete body;
+        throw PluvixError(message);
+    }
+
     QHttpPart part;
     const QString fileName = QFileInfo(filePath).fileName();
     part.setHeader(QNetworkRequest::ContentDispositionHeader,
                    QStringLiteral("form-data; name=\"file\"; filename=\"%1\"").arg(fileName));
     part.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/zip"));
-    part.setBody(bytes);
+    part.setBodyDevice(file);
     body->append(part);
     return body;
 }
@@ -125,6 +129,10 @@ void FormulaShareJob::replyFinished()
     QNetworkReply *reply = m_reply;
     m_reply = nullptr;
     reply->deleteLater();
+    // The archive is sent; close it so that the work folder can go (Windows
+    // keeps an open file from being removed).
+    for (QFile *archive : reply->findChildren<QFile *>())
+        archive->close();
     if (m_cancelled) {
         fail(QStringLiteral("上传已取消"));
         return;

@@ -39,26 +39,55 @@ void writeFile(const QString &path, const QByteArray &bytes)
         throw PluvixError(file.errorString());
 }
 
-// Copies the attachments into the folder and adds their file names to the
-// names to be packed (a name copied twice is packed once, with the later
-// file's content).
-void copyAttachments(const QDir &folder, const QStringList &attachments, QStringList &names)
+QString megabytes(qint64 bytes)
 {
+    return QString::number(double(bytes) / (1024 * 1024), 'f', 1);
+}
+
+PluvixError tooLargeError(qint64 bytes)
+{
+    return PluvixError(QStringLiteral("附件太大：共%1 MB，分享的文件合计不能超过%2 MB")
+                           .arg(megabytes(bytes), megabytes(maxShareArchive_bytes)));
+}
+
+// Every attachment must be a readable file; together they must fit into an
+// archive of the largest size sent. Checked before anything is copied.
+void checkAttachments(const QStringList &attachments)
+{
+    qint64 total = 0;
     for (const QString &path : attachments) {
         const QFileInfo info(path);
-        // A missing file is left out; so is one named like the information
-        // file, which it would otherwise replace.
-        if (!info.isFile() || info.fileName() == kInfoFileName)
-            continue;
-        const QString target = folder.filePath(info.fileName());
-        if (QFile::exists(target) && !QFile::remove(target))
-            throw PluvixError(QStringLiteral("无法覆盖文件：") + target);
-        QFile source(path);
-        if (!source.copy(target))
-            throw PluvixError(source.errorString());
-        if (!names.contains(info.fileName()))
-            names.append(info.fileName());
+        const QString shown = QDir::toNativeSeparators(path);
+        if (!info.exists())
+            throw PluvixError(QStringLiteral("附件不存在：") + shown);
+        if (!info.isFile())
+            throw PluvixError(QStringLiteral("附件不是文件：") + shown);
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            throw PluvixError(QStringLiteral("附件无法读取：%1（%2）").arg(shown, file.errorString()));
+        total += info.size();
     }
+    if (total > maxShareArchive_bytes)
+        throw tooLargeError(total);
+}
+
+// Copies the attachments into the folder under their names in the archive.
+void copyAttachments(const QDir &folder, const QStringList &attachments, const QStringList &names)
+{
+    for (qsizetype index = 0; index < attachments.size(); ++index) {
+        QFile source(attachments.at(index));
+        if (!source.copy(folder.filePath(names.at(index))))
+            throw PluvixError(QStringLiteral("附件无法复制：%1（%2）")
+                                  .arg(QDir::toNativeSeparators(attachments.at(index)), source.errorString()));
+    }
+}
+
+QString oneLine(const QString &text)
+{
+    QString line = text;
+    return line.replace(QLatin1String("\r\n"), QLatin1String(" "))
+        .replace(QLatin1Char('\r'), QLatin1Char(' '))
+        .replace(QLatin1Char('\n'), QLatin1Char(' '));
 }
 
 void addToZip(zip_t *archive, const QString &path, const QString &name)
@@ -90,10 +119,29 @@ QByteArray shareInfoBytes(const ShareInputs &inputs)
 {
     TextFileLines file;
     file.encoding = TextFileEncoding::Gbk;
-    file.lines = QStringList{QStringLiteral("手机=") + inputs.mobile, QStringLiteral("留言=") + inputs.memo,
-                             QStringLiteral("出处=") + inputs.source}
+    file.lines = QStringList{QStringLiteral("手机=") + oneLine(inputs.mobile),
+                             QStringLiteral("留言=") + oneLine(inputs.memo),
+                             QStringLiteral("出处=") + oneLine(inputs.source)}
         + inputs.userFormulaLines;
     return textFileLinesToBytes(file);
+}
+
+QStringList shareAttachmentNames(const QStringList &attachments)
+{
+    QStringList taken{kInfoFileName};
+    QStringList names;
+    for (const QString &path : attachments) {
+        const QFileInfo info(path);
+        QString name = info.fileName();
+        const QString suffix = info.suffix();
+        const QString base = suffix.isEmpty() ? name : name.chopped(suffix.size() + 1);
+        for (int number = 2; taken.contains(name, Qt::CaseInsensitive); ++number)
+            name = suffix.isEmpty() ? QStringLiteral("%1 (%2)").arg(base).arg(number)
+                                    : QStringLiteral("%1 (%2).%3").arg(base).arg(number).arg(suffix);
+        taken.append(name);
+        names.append(name);
+    }
+    return names;
 }
 
 int randomArchiveNumber()
@@ -103,10 +151,12 @@ int randomArchiveNumber()
 
 QString buildShareArchive(const QString &workDir, const ShareInputs &inputs, int archiveNumber)
 {
+    checkAttachments(inputs.attachments);
     const QDir folder(workDir);
     writeFile(folder.filePath(kInfoFileName), shareInfoBytes(inputs));
-    QStringList names{kInfoFileName};
-    copyAttachments(folder, inputs.attachments, names);
+    const QStringList attachmentNames = shareAttachmentNames(inputs.attachments);
+    copyAttachments(folder, inputs.attachments, attachmentNames);
+    const QStringList names = QStringList{kInfoFileName} + attachmentNames;
 
     const QString archivePath = folder.filePath(QString::number(archiveNumber) + QStringLiteral(".zip"));
     ZipHandle archive = openZip(archivePath, ZIP_CREATE | ZIP_TRUNCATE);
@@ -115,6 +165,9 @@ QString buildShareArchive(const QString &workDir, const ShareInputs &inputs, int
     if (zip_close(archive.get()) != 0)
         throw PluvixError(QString::fromLocal8Bit(zip_strerror(archive.get())));
     archive.release();  // closed
+    const qint64 archiveSize = QFileInfo(archivePath).size();
+    if (archiveSize > maxShareArchive_bytes)
+        throw tooLargeError(archiveSize);
     return archivePath;
 }
 

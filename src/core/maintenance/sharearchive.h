@@ -18,19 +18,30 @@ struct ShareInputs
     QStringList userFormulaLines; // the user formula file after the save
 };
 
+// The largest archive sent, and so the most the attachments may hold together.
+constexpr qint64 maxShareArchive_bytes = 20 * 1024 * 1024;
+
 // The bytes of "信息.txt": "手机=…", "留言=…", "出处=…", then the user
-// formula lines, each ended by CR LF, in GBK.
+// formula lines, each ended by CR LF, in GBK (UTF-8 with a byte-order mark
+// when GBK cannot hold the text). A line break inside the number, the message
+// or the source becomes a blank, so that each stays on its own line.
 QByteArray shareInfoBytes(const ShareInputs &inputs);
+
+// The names the attachments are packed under, in list order: each file's own
+// name, with " (2)", " (3)", … before the extension for a name already taken
+// (letter case ignored, as on Windows) or for one named "信息.txt".
+QStringList shareAttachmentNames(const QStringList &attachments);
 
 // A random whole number from 1000 to 9998.
 int randomArchiveNumber();
 
-// Writes "信息.txt" and the attachments that still exist into workDir, an
-// empty private folder, and packs them into "<archiveNumber>.zip" there. A
-// later attachment of the same file name replaces an earlier one; missing
-// ones, and one named "信息.txt", are left out without a word. Returns the
-// archive's path. Throws PluvixError when a file cannot be written, copied
-// or packed.
+// Writes "信息.txt" and the attachments into workDir, an empty private
+// folder, and packs them into "<archiveNumber>.zip" there; the files are
+// copied and packed from disk, never held whole in memory. Returns the
+// archive's path. Throws PluvixError, naming the file, for an attachment that
+// is missing, a folder or unreadable, and when the attachments together or
+// the archive exceed maxShareArchive_bytes (nothing is copied then); and with
+// the system's message when a file cannot be written, copied or packed.
 QString buildShareArchive(const QString &workDir, const ShareInputs &inputs, int archiveNumber);
 
 // The names of the files in a zip archive, in archive order, and one file's

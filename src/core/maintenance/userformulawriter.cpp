@@ -3,8 +3,11 @@
 #include "catalogue/tformulaobject.h"
 #include "catalogue/userformulafile.h"
 #include "frame/pluvixerror.h"
+#include "frame/userfilelock.h"
 
 #include <QSet>
+
+#include <utility>
 
 namespace {
 
@@ -37,9 +40,41 @@ TextFileLines readOrEmpty(const QString &fileName)
     return TextFileLines{};
 }
 
+bool hasForbiddenCharacter(const QString &text)
+{
+    return text.contains(QLatin1Char('|')) || text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'));
+}
+
+// The field's name in the messages of the core.
+QString fieldName(UserFormulaField field, qint32 type)
+{
+    switch (field) {
+    case UserFormulaField::Province:
+        return QStringLiteral("省/直辖市");
+    case UserFormulaField::City:
+        return QStringLiteral("市/地");
+    case UserFormulaField::A1:
+        return QStringLiteral("a1");
+    case UserFormulaField::SecondCoefficient:
+        return isStyleTwo(type) ? QStringLiteral("a1c") : QStringLiteral("c");
+    case UserFormulaField::B:
+        return QStringLiteral("b");
+    case UserFormulaField::N:
+        return QStringLiteral("n");
+    }
+    return QString();
+}
+
+void requireWritable(const UserFormulaEntry &entry)
+{
+    if (const std::optional<UserFormulaField> field = forbiddenUserFormulaField(entry))
+        throw PluvixError(forbiddenUserFormulaTextMessage(fieldName(*field, entry.type)));
+}
+
 template<typename Change>
 void changeFile(const QString &fileName, QStringList *written, Change change)
 {
+    const UserFileLock lock(fileName);
     TextFileLines file = readOrEmpty(fileName);
     change(file.lines);
     writeTextFileLines(fileName, file);
@@ -48,6 +83,28 @@ void changeFile(const QString &fileName, QStringList *written, Change change)
 }
 
 } // namespace
+
+std::optional<UserFormulaField> forbiddenUserFormulaField(const UserFormulaEntry &entry)
+{
+    const std::pair<UserFormulaField, const QString *> fields[] = {
+        {UserFormulaField::Province, &entry.province},
+        {UserFormulaField::City, &entry.city},
+        {UserFormulaField::A1, &entry.a1},
+        {UserFormulaField::SecondCoefficient, &entry.secondCoefficient},
+        {UserFormulaField::B, &entry.b},
+        {UserFormulaField::N, &entry.n},
+    };
+    for (const auto &[field, text] : fields) {
+        if (hasForbiddenCharacter(*text))
+            return field;
+    }
+    return std::nullopt;
+}
+
+QString forbiddenUserFormulaTextMessage(const QString &fieldName)
+{
+    return QStringLiteral("[%1]不能含有“|”或换行符").arg(fieldName);
+}
 
 QString userFormulaLine(int id, const UserFormulaEntry &entry)
 {
@@ -78,6 +135,7 @@ int newUserFormulaId(const QStringList &lines)
 
 int addUserFormula(QStringList &lines, const UserFormulaEntry &entry)
 {
+    requireWritable(entry);
     const int id = newUserFormulaId(lines);
     lines.append(userFormulaLine(id, entry));
     return id;
@@ -85,6 +143,7 @@ int addUserFormula(QStringList &lines, const UserFormulaEntry &entry)
 
 void modifyUserFormula(QStringList &lines, int id, const UserFormulaEntry &entry)
 {
+    requireWritable(entry);
     usedIds(lines);  // every id readable before anything changes
     for (qsizetype index = lines.size() - 1; index >= 0; --index) {
         if (!isSkippedUserFormulaLine(lines.at(index)) && lineId(lines.at(index)) == id)

@@ -1,6 +1,7 @@
 #include "maintenance/userpipesectionwriter.h"
 
 #include "frame/pluvixerror.h"
+#include "frame/userfilelock.h"
 #include "hydraulics/numberformat.h"
 
 #include <utility>
@@ -88,6 +89,24 @@ std::optional<QString> pipeSectionError(const PipeSectionValues &values)
     return std::nullopt;
 }
 
+std::optional<QString> pipeSectionTextError(const PipeSectionValues &values)
+{
+    const auto breaksLines = [](const QString &text) {
+        for (const QChar c : text) {
+            if (c == QLatin1Char('[') || c == QLatin1Char(']') || c == QLatin1Char('=') || c == QLatin1Char('\r')
+                || c == QLatin1Char('\n'))
+                return true;
+        }
+        return false;
+    };
+    const QString message = QStringLiteral("[%1]不能含有“[”、“]”、“=”或换行符");
+    if (breaksLines(values.name))
+        return message.arg(QStringLiteral("管道材质"));
+    if (breaksLines(values.prefix))
+        return message.arg(QStringLiteral("管径符号"));
+    return std::nullopt;
+}
+
 QStringList withPipeSection(const QStringList &lines, const PipeSectionValues &values)
 {
     QStringList result = lines;
@@ -129,8 +148,11 @@ QStringList withPipeSection(const QStringList &lines, const PipeSectionValues &v
 
 void saveUserPipeSection(const QString &fileName, const PipeSectionValues &values)
 {
+    if (const std::optional<QString> error = pipeSectionTextError(values))
+        throw PluvixError(*error);
     if (const std::optional<QString> error = pipeSectionError(values))
         throw PluvixError(*error);
+    const UserFileLock lock(fileName);
     TextFileLines file;
     if (std::optional<TextFileLines> existing = readTextFileLines(fileName))
         file = std::move(*existing);

@@ -34,6 +34,12 @@ QString joinPipeList(const QStringList &entries);
 // the values can be saved.
 std::optional<QString> pipeSectionError(const PipeSectionValues &values);
 
+// Text that would break the file's lines: a material name or a prefix
+// holding "[", "]", "=" or a line break (a second section, a key of its
+// own, a cut value). The message names the field ("管道材质", "管径符号");
+// nothing when both can be written.
+std::optional<QString> pipeSectionTextError(const PipeSectionValues &values);
+
 // The file's lines with the section written: the last section whose name is
 // exactly the material's (the one readers take) gets the keys, each
 // replacing the first line of that key (letter case ignored) or added after
@@ -41,7 +47,9 @@ std::optional<QString> pipeSectionError(const PipeSectionValues &values);
 QStringList withPipeSection(const QStringList &lines, const PipeSectionValues &values);
 
 // Reads the file (none: a new GBK file), writes the section and saves the
-// file atomically. Throws PluvixError with the message of
-// pipeSectionError, or with the system's message when the file cannot be
-// read or written; nothing is written then.
+// file atomically, holding the file's lock (UserFileLock) from the read to
+// the write. Text GBK cannot hold turns a GBK file into UTF-8 with a
+// byte-order mark. Throws PluvixError with the message of
+// pipeSectionTextError or pipeSectionError, or with the system's message
+// when the file cannot be locked, read or written; nothing is written then.
 void saveUserPipeSection(const QString &fileName, const PipeSectionValues &values);

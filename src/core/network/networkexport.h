@@ -22,8 +22,9 @@ struct NetworkSheetHeader
 // Writes the network as a calculation sheet (.xlsx) to exactly `target`: the
 // grid's texts (one row of 20 cells per segment) with the design-rule warnings
 // of each segment in the note column. An existing target goes to the trash
-// first. Throws CalcBookExportError (a PluvixError) with the message to show:
-// "创建文件不成功，请确定文件是否被占用！" when the old file cannot be moved away,
-// else the failure's own message, to be shown after "出错：".
+// first where a trash can be set up, else it is replaced atomically; a
+// symbolic link stays and its target is replaced (ExportCalcBook). Throws
+// CalcBookExportError (a PluvixError) with the failure's own message, to be
+// shown after "出错：".
 void ExportNetworkSpreadsheet(const QString &target, const NetworkSheetHeader &header,
                               const std::vector<QStringList> &rows, const std::vector<QStringList> &warnings);

@@ -1,5 +1,6 @@
 #include "network/spreadsheetexport.h"
 
+#include "frame/filetrash.h"
 #include "network/calcbookfilling.h"
 #include "network/zipwriting.h"
 
@@ -17,27 +18,6 @@ QByteArray buildPackage(const CalcBookData &data)
     } catch (const PluvixError &error) {
         throw CalcBookExportError(CalcBookExportError::Kind::Failed, error.message());
     }
-}
-
-// Moves an existing target to the trash. Qt 6.4 reports success even when it
-// could not set up a trash folder, having moved the file into "files" below the
-// current folder (a relative path in pathInTrash); such a move is undone and
-// counts as a failure, so the file stays where the user left it.
-bool moveTargetToTrash(const QString &targetPath)
-{
-    QString pathInTrash;
-    if (!QFile::moveToTrash(targetPath, &pathInTrash))
-        return false;
-    if (QFileInfo(pathInTrash).isAbsolute())
-        return true;
-    const QFileInfo stray(QDir::current().absoluteFilePath(pathInTrash));
-    QFile::rename(stray.absoluteFilePath(), targetPath);
-    QDir trash = stray.dir();
-    trash.cdUp();
-    QFile::remove(trash.absoluteFilePath(QStringLiteral("info/%1.trashinfo").arg(stray.fileName())));
-    trash.rmdir(QStringLiteral("files"));
-    trash.rmdir(QStringLiteral("info"));
-    return false;
 }
 
 [[noreturn]] void throwFailed(const QSaveFile &file)
@@ -90,17 +70,26 @@ void ExportCalcBook(const CalcBookData &data, const QString &targetPath)
         throw CalcBookExportError(CalcBookExportError::Kind::NothingToExport, noCalcBookResultsMessage());
     const QByteArray package = buildPackage(data);
 
+    // A symbolic link stays: the file it leads to is the one replaced, and its
+    // old content is what goes to the trash.
+    const QString finalPath = resolvedFilePath(targetPath);
+
     // The new file is complete on disk before the old one is touched; an
     // unfinished QSaveFile is removed when it goes out of scope.
-    QSaveFile file(targetPath);
+    QSaveFile file(finalPath);
     if (!file.open(QIODevice::WriteOnly))
         throwFailed(file);
     if (file.write(package) != package.size() || !file.flush())
         throwFailed(file);
-    if (QFileInfo::exists(targetPath) && !moveTargetToTrash(targetPath)) {
-        file.cancelWriting();
-        throw CalcBookExportError(CalcBookExportError::Kind::TargetInUse, calcBookTargetInUseMessage());
-    }
-    if (!file.commit())
+    // Where no trash can be set up (a shared drive, a user without a trash
+    // folder) the old file is not kept: the user agreed to overwrite it, and
+    // the commit replaces it atomically.
+    if (QFileInfo::exists(finalPath))
+        moveFileToTrash(finalPath);
+    if (!file.commit()) {
+        if (QFileInfo::exists(finalPath))
+            throw CalcBookExportError(CalcBookExportError::Kind::TargetInUse,
+                                      QStringLiteral("创建文件不成功：") + file.errorString());
         throwFailed(file);
+    }
 }

@@ -29,7 +29,8 @@ class CalcBookExportError : public PluvixError
 public:
     enum class Kind {
         NothingToExport,   // "没有计算结果可以输出！" (an information, not an error)
-        TargetInUse,       // "创建文件不成功，请确定文件是否被占用！"; nothing written
+        TargetInUse,       // "创建文件不成功：" and the system's message: the old
+                           // file could not be replaced (open in another program)
         Failed,            // the system's or libzip's message; the target as it was
     };
 
@@ -51,10 +52,14 @@ QString CalcBookFileName(const QString &province, const QString &city);
 // ("a.txt" → "a.xlsx", "a" → "a.xlsx").
 QString CalcBookTargetPath(const QString &chosenPath);
 
-// Writes the calculation sheet to targetPath (exactly that path). The new file
-// replaces an existing one only once it is completely written; the existing one
-// is moved to the trash first, and when that fails nothing is written
-// (TargetInUse). Throws CalcBookExportError.
+// Writes the calculation sheet to targetPath (exactly that path; a symbolic
+// link stays and the file it leads to is replaced). The new file replaces an
+// existing one only once it is completely written, atomically; the existing
+// one's content goes to the trash first where a trash can be set up, and is
+// overwritten where none can (the caller has asked before overwriting).
+// Throws CalcBookExportError: TargetInUse when the existing file cannot be
+// replaced (open in another program), Failed for any other failure, each
+// with the system's message.
 void ExportCalcBook(const CalcBookData &data, const QString &targetPath);
 
 QString noCalcBookResultsMessage();
