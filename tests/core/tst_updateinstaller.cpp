@@ -160,7 +160,7 @@ void TestUpdateInstaller::refusalLeavesTheFolderUnchanged_data()
     QTest::newRow("symbolic link") << with({"res/link.jpg", "/etc/passwd", ArchiveEntry::Kind::SymLink}) << 0
                                    << QByteArray() << "符号链接";
     QTest::newRow("backup folder entry") << with({"backup/pluvix", "x"}) << 0 << QByteArray() << "backup";
-    QTest::newRow("no file list") << QList<ArchiveEntry>{{"pluvix", "x"}} << 0 << QByteArray() << "没有文件列表";
+    QTest::newRow("no file list") << QList<ArchiveEntry>{{"pluvix", "x"}, releaseEntry("2.30")} << 0 << QByteArray() << "没有文件列表";
     QTest::newRow("not a zip") << QList<ArchiveEntry>() << 0 << QByteArray() << "无法打开";
     QTest::newRow("backup of an earlier update") << good << 0 << QByteArray("update/backup/pluvix")
                                                  << "备份文件夹";
