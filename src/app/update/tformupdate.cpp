@@ -46,6 +46,8 @@ TFormUpdate::TFormUpdate(QWidget *parent, QString appDir, UpdateDialogHooks hook
     setFont(uiFont(12));
     buildWindow();
     setFixedSize(dialogWidth_px, dialogHeight_px);
+    if (m_hooks.limits)
+        m_client.setLimits(*m_hooks.limits);
 
     connect(&m_client, &UpdateClient::checked, this, &TFormUpdate::checked);
     connect(&m_client, &UpdateClient::progress, this, &TFormUpdate::IdHTTP1Work);

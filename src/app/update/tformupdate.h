@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class QPlainTextEdit;
 class QProgressBar;
@@ -20,6 +21,8 @@ struct UpdateDialogHooks
     std::function<void(QMessageBox::Icon icon, const QString &caption, const QString &text)> message;
     std::function<bool(const QString &program, const QString &workingDir)> startProgram;
     std::function<void()> endProgram;
+    // The transfers' sizes and deadlines; nothing: the client's own.
+    std::optional<UpdateClient::Limits> limits;
 };
 
 // The dialog "自动升级": what is new in the latest version, the progress of
