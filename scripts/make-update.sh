@@ -40,7 +40,7 @@ if [ $# -eq 2 ] && [ "$1" = --new-key ]; then
 fi
 
 if [ $# -lt 4 ]; then
-  sed -n '2,30p' "$0" | sed 's/^# \{0,1\}//'
+  sed -n '2,31p' "$0" | sed 's/^# \{0,1\}//'
   exit 2
 fi
 key=$1
