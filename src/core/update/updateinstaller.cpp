@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QSet>
 
 #include <algorithm>
 
@@ -119,6 +120,7 @@ void InstallRun::unpack(const UpdateArchive &archive)
     // The record names everything the unpacking will create before any of
     // it is created, so that a start after a crash can remove it.
     QStringList created;
+    QSet<QString> seen;
     if (!QFileInfo(m_stagingDir).isDir())
         created.append(UpdateInstaller::stagingFolderName());
     for (const UpdateArchive::Entry &entry : archive.entries()) {
@@ -127,8 +129,10 @@ void InstallRun::unpack(const UpdateArchive &archive)
         QString relative = UpdateInstaller::stagingFolderName();
         for (const QString &component : entry.path.split(QLatin1Char('/'))) {
             relative += QLatin1Char('/') + component;
-            if (!created.contains(relative) && !QFileInfo::exists(appPath(relative))
-                && !QFileInfo(appPath(relative)).isSymLink())
+            if (seen.contains(relative))
+                continue;
+            seen.insert(relative);
+            if (!QFileInfo::exists(appPath(relative)) && !QFileInfo(appPath(relative)).isSymLink())
                 created.append(relative);
         }
     }
