@@ -226,8 +226,9 @@ void TestUpdateCommand::serverTextIsPrintedWithoutControls()
     QCOMPARE(run.out, output);
 }
 
-// An install that was cut short (here: stopped after the old files were
-// moved aside) is rolled back before the command does anything else.
+// An install that was cut short (here: stopped after the new files took the
+// old ones' places, before it was recorded as done) is rolled back before
+// the command does anything else.
 void TestUpdateCommand::unfinishedInstallIsRolledBackFirst()
 {
     QTemporaryDir dir;
@@ -251,7 +252,7 @@ void TestUpdateCommand::unfinishedInstallIsRolledBackFirst()
         QFAIL("the install ran to its end");
     } catch (const Crash &) {
     }
-    QVERIFY(!QFileInfo::exists(dir.filePath("pluvix")));
+    QCOMPARE(snapshotFolder(dir.path()).value("pluvix"), QByteArray("new"));
 
     LocalHttpServer server;
     server.setResponse(endpointPath, "2.24|http://h/u.zip@@@@");

@@ -371,6 +371,8 @@ void TestUpdateInstaller::installStoppedAtEachStepRecovers()
         crashed = true;
     }
     QVERIFY(crashed);
+    // Whenever it stops, a program is there to be started and recover.
+    QVERIFY(QFileInfo::exists(m_appDir + "/pluvix") || QFileInfo::exists(m_appDir + "/pluvix-cli"));
 
     const QString note = recoverUnfinishedUpdate(m_appDir);
     const QMap<QString, QByteArray> recovered = snapshotFolder(m_appDir);

@@ -55,8 +55,12 @@ public:
     void checkStagingFolder() const;
     void unpack(const UpdateArchive &archive);
     void planCopies(const QStringList &listLines);
+    // Records what will be moved aside and copied in.
+    void plan();
+    // Puts each new file in place of the old one.
+    void replaceFiles();
+    // Moves the running version's files that no new file replaced aside.
     void removeOldFiles();
-    void copyNewFiles();
     void markDone();
     void finish();
     // Undoes everything; returns why something could not be put back, or
@@ -70,7 +74,7 @@ private:
     QString stagedPath(const QString &relativePath) const { return m_stagingDir + QLatin1Char('/') + relativePath; }
     // The relative path of a list line, or nothing when it must be skipped.
     std::optional<QString> usableLine(const QString &line) const;
-    void copyOne(const QString &relativePath);
+    void replaceOne(const QString &relativePath);
     // Called before each change, so that a test can stop the install there.
     void beforeChange() const
     {
@@ -87,6 +91,7 @@ private:
     QStringList m_unpackedFiles;    // files the unpacking created
     QStringList m_unpackedFolders;  // folders the unpacking created, parents first
     QStringList m_copiedFiles;      // absolute paths of the files copied in
+    QStringList m_temporaries;      // new files copied beside their targets, not yet renamed
     QStringList m_targetFolders;    // folders made for them, parents first
     QStringList m_removals;         // files of the running version's list to remove
     std::function<void()> m_faultPoint;
@@ -160,7 +165,7 @@ void InstallRun::planCopies(const QStringList &listLines)
     }
 }
 
-void InstallRun::removeOldFiles()
+void InstallRun::plan()
 {
     for (const QString &line : m_runningFiles) {
         const std::optional<QString> path = usableLine(line);
@@ -175,16 +180,39 @@ void InstallRun::removeOldFiles()
     m_record.backups = moves;
     m_record.copies = m_copies;
     m_record.save(m_appDir);
-    for (const QString &path : std::as_const(moves)) {
+    report.removed = m_removals;
+}
+
+void InstallRun::replaceFiles()
+{
+    for (const QString &path : std::as_const(m_copies))
+        replaceOne(path);
+    for (const QString &path : std::as_const(m_copies)) {
+        if (UpdateInstaller::isDesktopProgram(path)) {
+            report.programToStart = path;
+            break;
+        }
+    }
+}
+
+void InstallRun::removeOldFiles()
+{
+    for (const QString &path : std::as_const(m_removals)) {
+        if (m_copies.contains(path))
+            continue;  // replaced already
         beforeChange();
         m_backup.move(path);
     }
     for (const QString &path : std::as_const(m_removals))
         removeEmptyFolders(m_appDir, path);
-    report.removed = m_removals;
 }
 
-void InstallRun::copyOne(const QString &relativePath)
+// The new file is copied beside its target under a temporary name first and
+// then takes the target's place by two renames (the old file into the
+// backup, the new one to its name): a path of the program folder is empty
+// only between those two renames, so the other program is always there to
+// start and put things right after a crash.
+void InstallRun::replaceOne(const QString &relativePath)
 {
     const QString target = appPath(relativePath);
     QString folder = m_appDir;
@@ -200,26 +228,32 @@ void InstallRun::copyOne(const QString &relativePath)
                                   .arg(QDir::toNativeSeparators(relativePath), QDir::toNativeSeparators(folder)));
         m_targetFolders.append(folder);
     }
+    const auto failed = [&relativePath](const QString &reason) {
+        return PluvixError(QStringLiteral("无法复制文件%1：%2").arg(QDir::toNativeSeparators(relativePath), reason));
+    };
+    const QFileInfo targetInfo(target);
+    if (targetInfo.isDir() && !targetInfo.isSymLink())
+        throw failed(QStringLiteral("目标已存在且是文件夹"));
+    const QString temporary = UpdateInstallRecord::temporaryName(target);
+    if (QFileInfo::exists(temporary) || QFileInfo(temporary).isSymLink())
+        throw failed(QStringLiteral("临时文件%1已存在").arg(QDir::toNativeSeparators(temporary)));
+
     beforeChange();
     QFile source(stagedPath(relativePath));
-    if (QFileInfo::exists(target) || !source.copy(target)) {
-        const QString reason = QFileInfo::exists(target) ? QStringLiteral("目标已存在") : source.errorString();
-        throw PluvixError(QStringLiteral("无法复制文件%1：%2").arg(QDir::toNativeSeparators(relativePath), reason));
+    if (!source.copy(temporary))
+        throw failed(source.errorString());
+    m_temporaries.append(temporary);
+    if (isFileEntry(target)) {
+        beforeChange();
+        m_backup.move(relativePath);
     }
+    beforeChange();
+    QFile placed(temporary);
+    if (!placed.rename(target))
+        throw failed(placed.errorString());
+    m_temporaries.removeAll(temporary);
     m_copiedFiles.append(target);
     report.installed.append(relativePath);
-}
-
-void InstallRun::copyNewFiles()
-{
-    for (const QString &path : std::as_const(m_copies))
-        copyOne(path);
-    for (const QString &path : std::as_const(m_copies)) {
-        if (UpdateInstaller::isDesktopProgram(path)) {
-            report.programToStart = path;
-            break;
-        }
-    }
 }
 
 void InstallRun::markDone()
@@ -243,6 +277,8 @@ void InstallRun::finish()
 
 QString InstallRun::undo() noexcept
 {
+    for (const QString &file : std::as_const(m_temporaries))
+        QFile::remove(file);
     for (const QString &file : std::as_const(m_copiedFiles))
         QFile::remove(file);
     std::for_each(m_targetFolders.rbegin(), m_targetFolders.rend(), [](const QString &folder) { QDir().rmdir(folder); });
@@ -324,9 +360,10 @@ UpdateInstallReport UpdateInstaller::install(const QString &archiveFileName, con
         run.unpack(archive);
         stage(UpdateStage::Unpacked);
         run.planCopies(listLines);
+        run.plan();
+        run.replaceFiles();
         run.removeOldFiles();
         stage(UpdateStage::OldFilesRemoved);
-        run.copyNewFiles();
         run.markDone();
     } catch (const PluvixError &error) {
         failure = error.message();

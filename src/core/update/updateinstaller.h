@@ -20,7 +20,7 @@ struct UpdateInstallReport
 enum class UpdateStage {
     Verified,         // the archive's bytes, read once, carry a valid signature
     Unpacked,         // the archive is unpacked into "update/"
-    OldFilesRemoved,  // the running version's files are out of the way
+    OldFilesRemoved,  // the new files are in place, the rest of the running version's files out of the way
     NewFilesCopied,   // the new files are in place; the update is done
 };
 
@@ -31,13 +31,14 @@ enum class UpdateStage {
 //    entry name is checked and its "update.ini" is read, before anything is
 //    written; the same bytes are then unpacked;
 // 2. it is unpacked into "<appDir>/update/";
-// 3. every file of the running version's list, and every file a new one will
-//    replace, is moved into "update/backup/"; folders left empty by removed
-//    files are removed;
-// 4. each line of "update.ini" is copied from "update/" into the program
-//    folder. A line that is absolute, has a ".." component or points into
-//    "update/" itself, and a line whose file is missing from the archive,
-//    are skipped;
+// 3. each line of "update.ini" is copied from "update/" into the program
+//    folder, beside its target under a temporary name; the old file, if
+//    any, is moved into "update/backup/" and the new one renamed to its
+//    name, so that no program file is missing for longer than two renames.
+//    A line that is absolute, has a ".." component or points into "update/"
+//    itself, and a line whose file is missing from the archive, are skipped;
+// 4. the rest of the running version's list is moved into "update/backup/";
+//    folders left empty by them are removed;
 // 5. the copied sources, the backup and an empty "update/" are removed.
 // When a step after 1 fails, every copied file is removed, every moved file
 // is put back and what the unpacking created is removed, and PluvixError is

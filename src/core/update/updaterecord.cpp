@@ -67,8 +67,10 @@ private:
 QStringList Recovery::rollBack(const UpdateInstallRecord &record) const
 {
     // The copies first: a target that is still in place because its move
-    // to the backup never happened is the old file and stays.
+    // to the backup never happened is the old file and stays; a new file
+    // still under its temporary name goes.
     for (auto it = record.copies.crbegin(); it != record.copies.crend(); ++it) {
+        QFile::remove(UpdateInstallRecord::temporaryName(appPath(*it)));
         const bool original = record.backups.contains(*it) && !entryExists(backupPath(*it));
         if (!original && entryExists(appPath(*it)))
             QFile::remove(appPath(*it));
@@ -114,6 +116,11 @@ void Recovery::removeUnpacked(const UpdateInstallRecord &record) const
 QString UpdateInstallRecord::fileName(const QString &appDir)
 {
     return appDir + QLatin1Char('/') + stagingName + QStringLiteral("/install-record.json");
+}
+
+QString UpdateInstallRecord::temporaryName(const QString &target)
+{
+    return target + QStringLiteral(".update-new");
 }
 
 void UpdateInstallRecord::save(const QString &appDir) const

@@ -12,8 +12,10 @@
 //
 // What happened to each planned file is read off the folders themselves: a
 // file of `backups` that lies in the backup folder was moved there; a file of
-// `copies` that lies in the program folder was copied in (a copy never
-// overwrites: its target was moved to the backup first, or did not exist).
+// `copies` that lies in the program folder is the new one unless its old
+// file is planned for the backup and not there yet (a new file is copied
+// under a temporary name first and renamed to its target once the old file
+// is in the backup).
 struct UpdateInstallRecord
 {
     bool done = false;         // every new file is in place: complete, never roll back
@@ -24,6 +26,9 @@ struct UpdateInstallRecord
 
     // The record's file: "<appDir>/update/install-record.json".
     static QString fileName(const QString &appDir);
+    // The name a new file has beside its target before it takes the
+    // target's place: the target's name + ".update-new".
+    static QString temporaryName(const QString &target);
     // Replaces the record atomically. Throws PluvixError when it cannot be written.
     void save(const QString &appDir) const;
     // Reads the record. Throws PluvixError when it cannot be read or is not
