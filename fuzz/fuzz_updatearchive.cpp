@@ -1,8 +1,10 @@
 // libFuzzer target: an update archive as libzip and the entry checks see it.
 // Any bytes, opened from memory, give an archive whose every entry has a safe
 // relative path, or fail with a PluvixError; entries are read, never unpacked.
+// Its release statement is read within its limit, as the installer reads it.
 #include "frame/pluvixerror.h"
 #include "update/updatearchive.h"
+#include "update/updaterelease.h"
 
 #include <QByteArray>
 
@@ -24,6 +26,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                     archive.read(entry);
                 } catch (const PluvixError &) {
                 }
+            }
+        }
+        if (const UpdateArchive::Entry *release = archive.find(updateReleaseEntryName())) {
+            try {
+                const QByteArray text = archive.read(*release, maxUpdateReleaseBytes);
+                if (text.size() > maxUpdateReleaseBytes)
+                    std::abort();
+                parseUpdateRelease(text);
+            } catch (const PluvixError &) {
             }
         }
     } catch (const PluvixError &) {

@@ -1,10 +1,14 @@
 // libFuzzer target: the update's text inputs besides the endpoint's answer:
 // the file list "update.ini" with the path check of every line, the trusted
-// keys "update-keys.txt" and a ".sig" text. A path that passes the check is
-// relative, "/"-separated and free of "." and ".." components.
+// keys "update-keys.txt", a ".sig" text and the release statement
+// "release.txt". A path that passes the check is relative, "/"-separated and
+// free of "." and ".." components; a statement that is read names one version
+// that is a number, and is never longer than its limit.
 #include "frame/pluvixerror.h"
 #include "update/updatearchive.h"
 #include "update/updatepaths.h"
+#include "update/updaterelease.h"
+#include "update/updateresponse.h"
 #include "update/updatesignature.h"
 
 #include <cstddef>
@@ -17,7 +21,8 @@ void checkPath(const QString &name)
 {
     const std::optional<QString> path = relativeUpdatePath(name);
     if (UpdateArchive::entryNameProblem(name).isEmpty() != (path && !path->startsWith(QLatin1String("backup/"))
-                                                           && *path != QLatin1String("backup")))
+                                                           && *path != QLatin1String("backup")
+                                                           && *path != QLatin1String("install-record.json")))
         std::abort();
     if (!path)
         return;
@@ -49,6 +54,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     try {
         if (parseUpdateSignature(bytes).size() != 64)
             std::abort();
+    } catch (const PluvixError &) {
+    }
+    try {
+        const UpdateRelease release = parseUpdateRelease(bytes);
+        if (bytes.size() > maxUpdateReleaseBytes || !versionNumber(release.version))
+            std::abort();
+        try {
+            requireNewerRelease(release, QStringLiteral("2.24"));
+            if (!isNewerVersion(release.version, QStringLiteral("2.24")))
+                std::abort();
+        } catch (const PluvixError &) {
+        }
     } catch (const PluvixError &) {
     }
     return 0;

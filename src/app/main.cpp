@@ -1,10 +1,12 @@
 #include "frame/qttranslations.h"
 #include "frame/quitsignals.h"
 #include "frame/tformstormcalc.h"
+#include "update/updaterecord.h"
 
 #include "frame/programversion.h"
 
 #include <QApplication>
+#include <QMessageBox>
 
 #include <cstdio>
 #include <cstring>
@@ -24,6 +26,8 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("Pluvix"));
     installQtTranslations(app);
     quitOnTerminationSignals(&app);
+    if (const QString note = recoverUnfinishedUpdate(QCoreApplication::applicationDirPath()); !note.isEmpty())
+        QMessageBox::information(nullptr, QStringLiteral("提示"), note);
 
     // Destroyed when the event loop ends, however the window was closed: the
     // settings are saved and the temporary database file is removed.

@@ -1,4 +1,5 @@
 #include "commandline.h"
+#include "update/updaterecord.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -9,6 +10,8 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
+    if (const QString note = recoverUnfinishedUpdate(QCoreApplication::applicationDirPath()); !note.isEmpty())
+        err << note << '\n';
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
     const int status = CommandLine().run(arguments, out, err, QCoreApplication::applicationDirPath());

@@ -4,6 +4,7 @@
 #include "frame/pluvixerror.h"
 #include "frame/textfilelines.h"
 #include "maintenance/formulaupload.h"
+#include "terminaltext.h"
 
 ShareCommand::ShareCommand()
     : Command(QStringLiteral("share"),
@@ -37,7 +38,7 @@ int ShareCommand::run(const QCommandLineParser &parser, CliContext &context)
         inputs.attachments = parser.values(QStringLiteral("attach"));
         if (const auto file = readTextFileLines(FormulaSession::userFormulaFileName(context.appDir)))
             inputs.userFormulaLines = file->lines;
-        context.out << ShareFormula(inputs, *endpoint) << '\n';
+        context.out << printableText(ShareFormula(inputs, *endpoint), true) << '\n';
     } catch (const PluvixError &error) {
         context.err << "出错：" << error.message() << '\n';
         return ExitFailed;

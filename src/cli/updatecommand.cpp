@@ -4,7 +4,9 @@
 #include "frame/programversion.h"
 #include "update/updateclient.h"
 #include "update/updateinstaller.h"
+#include "terminaltext.h"
 #include "update/updatepaths.h"
+#include "update/updaterecord.h"
 #include "update/updatesignature.h"
 
 #include <QEventLoop>
@@ -49,6 +51,10 @@ int UpdateCommand::run(const QCommandLineParser &parser, CliContext &context)
         return ExitUsage;
     }
     const QString endpoint = parser.value(QStringLiteral("endpoint"));
+    // The folder may be another than the program's own (--app-dir): an
+    // install cut short there is put right before it is looked at.
+    if (const QString note = recoverUnfinishedUpdate(context.appDir); !note.isEmpty())
+        context.err << note << '\n';
     return action == QLatin1String("check") ? check(endpoint, context) : apply(endpoint, context);
 }
 
@@ -90,7 +96,7 @@ bool UpdateCommand::waitForDownload(UpdateClient &client, const QString &archive
 
 int UpdateCommand::failed(const QString &message, CliContext &context) const
 {
-    context.err << QStringLiteral("出错：") << message << '\n';
+    context.err << QStringLiteral("出错：") << printableText(message) << '\n';
     return ExitFailed;
 }
 
@@ -109,12 +115,13 @@ int UpdateCommand::check(const QString &endpoint, CliContext &context)
                     {}, context);
         return ExitOk;
     }
+    // The server's text is printed without its control characters.
     context.out << "newer: " << (info->newer ? "true" : "false") << '\n'
-                << "version: " << info->version << '\n'
-                << "archive_url: " << info->archiveUrl << '\n'
+                << "version: " << printableText(info->version) << '\n'
+                << "archive_url: " << printableText(info->archiveUrl) << '\n'
                 << "news:\n";
     for (const QString &line : info->news)
-        context.out << "  " << line << '\n';
+        context.out << "  " << printableText(line) << '\n';
     return ExitOk;
 }
 
@@ -134,15 +141,17 @@ int UpdateCommand::apply(const QString &endpoint, CliContext &context)
             requireTrustedUpdateKeys(keys);
             if (!waitForDownload(client, info->archiveUrl, &error))
                 return failed(error, context);
-            UpdateInstaller installer(context.appDir, programFileList());
+            UpdateInstaller installer(context.appDir, programFileList(), QString::fromLatin1(kProgramVersion));
             report = installer.install(client.archiveFileName(), client.signatureText(), keys);
         } catch (const PluvixError &installError) {
             return failed(installError.message(), context);
         }
     }
 
+    // The version installed is the one the archive's signed statement names.
+    const QString version = info->newer ? report.version : info->version;
     const QJsonObject result{{QStringLiteral("newer"), info->newer},
-                             {QStringLiteral("version"), info->version},
+                             {QStringLiteral("version"), version},
                              {QStringLiteral("installed"), jsonList(report.installed)},
                              {QStringLiteral("removed"), jsonList(report.removed)},
                              {QStringLiteral("skipped"), jsonList(report.skipped)},
@@ -158,9 +167,9 @@ int UpdateCommand::apply(const QString &endpoint, CliContext &context)
     const auto printList = [&context](const char *key, const QStringList &paths) {
         context.out << key << ":\n";
         for (const QString &path : paths)
-            context.out << "  " << path << '\n';
+            context.out << "  " << printableText(path) << '\n';
     };
-    context.out << "version: " << info->version << '\n';
+    context.out << "version: " << printableText(version) << '\n';
     printList("installed", report.installed);
     printList("removed", report.removed);
     printList("skipped", report.skipped);

@@ -1,8 +1,10 @@
 #include "localhttpserver.h"
+#include "testhttpserver.h"
 #include "update/tformupdate.h"
 #include "updatefixture.h"
 
 #include <QApplication>
+#include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProgressBar>
@@ -23,6 +25,8 @@ struct Watch
 
     UpdateDialogHooks hooks()
     {
+        UpdateClient::Limits limits;
+        limits.answerDeadline_ms = 1000;
         return {[this](QMessageBox::Icon, const QString &caption, const QString &text) {
                     messages.append(caption + QStringLiteral(": ") + text);
                 },
@@ -30,9 +34,16 @@ struct Watch
                     started.append(program);
                     return true;
                 },
-                [this] { ++ended; }};
+                [this] { ++ended; },
+                limits};
     }
 };
+
+// True while the dialog says that its check runs.
+bool checking(const TFormUpdate *dialog)
+{
+    return dialog && dialog->whatNewMemo()->toPlainText() == QStringLiteral("正在检查更新，请稍候…");
+}
 
 } // namespace
 
@@ -44,6 +55,8 @@ private slots:
     void noAddressContactsNothing();
     void check_data();
     void check();
+    void runningCheckShowsItselfAndCancels();
+    void dialogNeverBlocksTheMainWindow();
     void upgradeInstallsStartsAndEnds();
     void cancelDuringTheDownloadChangesNothing();
 };
@@ -58,22 +71,38 @@ void TestUpdateDialog::noAddressContactsNothing()
 
 void TestUpdateDialog::check_data()
 {
+    QTest::addColumn<QString>("kind");  // how the server answers
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QString>("message");  // empty: none
     QTest::addColumn<bool>("shown");
     QTest::addColumn<QString>("memo");
     QTest::addColumn<bool>("upgrade");
 
-    QTest::newRow("same version") << QByteArray("2.24\r\nhttp://127.0.0.1/u.zip\r\n@@@@") << "提示: 已经是最新版本了"
-                                  << false << "" << false;
-    QTest::newRow("newer") << QByteArray("2.3\r\nhttp://127.0.0.1/u.zip\r\n修正了计算\r\n新增了城市@@@@") << ""
-                           << true << "修正了计算\n新增了城市" << true;
-    QTest::newRow("no marker") << QByteArray("2.3\r\nhttp://127.0.0.1/u.zip") << "错误: 出错：更新信息无效：没有结束标记“@@@@”"
-                               << true << "已经是最新版本" << false;
+    const QString advice = QStringLiteral("\n\n请检查网络连接和设置中的更新地址，或稍后再试。");
+    QTest::newRow("same version") << "answer" << QByteArray("2.24\r\nhttp://127.0.0.1/u.zip\r\n@@@@")
+                                  << "提示: 已经是最新版本了" << false << "" << false;
+    QTest::newRow("newer") << "answer" << QByteArray("2.3\r\nhttp://127.0.0.1/u.zip\r\n修正了计算\r\n新增了城市@@@@")
+                           << "" << true << "修正了计算\n新增了城市" << true;
+    // After a failure the memo says that the check failed and why, never
+    // that the program is up to date.
+    QTest::newRow("no marker") << "answer" << QByteArray("2.3\r\nhttp://127.0.0.1/u.zip")
+                               << "错误: 出错：更新信息无效：没有结束标记“@@@@”" << true
+                               << "检查更新失败：更新信息无效：没有结束标记“@@@@”" + advice << false;
+    QTest::newRow("garbage answer") << "answer" << QByteArray("<html><body>维护中</body></html>")
+                                    << "错误: 出错：更新信息无效：没有结束标记“@@@@”" << true
+                                    << "检查更新失败：更新信息无效：没有结束标记“@@@@”" + advice << false;
+    QTest::newRow("time-out") << "trickling" << QByteArray("2.3|http://127.0.0.1/u.zip|新@@@@")
+                              << "错误: 出错：连接超时（服务器在1秒内没有传送完毕）" << true
+                              << "检查更新失败：连接超时（服务器在1秒内没有传送完毕）" + advice << false;
+    QTest::newRow("no server") << "closed" << QByteArray() << "错误: 出错：服务器拒绝连接（127.0.0.1）" << true
+                               << "检查更新失败：服务器拒绝连接（127.0.0.1）" + advice << false;
+    QTest::newRow("HTTP error") << "500" << QByteArray("oops") << "错误: 出错：服务器返回HTTP 500 Error" << true
+                                << "检查更新失败：服务器返回HTTP 500 Error" + advice << false;
 }
 
 void TestUpdateDialog::check()
 {
+    QFETCH(QString, kind);
     QFETCH(QByteArray, body);
     QFETCH(QString, message);
     QFETCH(bool, shown);
@@ -81,11 +110,19 @@ void TestUpdateDialog::check()
     QFETCH(bool, upgrade);
 
     LocalHttpServer server;
-    server.setResponse(endpointPath, body);
+    QString endpoint = server.url(endpointPath);
+    if (kind == QLatin1String("trickling"))
+        server.setTrickling(endpointPath, body, 100);
+    else if (kind == QLatin1String("500"))
+        server.setResponse(endpointPath, body, 500);
+    else
+        server.setResponse(endpointPath, body);
+    if (kind == QLatin1String("closed"))
+        endpoint = QStringLiteral("http://127.0.0.1:%1%2").arg(TestHttpServer::closedPort()).arg(endpointPath);
     Watch watch;
-    QPointer<TFormUpdate> dialog = CheckForUpdate(nullptr, server.url(endpointPath), QDir::tempPath(), watch.hooks());
+    QPointer<TFormUpdate> dialog = CheckForUpdate(nullptr, endpoint, QDir::tempPath(), watch.hooks());
     QVERIFY(dialog);
-    QTRY_VERIFY(!dialog || dialog->isVisible() || !watch.messages.isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!checking(dialog), 10000);
     QTRY_VERIFY(!dialog || dialog->isVisible());  // a dialog not shown is deleted
     QCOMPARE(watch.messages, message.isEmpty() ? QStringList() : QStringList{message});
     QCOMPARE(!dialog.isNull(), shown);
@@ -94,7 +131,50 @@ void TestUpdateDialog::check()
     QCOMPARE(dialog->windowTitle(), QStringLiteral("自动升级"));
     QCOMPARE(dialog->whatNewMemo()->toPlainText(), memo);
     QCOMPARE(dialog->upgradeButton()->isEnabled(), upgrade);
+    QCOMPARE(dialog->progressBar()->maximum() > 0, true);  // no busy bar after the check
     dialog->cancelButton()->click();
+    QTRY_VERIFY(dialog.isNull());
+}
+
+// While the check runs the dialog is on screen and says so, with a busy bar;
+// "取消" ends the check silently.
+void TestUpdateDialog::runningCheckShowsItselfAndCancels()
+{
+    LocalHttpServer server;
+    server.setTrickling(endpointPath, "2.3|http://127.0.0.1/u.zip|新@@@@", 200);
+    Watch watch;
+    QPointer<TFormUpdate> dialog = CheckForUpdate(nullptr, server.url(endpointPath), QDir::tempPath(), watch.hooks());
+    QVERIFY(dialog && dialog->isVisible());
+    QVERIFY(checking(dialog));
+    QCOMPARE(dialog->progressBar()->maximum(), 0);  // busy
+    QVERIFY(!dialog->upgradeButton()->isEnabled());
+    QVERIFY(dialog->cancelButton()->isEnabled());
+    QTest::qWait(300);
+    QVERIFY(checking(dialog));
+    dialog->cancelButton()->click();
+    QTRY_VERIFY(dialog.isNull());
+    QTest::qWait(1200);  // past the deadline of the cancelled check
+    QCOMPARE(watch.messages, QStringList());
+}
+
+// The dialog is modeless: the main window's 退出 stays usable during the
+// check and after a failure, and closing the main window ends the dialog.
+void TestUpdateDialog::dialogNeverBlocksTheMainWindow()
+{
+    LocalHttpServer server;
+    server.setTrickling(endpointPath, "2.3|http://127.0.0.1/u.zip|新@@@@", 100);
+    auto *window = new QMainWindow;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+    Watch watch;
+    QPointer<TFormUpdate> dialog = CheckForUpdate(window, server.url(endpointPath), QDir::tempPath(), watch.hooks());
+    QVERIFY(dialog && dialog->isVisible());
+    QCOMPARE(dialog->windowModality(), Qt::NonModal);
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(!checking(dialog), 10000);  // the deadline fails it
+    QVERIFY(dialog && dialog->isVisible());
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    QVERIFY(window->close());
     QTRY_VERIFY(dialog.isNull());
 }
 
@@ -103,7 +183,8 @@ void TestUpdateDialog::upgradeInstallsStartsAndEnds()
     QTemporaryDir dir;
     const UpdateKeyPair keys = UpdateKeyPair::generate();
     QVERIFY(writeFiles(dir.path(), {{"pluvix", "old"}, {"update-keys.txt", keys.publicKeyBase64()}}));
-    const QByteArray zip = makeZipArchive({{"update.ini", "pluvix\r\n"}, {"pluvix", "new", ArchiveEntry::Kind::File, true}});
+    const QByteArray zip = makeZipArchive(
+        {{"update.ini", "pluvix\r\n"}, releaseEntry("2.3"), {"pluvix", "new", ArchiveEntry::Kind::File, true}});
     LocalHttpServer server;
     server.setResponse(endpointPath, "2.3|" + server.url("/u.zip").toUtf8() + "|新版本@@@@");
     server.setResponse("/u.zip", zip);
@@ -111,7 +192,7 @@ void TestUpdateDialog::upgradeInstallsStartsAndEnds()
 
     Watch watch;
     QPointer<TFormUpdate> dialog = CheckForUpdate(nullptr, server.url(endpointPath), dir.path(), watch.hooks());
-    QTRY_VERIFY(dialog && dialog->isVisible());
+    QTRY_VERIFY(dialog && dialog->upgradeButton()->isEnabled());
     QProgressBar *bar = dialog->progressBar();
     dialog->upgradeButton()->click();
     QTRY_COMPARE(watch.started.size(), 1);
@@ -139,7 +220,7 @@ void TestUpdateDialog::cancelDuringTheDownloadChangesNothing()
 
     Watch watch;
     QPointer<TFormUpdate> dialog = CheckForUpdate(nullptr, server.url(endpointPath), dir.path(), watch.hooks());
-    QTRY_VERIFY(dialog && dialog->isVisible());
+    QTRY_VERIFY(dialog && dialog->upgradeButton()->isEnabled());
     dialog->upgradeButton()->click();
     QTRY_VERIFY(dialog->progressBar()->value() > 0);
     QCOMPARE(dialog->progressBar()->maximum(), 5000000 + 1000000);

@@ -61,6 +61,7 @@ private slots:
     void shareFailures();
     void shareRefusesAttachments_data();
     void shareRefusesAttachments();
+    void shareAnswerIsPrintedWithoutControls();
 };
 
 void TestMaintenanceCommands::formulaOfANewCityFromAddToDelete()
@@ -400,6 +401,19 @@ void TestMaintenanceCommands::share()
     QStringDecoder gbk("GBK");
     const QString info = gbk.decode(zipEntryBytes(archive, QStringLiteral("信息.txt")));
     QCOMPARE(info, QStringLiteral("手机=\r\n留言=谢谢\r\n出处=文件\r\n50001|测试省|测试市|4369|2011|0.811||8|0.711\r\n"));
+}
+
+// The server's answer may hold escape sequences: they reach the terminal
+// without their control characters.
+void TestMaintenanceCommands::shareAnswerIsPrintedWithoutControls()
+{
+    QTemporaryDir appDir;
+    TestHttpServer server;
+    QVERIFY(server.listen());
+    server.setAnswer(200, "\x1b]0;pwned\x07\xe5\xb7\xb2\xe6\x94\xb6\xe5\x88\xb0\r\n\x1b[2J\tok");
+    const CliRun run = runCliIn(appDir.path(), {"share", "--endpoint", server.url("/upload.php").toString()});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.out, QStringLiteral("]0;pwned已收到\n[2J\tok\n"));
 }
 
 void TestMaintenanceCommands::shareFailures_data()

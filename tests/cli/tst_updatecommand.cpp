@@ -1,5 +1,7 @@
 #include "commandline.h"
+#include "frame/programversion.h"
 #include "localhttpserver.h"
+#include "update/updateinstaller.h"
 #include "updatefixture.h"
 
 #include <QJsonArray>
@@ -56,6 +58,9 @@ private slots:
     void applyRefusals_data();
     void applyRefusals();
     void applyWhenUpToDate();
+    void serverTextIsPrintedWithoutControls_data();
+    void serverTextIsPrintedWithoutControls();
+    void unfinishedInstallIsRolledBackFirst();
 };
 
 void TestUpdateCommand::check_data()
@@ -95,6 +100,7 @@ void TestUpdateCommand::applyInstalls()
     QVERIFY(writeFiles(dir.path(), {{"update-keys.txt", "# the maker\n" + keys.publicKeyBase64() + "\n"}}));
     const QByteArray zip = makeZipArchive({
         {"update.ini", "pluvix\r\nres\\a.jpg\r\nnone.txt\r\nupdate.ini\r\n"},
+        releaseEntry("2.25"),
         {"pluvix", "new", ArchiveEntry::Kind::File, true},
         {"res/a.jpg", "picture"},
     });
@@ -111,6 +117,7 @@ void TestUpdateCommand::applyInstalls()
     QCOMPARE(texts(result.value("removed")), (QStringList{"pluvix", "pluvix-cli"}));
     QCOMPARE(texts(result.value("skipped")), QStringList{"none.txt"});
     QCOMPARE(result.value("would_start").toString(), QStringLiteral("pluvix"));
+    QCOMPARE(result.value("version").toString(), QStringLiteral("2.25"));
     const QMap<QString, QByteArray> expected{
         {"pluvix", "new"},
         {"res", "<folder>"},
@@ -134,6 +141,12 @@ void TestUpdateCommand::applyRefusals_data()
     QTest::newRow("no keys") << "no keys" << "出错：没有可信的升级公钥（update-keys.txt），无法验证升级包\n" << false;
     QTest::newRow("zip slip") << "zip slip" << "出错：升级包中的文件名不安全：../../evil.txt\n" << true;
     QTest::newRow("symbolic link") << "symbolic link" << "出错：升级包中含有符号链接：pluvix-cli\n" << true;
+    // The answer says 99; the signed archive it points at is an older one.
+    QTest::newRow("downgrade") << "downgrade" << "出错：升级包的版本2.10不比正在运行的版本2.24新，已拒绝安装\n" << true;
+    QTest::newRow("same version") << "same version" << "出错：升级包的版本2.24不比正在运行的版本2.24新，已拒绝安装\n"
+                                  << true;
+    QTest::newRow("no release statement") << "no release statement"
+                                          << "出错：升级包中没有版本说明release.txt，已拒绝安装\n" << true;
 }
 
 void TestUpdateCommand::applyRefusals()
@@ -148,6 +161,12 @@ void TestUpdateCommand::applyRefusals()
     if (scenario != QLatin1String("no keys"))
         QVERIFY(writeFiles(dir.path(), {{"update-keys.txt", keys.publicKeyBase64()}}));
     QList<ArchiveEntry> entries{{"update.ini", "pluvix\r\n"}, {"pluvix", "new", ArchiveEntry::Kind::File, true}};
+    if (scenario == QLatin1String("downgrade"))
+        entries.append(releaseEntry("2.10"));
+    else if (scenario == QLatin1String("same version"))
+        entries.append(releaseEntry("2.24"));
+    else if (scenario != QLatin1String("no release statement"))
+        entries.append(releaseEntry("2.25"));
     if (scenario == QLatin1String("zip slip"))
         entries.append(ArchiveEntry{"../../evil.txt", "evil"});
     if (scenario == QLatin1String("symbolic link"))
@@ -155,7 +174,7 @@ void TestUpdateCommand::applyRefusals()
     const QByteArray zip = makeZipArchive(entries);
 
     LocalHttpServer server;
-    server.setResponse(endpointPath, "2.25|" + server.url("/u.zip").toUtf8() + "@@@@");
+    server.setResponse(endpointPath, "99|" + server.url("/u.zip").toUtf8() + "@@@@");
     server.setResponse("/u.zip", zip);
     if (scenario == QLatin1String("bad signature"))
         server.setResponse("/u.zip.sig", UpdateKeyPair::generate().sign(zip));
@@ -180,6 +199,67 @@ void TestUpdateCommand::applyWhenUpToDate()
     QCOMPARE(json(run).value("newer").toBool(), false);
     QCOMPARE(json(run).value("installed").toArray().size(), 0);
     QCOMPARE(server.requestedPaths(), QStringList{endpointPath});
+}
+
+void TestUpdateCommand::serverTextIsPrintedWithoutControls_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("output");
+
+    QTest::newRow("plain") << QByteArray("2.3|http://h/u.zip|第一行@@@@")
+                           << "newer: true\nversion: 2.3\narchive_url: http://h/u.zip\nnews:\n  第一行\n";
+    // A title change and a clear-screen sequence lose their escape characters.
+    QTest::newRow("escape sequences")
+        << QByteArray("2.3|http://h/u.zip\x1b[2J|\x1b]0;pwned\x07新\x1b[2J版本\r\n\xc2\x9b" "31m红\xe2\x80\xae字@@@@")
+        << "newer: true\nversion: 2.3\narchive_url: http://h/u.zip[2J\nnews:\n  ]0;pwned新[2J版本\n  31m红字\n";
+}
+
+void TestUpdateCommand::serverTextIsPrintedWithoutControls()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QString, output);
+
+    LocalHttpServer server;
+    server.setResponse(endpointPath, body);
+    const Run run = runCli({"update", "check", "--endpoint", server.url(endpointPath)});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.out, output);
+}
+
+// An install that was cut short (here: stopped after the new files took the
+// old ones' places, before it was recorded as done) is rolled back before
+// the command does anything else.
+void TestUpdateCommand::unfinishedInstallIsRolledBackFirst()
+{
+    QTemporaryDir dir;
+    const UpdateKeyPair keys = UpdateKeyPair::generate();
+    QVERIFY(writeFiles(dir.path(), {{"pluvix", "old"}, {"update.ini", "pluvix\r\n"}, {"user.txt", "mine"}}));
+    const QMap<QString, QByteArray> before = snapshotFolder(dir.path());
+    const QByteArray zip = makeZipArchive(
+        {{"update.ini", "pluvix\r\n"}, releaseEntry("2.25"), {"pluvix", "new", ArchiveEntry::Kind::File, true}});
+    QVERIFY(writeFiles(dir.path() + "/../download", {{"u.zip", zip}}));
+
+    struct Crash
+    {
+    };
+    UpdateInstaller installer(dir.path(), {"pluvix", "update.ini"}, QString::fromLatin1(kProgramVersion));
+    installer.setStageCallback([](UpdateStage stage) {
+        if (stage == UpdateStage::OldFilesRemoved)
+            throw Crash();
+    });
+    try {
+        installer.install(dir.path() + "/../download/u.zip", keys.sign(zip), {keys.publicKey});
+        QFAIL("the install ran to its end");
+    } catch (const Crash &) {
+    }
+    QCOMPARE(snapshotFolder(dir.path()).value("pluvix"), QByteArray("new"));
+
+    LocalHttpServer server;
+    server.setResponse(endpointPath, "2.24|http://h/u.zip@@@@");
+    const Run run = runCli({"--app-dir", dir.path(), "update", "check", "--endpoint", server.url(endpointPath)});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.err, QStringLiteral("上次升级没有完成，程序文件已恢复为原来的版本\n"));
+    QCOMPARE(snapshotFolder(dir.path()), before);
 }
 
 QTEST_GUILESS_MAIN(TestUpdateCommand)

@@ -64,6 +64,8 @@ private slots:
     void uploadFailures();
     void uploadTimesOut();
     void emptyPathSendsNothing();
+    void answerIsBounded_data();
+    void answerIsBounded();
 };
 
 void TestFormulaShare::infoFile()
@@ -299,6 +301,33 @@ void TestFormulaShare::emptyPathSendsNothing()
     QVERIFY(server.listen());
     QCOMPARE(UploadFormulaFile(QString(), server.url(QStringLiteral("/upload.php"))), QString());
     QCOMPARE(server.requests().size(), 0);
+}
+
+void TestFormulaShare::answerIsBounded_data()
+{
+    QTest::addColumn<int>("answerBytes");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("answer at the limit") << 8192 << true;
+    QTest::newRow("one byte more") << 8193 << false;
+    QTest::newRow("200 MB would be") << 4 * 1024 * 1024 << false;
+}
+
+void TestFormulaShare::answerIsBounded()
+{
+    QFETCH(int, answerBytes);
+    QFETCH(bool, accepted);
+
+    TestHttpServer server;
+    QVERIFY(server.listen());
+    server.setAnswer(200, QByteArray(answerBytes, 'a'));
+    try {
+        const QString answer = ShareFormula(inputs(), server.url(QStringLiteral("/upload.php")));
+        QVERIFY(accepted);
+        QCOMPARE(answer.size(), answerBytes);
+    } catch (const PluvixError &error) {
+        QVERIFY2(!accepted, qPrintable(error.message()));
+        QCOMPARE(error.message(), QStringLiteral("服务器的应答过长（超过8 KB），不是有效的应答"));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestFormulaShare)

@@ -20,6 +20,10 @@ private slots:
     void downloadFetchesSignatureAndArchive();
     void missingSignatureStopsBeforeTheArchive();
     void cancelDuringTheDownloadIsSilent();
+    void checkAnswerIsBounded_data();
+    void checkAnswerIsBounded();
+    void downloadIsBounded_data();
+    void downloadIsBounded();
 };
 
 void TestUpdateClient::check_data()
@@ -148,6 +152,116 @@ void TestUpdateClient::cancelDuringTheDownloadIsSilent()
     QVERIFY(downloaded.isEmpty());
     QVERIFY(failed.isEmpty());
     QVERIFY(!QFileInfo::exists(partial));
+}
+
+void TestUpdateClient::checkAnswerIsBounded_data()
+{
+    QTest::addColumn<QString>("kind");  // how the server sends its answer
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("error");  // empty: the check succeeds
+
+    const QByteArray answer("2.3|http://127.0.0.1/u.zip|新版本@@@@");
+    const QByteArray longAnswer = answer + QByteArray(9000, 'x');
+    QTest::newRow("short answer") << "announced" << answer << "";
+    QTest::newRow("answer at the limit") << "announced" << answer + QByteArray(8192 - answer.size(), 'x') << "";
+    QTest::newRow("long answer announced") << "announced" << longAnswer
+                                           << "更新信息过长（超过8 KB），不是有效的更新信息";
+    QTest::newRow("long answer unannounced") << "unannounced" << longAnswer
+                                             << "更新信息过长（超过8 KB），不是有效的更新信息";
+    // 200 MB announced: refused from the headers, nothing of the body is read.
+    QTest::newRow("huge answer announced") << "huge" << QByteArray("2.3|") << "更新信息过长（超过8 KB），不是有效的更新信息";
+    // One byte every 100 ms: never 30 s without data, but past the deadline.
+    QTest::newRow("trickling answer") << "trickling" << answer << "连接超时（服务器在1秒内没有传送完毕）";
+}
+
+void TestUpdateClient::checkAnswerIsBounded()
+{
+    QFETCH(QString, kind);
+    QFETCH(QByteArray, body);
+    QFETCH(QString, error);
+
+    LocalHttpServer server;
+    const QString path = QStringLiteral("/update.php");
+    if (kind == QLatin1String("unannounced"))
+        server.setUnannounced(path, body);
+    else if (kind == QLatin1String("huge"))
+        server.setStalling(path, 200LL * 1024 * 1024, body);
+    else if (kind == QLatin1String("trickling"))
+        server.setTrickling(path, body, 100);
+    else
+        server.setResponse(path, body);
+    UpdateClient client;
+    UpdateClient::Limits limits;
+    limits.answerDeadline_ms = 1000;
+    client.setLimits(limits);
+    QSignalSpy checked(&client, &UpdateClient::checked);
+    QSignalSpy failed(&client, &UpdateClient::failed);
+    client.check(server.url(path), QStringLiteral("2.24"));
+    QTRY_VERIFY_WITH_TIMEOUT(checked.size() + failed.size() == 1, 10000);
+    QTest::qWait(50);
+    QCOMPARE(checked.size() + failed.size(), 1);
+    QCOMPARE(failed.isEmpty() ? QString() : failed.first().first().toString(), error);
+    QVERIFY(!client.isBusy());
+}
+
+void TestUpdateClient::downloadIsBounded_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("archiveBytes");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("archive within the limit") << "announced" << 50000 << "";
+    QTest::newRow("archive at the limit") << "announced" << 65536 << "";
+    QTest::newRow("larger archive announced") << "announced" << 65537 << "无法下载升级包：升级包超过64 KB";
+    QTest::newRow("larger archive unannounced") << "unannounced" << 200000 << "无法下载升级包：升级包超过64 KB";
+    QTest::newRow("huge archive announced") << "huge" << 0 << "无法下载升级包：升级包超过64 KB";
+    QTest::newRow("trickling archive") << "trickling" << 1000
+                                       << "无法下载升级包：连接超时（服务器在1秒内没有传送完毕）";
+    QTest::newRow("long signature") << "long signature" << 100 << "升级包的签名文件格式错误";
+}
+
+void TestUpdateClient::downloadIsBounded()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, archiveBytes);
+    QFETCH(QString, error);
+
+    LocalHttpServer server;
+    const QByteArray archive(archiveBytes, 'z');
+    const QString path = QStringLiteral("/u.zip");
+    server.setResponse(path + ".sig", kind == QLatin1String("long signature") ? QByteArray(2000, 'A') : "c2ln\n");
+    if (kind == QLatin1String("unannounced"))
+        server.setUnannounced(path, archive);
+    else if (kind == QLatin1String("huge"))
+        server.setStalling(path, 300LL * 1024 * 1024, QByteArray(1000, 'z'));
+    else if (kind == QLatin1String("trickling"))
+        server.setTrickling(path, archive, 100);
+    else
+        server.setResponse(path, archive);
+    UpdateClient client;
+    UpdateClient::Limits limits;
+    limits.archiveBytes = 65536;
+    limits.archiveDeadline_ms = 1000;
+    client.setLimits(limits);
+    QSignalSpy downloaded(&client, &UpdateClient::downloaded);
+    QSignalSpy failed(&client, &UpdateClient::failed);
+    QSignalSpy progress(&client, &UpdateClient::progress);
+    client.download(server.url(path));
+    QTRY_VERIFY_WITH_TIMEOUT(downloaded.size() + failed.size() == 1, 10000);
+    QTest::qWait(50);
+    QCOMPARE(downloaded.size() + failed.size(), 1);
+    QCOMPARE(failed.isEmpty() ? QString() : failed.first().first().toString(), error);
+    if (!error.isEmpty()) {
+        QVERIFY(client.archiveFileName().isEmpty());  // the partial file is gone
+        if (kind == QLatin1String("huge"))
+            QVERIFY(progress.isEmpty());  // refused from the headers
+        for (const QList<QVariant> &step : std::as_const(progress))
+            QVERIFY(step.at(0).toLongLong() <= limits.archiveBytes);
+        return;
+    }
+    QFile file(client.archiveFileName());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), archive);
 }
 
 QTEST_GUILESS_MAIN(TestUpdateClient)

@@ -2,6 +2,7 @@
 #include "update/updatearchive.h"
 #include "update/updateinstaller.h"
 #include "update/updatepaths.h"
+#include "update/updaterecord.h"
 #include "updatefixture.h"
 
 #include <QDir>
@@ -29,6 +30,13 @@ const QMap<QString, QByteArray> installedFiles{
 };
 
 const QStringList runningList{"pluvix", "pluvix-cli", "软件说明书.html", "更新日志.txt", "update.ini"};
+const QString runningVersion = QStringLiteral("2.24");
+
+// Thrown from the install's fault point: the install stops there as if the
+// process had been killed, with nothing undone.
+struct Crash
+{
+};
 
 QList<ArchiveEntry> goodEntries()
 {
@@ -36,6 +44,7 @@ QList<ArchiveEntry> goodEntries()
                                                "缺少.txt\r\n..\\evil.txt\r\n/etc/evil\r\nupdate\\x\r\nupdate.ini\r\n"));
     return {
         {"update.ini", list},
+        releaseEntry(QStringLiteral("2.30")),
         {"pluvix", "new program", ArchiveEntry::Kind::File, true},
         {"软件说明书.html", "new manual"},
         {"res/", {}, ArchiveEntry::Kind::Folder},
@@ -57,7 +66,12 @@ private slots:
     void signedArchiveInstalls();
     void refusalLeavesTheFolderUnchanged_data();
     void refusalLeavesTheFolderUnchanged();
+    void copyFailureRestoresEveryFile_data();
     void copyFailureRestoresEveryFile();
+    void swappedArchiveIsNotInstalled();
+    void installStoppedAtEachStepRecovers_data();
+    void installStoppedAtEachStepRecovers();
+    void recoveryLeavesARunningInstallAlone();
     void archiveInMemoryReadsAsItsFile_data();
     void archiveInMemoryReadsAsItsFile();
     void newProgramUnderAnotherNameReplacesTheRunningOne();
@@ -92,7 +106,7 @@ void TestUpdateInstaller::signedArchiveInstalls()
 {
     const QByteArray zip = makeZipArchive(goodEntries());
     QList<UpdateStage> stages;
-    UpdateInstaller installer(m_appDir, runningList);
+    UpdateInstaller installer(m_appDir, runningList, runningVersion);
     installer.setStageCallback([&stages](UpdateStage stage) { stages.append(stage); });
     const UpdateInstallReport report
         = installer.install(archiveFile(zip), m_keys.sign(zip), {UpdateKeyPair::generate().publicKey, m_keys.publicKey});
@@ -101,7 +115,8 @@ void TestUpdateInstaller::signedArchiveInstalls()
     QCOMPARE(report.removed, (QStringList{"pluvix", "pluvix-cli", "软件说明书.html", "update.ini"}));
     QCOMPARE(report.skipped, (QStringList{"缺少.txt", "..\\evil.txt", "/etc/evil", "update\\x"}));
     QCOMPARE(report.programToStart, QStringLiteral("pluvix"));
-    QCOMPARE(stages, (QList<UpdateStage>{UpdateStage::Unpacked, UpdateStage::OldFilesRemoved,
+    QCOMPARE(report.version, QStringLiteral("2.30"));
+    QCOMPARE(stages, (QList<UpdateStage>{UpdateStage::Verified, UpdateStage::Unpacked, UpdateStage::OldFilesRemoved,
                                          UpdateStage::NewFilesCopied}));
 
     // Unlisted files stay staged in update/ (pictures are taken over at the next start).
@@ -145,11 +160,36 @@ void TestUpdateInstaller::refusalLeavesTheFolderUnchanged_data()
     QTest::newRow("symbolic link") << with({"res/link.jpg", "/etc/passwd", ArchiveEntry::Kind::SymLink}) << 0
                                    << QByteArray() << "符号链接";
     QTest::newRow("backup folder entry") << with({"backup/pluvix", "x"}) << 0 << QByteArray() << "backup";
-    QTest::newRow("no file list") << QList<ArchiveEntry>{{"pluvix", "x"}} << 0 << QByteArray() << "没有文件列表";
+    QTest::newRow("no file list") << QList<ArchiveEntry>{{"pluvix", "x"}, releaseEntry("2.30")} << 0 << QByteArray() << "没有文件列表";
     QTest::newRow("not a zip") << QList<ArchiveEntry>() << 0 << QByteArray() << "无法打开";
     QTest::newRow("backup of an earlier update") << good << 0 << QByteArray("update/backup/pluvix")
                                                  << "备份文件夹";
     QTest::newRow("staging name taken by a file") << good << 0 << QByteArray("update") << "不是文件夹";
+
+    // The version comes from the signed statement, never from the server's answer.
+    const auto release = [&good](const QByteArray &text) {
+        QList<ArchiveEntry> entries = good;
+        entries[1].data = text;
+        return entries;
+    };
+    QList<ArchiveEntry> unstated = good;
+    unstated.removeAt(1);
+    QTest::newRow("no release statement") << unstated << 0 << QByteArray() << "没有版本说明release.txt";
+    QTest::newRow("older version") << release("version=2.10\r\n") << 0 << QByteArray()
+                                   << "升级包的版本2.10不比正在运行的版本2.24新，已拒绝安装";
+    QTest::newRow("same version") << release("version=2.24") << 0 << QByteArray() << "不比正在运行的版本2.24新";
+    QTest::newRow("2.100 is older than 2.24") << release("version=2.100") << 0 << QByteArray() << "不比正在运行";
+    QTest::newRow("version not a number") << release("version=2.3x") << 0 << QByteArray() << "不是数字";
+    QTest::newRow("version twice") << release("version=2.30\nversion=2.10\n") << 0 << QByteArray() << "出现了两次";
+    QTest::newRow("no version line") << release("# nothing\nname=x\n") << 0 << QByteArray() << "没有版本号";
+    QTest::newRow("line without =") << release("version 2.30\n") << 0 << QByteArray() << "第1行格式错误";
+    QTest::newRow("statement too long") << release("version=2.30\n# " + QByteArray(5000, 'x')) << 0 << QByteArray()
+                                        << "过长";
+    QTest::newRow("record name taken") << with({"install-record.json", "{}"}) << 0 << QByteArray()
+                                       << "不能有文件install-record.json";
+    // A link left in the staging folder from earlier is never written through.
+    QTest::newRow("stale link in the staging folder")
+        << with({"res/a.jpg", "new"}) << 0 << QByteArray("@link update/res/a.jpg") << "不是普通文件";
 }
 
 void TestUpdateInstaller::refusalLeavesTheFolderUnchanged()
@@ -159,8 +199,15 @@ void TestUpdateInstaller::refusalLeavesTheFolderUnchanged()
     QFETCH(QByteArray, prepared);
     QFETCH(QString, message);
 
-    if (!prepared.isEmpty())
+    const QString outside = m_dir->filePath(QStringLiteral("outside.jpg"));
+    QVERIFY(writeFiles(m_dir->path(), {{"outside.jpg", "outside"}}));
+    if (prepared.startsWith("@link ")) {
+        const QString link = m_appDir + QLatin1Char('/') + QString::fromUtf8(prepared.mid(6));
+        QVERIFY(QDir().mkpath(QFileInfo(link).path()));
+        QVERIFY(QFile::link(outside, link));
+    } else if (!prepared.isEmpty()) {
         QVERIFY(writeFiles(m_appDir, {{QString::fromUtf8(prepared), "kept"}}));
+    }
     const QMap<QString, QByteArray> before = snapshotFolder(m_appDir);
 
     const QByteArray zip = entries.isEmpty() ? QByteArray("PK\x03\x04 not really a zip") : makeZipArchive(entries);
@@ -172,12 +219,13 @@ void TestUpdateInstaller::refusalLeavesTheFolderUnchanged()
     const QList<QByteArray> keys = signing == 4 ? QList<QByteArray>() : QList<QByteArray>{m_keys.publicKey};
 
     try {
-        UpdateInstaller(m_appDir, runningList).install(archiveFile(zip), signature, keys);
+        UpdateInstaller(m_appDir, runningList, runningVersion).install(archiveFile(zip), signature, keys);
         QFAIL("the archive was installed");
     } catch (const PluvixError &error) {
         QVERIFY2(error.message().contains(message), qPrintable(error.message()));
     }
     QCOMPARE(snapshotFolder(m_appDir), before);
+    QCOMPARE(snapshotFolder(m_dir->path()).value("outside.jpg"), QByteArray("outside"));
 }
 
 void TestUpdateInstaller::archiveInMemoryReadsAsItsFile_data()
@@ -217,22 +265,34 @@ void TestUpdateInstaller::archiveInMemoryReadsAsItsFile()
     QCOMPARE(open(zip), fromFile);
 }
 
-void TestUpdateInstaller::copyFailureRestoresEveryFile()
+void TestUpdateInstaller::copyFailureRestoresEveryFile_data()
 {
+    QTest::addColumn<QByteArray>("list");
     // "sub" is a file in the program folder, so "sub/b.txt" cannot be copied
     // after the files before it were.
+    QTest::newRow("files before the failure") << QByteArray("a.txt\r\npluvix\r\nres\\新.jpg\r\nsub\\b.txt\r\n");
+    // The folder made for the first copy goes again with it.
+    QTest::newRow("new folder before the failure") << QByteArray("neu\\a.txt\r\nsub\\b.txt\r\n");
+}
+
+void TestUpdateInstaller::copyFailureRestoresEveryFile()
+{
+    QFETCH(QByteArray, list);
     QVERIFY(writeFiles(m_appDir, {{"sub", "a file, not a folder"}}));
     const QMap<QString, QByteArray> before = snapshotFolder(m_appDir);
     const QByteArray zip = makeZipArchive({
-        {"update.ini", "a.txt\r\npluvix\r\nres\\新.jpg\r\nsub\\b.txt\r\n"},
+        {"update.ini", list},
+        releaseEntry(QStringLiteral("2.30")),
         {"a.txt", "a"},
+        {"neu/a.txt", "a"},
         {"pluvix", "new program", ArchiveEntry::Kind::File, true},
         {"res/新.jpg", "new picture"},
         {"sub/b.txt", "b"},
     });
 
     try {
-        UpdateInstaller(m_appDir, runningList).install(archiveFile(zip), m_keys.sign(zip), {m_keys.publicKey});
+        UpdateInstaller(m_appDir, runningList, runningVersion)
+            .install(archiveFile(zip), m_keys.sign(zip), {m_keys.publicKey});
         QFAIL("the update was installed");
     } catch (const PluvixError &error) {
         QVERIFY2(error.message().contains(QStringLiteral("无法复制文件sub")), qPrintable(error.message()));
@@ -241,14 +301,119 @@ void TestUpdateInstaller::copyFailureRestoresEveryFile()
     QCOMPARE(snapshotFolder(m_appDir), before);
 }
 
+// The bytes whose signature was checked are the bytes unpacked: a file
+// swapped for another between the check and the unpacking changes nothing.
+void TestUpdateInstaller::swappedArchiveIsNotInstalled()
+{
+    const QByteArray zip = makeZipArchive(goodEntries());
+    QList<ArchiveEntry> evilEntries = goodEntries();
+    evilEntries[2].data = "evil program";
+    const QByteArray evil = makeZipArchive(evilEntries);
+    const QString fileName = archiveFile(zip);
+
+    UpdateInstaller installer(m_appDir, runningList, runningVersion);
+    bool swapped = false;
+    installer.setStageCallback([&](UpdateStage stage) {
+        if (stage != UpdateStage::Verified)
+            return;
+        QFile file(fileName);
+        swapped = file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(evil) == evil.size();
+    });
+    installer.install(fileName, m_keys.sign(zip), {m_keys.publicKey});
+    QVERIFY(swapped);
+    QCOMPARE(snapshotFolder(m_appDir).value("pluvix"), QByteArray("new program"));
+}
+
+void TestUpdateInstaller::installStoppedAtEachStepRecovers_data()
+{
+    QTest::addColumn<int>("step");
+    // One row for each point at which the install can be cut short: counted
+    // on an install of the same archive that runs to its end.
+    QTemporaryDir dir;
+    const QString appDir = dir.filePath(QStringLiteral("app"));
+    writeFiles(appDir, installedFiles);
+    const QByteArray zip = makeZipArchive(goodEntries());
+    const QString fileName = dir.filePath(QStringLiteral("u.zip"));
+    writeFiles(dir.path(), {{"u.zip", zip}});
+    const UpdateKeyPair keys = UpdateKeyPair::generate();
+    int steps = 0;
+    UpdateInstaller installer(appDir, runningList, runningVersion);
+    installer.setFaultPoint([&steps] { ++steps; });
+    installer.install(fileName, keys.sign(zip), {keys.publicKey});
+    QVERIFY(steps > 10);
+    for (int step = 0; step < steps; ++step)
+        QTest::addRow("stopped before change %d of %d", step + 1, steps) << step;
+}
+
+// Killed at any point, the next start finds the program folder either as it
+// was or with the update whole, and a later update runs.
+void TestUpdateInstaller::installStoppedAtEachStepRecovers()
+{
+    QFETCH(int, step);
+    const QByteArray zip = makeZipArchive(goodEntries());
+    const QMap<QString, QByteArray> before = snapshotFolder(m_appDir);
+    QTemporaryDir other;
+    QVERIFY(writeFiles(other.path(), installedFiles));
+    UpdateInstaller(other.path(), runningList, runningVersion)
+        .install(archiveFile(zip), m_keys.sign(zip), {m_keys.publicKey});
+    const QMap<QString, QByteArray> after = snapshotFolder(other.path());
+
+    UpdateInstaller installer(m_appDir, runningList, runningVersion);
+    int reached = 0;
+    installer.setFaultPoint([&] {
+        if (reached++ == step)
+            throw Crash();
+    });
+    bool crashed = false;
+    try {
+        installer.install(archiveFile(zip), m_keys.sign(zip), {m_keys.publicKey});
+    } catch (const Crash &) {
+        crashed = true;
+    }
+    QVERIFY(crashed);
+    // Whenever it stops, a program is there to be started and recover.
+    QVERIFY(QFileInfo::exists(m_appDir + "/pluvix") || QFileInfo::exists(m_appDir + "/pluvix-cli"));
+
+    const QString note = recoverUnfinishedUpdate(m_appDir);
+    const QMap<QString, QByteArray> recovered = snapshotFolder(m_appDir);
+    if (recovered != before && recovered != after) {
+        qWarning() << "recovery:" << note;
+        QCOMPARE(recovered, before);
+    }
+    QVERIFY(!QFileInfo::exists(UpdateInstallRecord::fileName(m_appDir)));
+    QCOMPARE(recoverUnfinishedUpdate(m_appDir), QString());  // nothing left to do
+
+    // The folder takes the next update as it would have the first.
+    if (recovered == before) {
+        UpdateInstaller(m_appDir, runningList, runningVersion)
+            .install(archiveFile(zip), m_keys.sign(zip), {m_keys.publicKey});
+        QCOMPARE(snapshotFolder(m_appDir), after);
+    }
+}
+
+void TestUpdateInstaller::recoveryLeavesARunningInstallAlone()
+{
+    const QByteArray zip = makeZipArchive(goodEntries());
+    UpdateInstaller installer(m_appDir, runningList, runningVersion);
+    QString note = QStringLiteral("not called");
+    installer.setStageCallback([&](UpdateStage stage) {
+        if (stage == UpdateStage::OldFilesRemoved)
+            note = recoverUnfinishedUpdate(m_appDir);  // another program starting now
+    });
+    installer.install(archiveFile(zip), m_keys.sign(zip), {m_keys.publicKey});
+    QCOMPARE(note, QString());
+    QCOMPARE(snapshotFolder(m_appDir).value("pluvix"), QByteArray("new program"));
+}
+
 void TestUpdateInstaller::newProgramUnderAnotherNameReplacesTheRunningOne()
 {
     QVERIFY(writeFiles(m_appDir, {{"pluvix-2.24", "running program"}}));
     const QByteArray zip = makeZipArchive({
         {"update.ini", "pluvix-2.25\r\n"},
+        releaseEntry(QStringLiteral("2.25")),
         {"pluvix-2.25", "new program", ArchiveEntry::Kind::File, true},
     });
-    UpdateInstaller installer(m_appDir, runningList);
+    UpdateInstaller installer(m_appDir, runningList, runningVersion);
     installer.setRunningProgram(QStringLiteral("pluvix-2.24"));
     const UpdateInstallReport report = installer.install(archiveFile(zip), m_keys.sign(zip), {m_keys.publicKey});
 

@@ -2,7 +2,9 @@
 
 #include <QHostAddress>
 #include <QTcpServer>
+#include <QPointer>
 #include <QTcpSocket>
+#include <QTimer>
 
 LocalHttpServer::LocalHttpServer()
     : m_server(new QTcpServer(this))
@@ -26,6 +28,31 @@ void LocalHttpServer::setResponse(const QString &path, const QByteArray &body, i
 void LocalHttpServer::setStalling(const QString &path, qint64 announcedBytes, const QByteArray &firstBytes)
 {
     m_responses.insert(path, Response{200, firstBytes, announcedBytes});
+}
+
+void LocalHttpServer::setUnannounced(const QString &path, const QByteArray &body)
+{
+    m_responses.insert(path, Response{200, body, -1, true});
+}
+
+void LocalHttpServer::setTrickling(const QString &path, const QByteArray &body, int interval_ms)
+{
+    m_responses.insert(path, Response{200, body, -1, false, interval_ms});
+}
+
+void LocalHttpServer::trickle(QTcpSocket *socket, const QByteArray &rest, int interval_ms)
+{
+    if (rest.isEmpty()) {
+        socket->disconnectFromHost();
+        return;
+    }
+    socket->write(rest.left(1));
+    socket->flush();
+    QPointer<QTcpSocket> alive(socket);
+    QTimer::singleShot(interval_ms, this, [this, alive, rest, interval_ms] {
+        if (alive && alive->state() == QAbstractSocket::ConnectedState)
+            trickle(alive, rest.mid(1), interval_ms);
+    });
 }
 
 QByteArray LocalHttpServer::lastHeader(const QByteArray &name) const
@@ -68,10 +95,16 @@ void LocalHttpServer::serve(QTcpSocket *socket)
     const qint64 length = stalling ? response.announcedBytes : response.body.size();
     QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status)
                       + (response.status == 200 ? " OK" : response.status == 404 ? " Not Found" : " Error")
-                      + "\r\nContent-Type: application/octet-stream\r\nContent-Length: " + QByteArray::number(length)
-                      + "\r\n";
+                      + "\r\nContent-Type: application/octet-stream\r\n";
+    if (!response.unannounced)
+        head += "Content-Length: " + QByteArray::number(length) + "\r\n";
     if (!stalling)
         head += "Connection: close\r\n";
+    if (response.trickle_ms > 0) {
+        socket->write(head + "\r\n");
+        trickle(socket, response.body, response.trickle_ms);
+        return;
+    }
     socket->write(head + "\r\n" + response.body);
     if (stalling) {
         socket->flush();

@@ -27,6 +27,11 @@ QByteArray UpdateKeyPair::publicKeyBase64() const
     return publicKey.toBase64();
 }
 
+ArchiveEntry releaseEntry(const QString &version)
+{
+    return {QStringLiteral("release.txt"), "version=" + version.toUtf8() + "\r\n"};
+}
+
 QByteArray UpdateKeyPair::sign(const QByteArray &data) const
 {
     QByteArray signature(crypto_sign_BYTES, '\0');

@@ -28,6 +28,9 @@ struct ArchiveEntry
     bool executable = false;
 };
 
+// The signed release statement of an archive ("release.txt") naming the version.
+ArchiveEntry releaseEntry(const QString &version);
+
 // A zip archive of the entries (deflated, Unix attributes), as bytes.
 QByteArray makeZipArchive(const QList<ArchiveEntry> &entries);
 

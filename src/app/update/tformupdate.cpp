@@ -46,6 +46,8 @@ TFormUpdate::TFormUpdate(QWidget *parent, QString appDir, UpdateDialogHooks hook
     setFont(uiFont(12));
     buildWindow();
     setFixedSize(dialogWidth_px, dialogHeight_px);
+    if (m_hooks.limits)
+        m_client.setLimits(*m_hooks.limits);
 
     connect(&m_client, &UpdateClient::checked, this, &TFormUpdate::checked);
     connect(&m_client, &UpdateClient::progress, this, &TFormUpdate::IdHTTP1Work);
@@ -98,38 +100,68 @@ void TFormUpdate::say(QMessageBox::Icon icon, const QString &caption, const QStr
         m_hooks.message(icon, caption, text);
         return;
     }
-    QMessageBox box(icon, caption, text, QMessageBox::Ok, isVisible() ? this : parentWidget());
+    QWidget *owner = isVisible() ? this : parentWidget();
+    if (icon == QMessageBox::Critical) {
+        // An error is shown without blocking: the main window's 退出 stays
+        // usable, and the dialog says the same in its memo.
+        auto *box = new QMessageBox(icon, caption, text, QMessageBox::Ok, owner);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setWindowModality(Qt::NonModal);
+        box->show();
+        return;
+    }
+    QMessageBox box(icon, caption, text, QMessageBox::Ok, owner);
     box.exec();
+}
+
+void TFormUpdate::showBusy(const QString &text)
+{
+    Memo_WhatNew->setPlainText(text);
+    ProgressBar1->setRange(0, 0);  // a busy bar: no size is known yet
+}
+
+void TFormUpdate::showIdle()
+{
+    ProgressBar1->setRange(0, 1);
+    ProgressBar1->setValue(0);
 }
 
 void TFormUpdate::FormCreate(const QString &endpoint)
 {
     Bool_UserAbort = false;
     connect(&m_client, &UpdateClient::failed, this, &TFormUpdate::checkFailed);
+    // The dialog is there while the check runs, so that the user sees it
+    // running and can cancel it; it is modeless, so it never keeps the main
+    // window from being used or closed.
+    showBusy(QStringLiteral("正在检查更新，请稍候…"));
+    Button_OK->setEnabled(false);
+    show();
     m_client.check(endpoint, QString::fromLatin1(kProgramVersion));
 }
 
 void TFormUpdate::checked(const UpdateInfo &info)
 {
     disconnect(&m_client, &UpdateClient::failed, this, &TFormUpdate::checkFailed);
-    ProgressBar1->setValue(0);
+    showIdle();
     ini_DownZipURL = info.archiveUrl;
     if (!info.newer) {
+        Memo_WhatNew->setPlainText(QStringLiteral("已经是最新版本"));
+        hide();
         say(QMessageBox::Information, QStringLiteral("提示"), QStringLiteral("已经是最新版本了"));
         deleteLater();
         return;
     }
     Memo_WhatNew->setPlainText(info.news.join(QLatin1Char('\n')));
     Button_OK->setEnabled(true);
-    open();
 }
 
 void TFormUpdate::checkFailed(const QString &message)
 {
     disconnect(&m_client, &UpdateClient::failed, this, &TFormUpdate::checkFailed);
-    say(QMessageBox::Critical, QStringLiteral("错误"), QStringLiteral("出错：%1").arg(message));
+    showIdle();
+    Memo_WhatNew->setPlainText(QStringLiteral("检查更新失败：%1\n\n请检查网络连接和设置中的更新地址，或稍后再试。").arg(message));
     Button_OK->setEnabled(false);
-    open();
+    say(QMessageBox::Critical, QStringLiteral("错误"), QStringLiteral("出错：%1").arg(message));
 }
 
 void TFormUpdate::Button_OKClick()
@@ -171,6 +203,8 @@ void TFormUpdate::downloadFailed(const QString &message)
 {
     if (Bool_UserAbort)
         return;
+    showIdle();
+    Memo_WhatNew->setPlainText(QStringLiteral("升级失败：%1\n\n程序文件没有改变。").arg(message));
     say(QMessageBox::Critical, QStringLiteral("错误"), QStringLiteral("出错：%1").arg(message));
 }
 
@@ -196,7 +230,7 @@ QString TFormUpdate::runningProgram() const
 void TFormUpdate::install()
 {
     try {
-        UpdateInstaller installer(m_appDir, programFileList());
+        UpdateInstaller installer(m_appDir, programFileList(), QString::fromLatin1(kProgramVersion));
         installer.setRunningProgram(runningProgram());
         installer.setStageCallback([this](UpdateStage stage) {
             if (stage == UpdateStage::Unpacked)
@@ -208,6 +242,7 @@ void TFormUpdate::install()
                                                              readTrustedUpdateKeys(m_appDir));
         finishUpgrade(report.programToStart);
     } catch (const PluvixError &error) {
+        Memo_WhatNew->setPlainText(QStringLiteral("升级失败：%1").arg(error.message()));
         say(QMessageBox::Critical, QStringLiteral("错误"), QStringLiteral("出错：%1").arg(error.message()));
     }
 }

@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class QPlainTextEdit;
 class QProgressBar;
@@ -20,6 +21,8 @@ struct UpdateDialogHooks
     std::function<void(QMessageBox::Icon icon, const QString &caption, const QString &text)> message;
     std::function<bool(const QString &program, const QString &workingDir)> startProgram;
     std::function<void()> endProgram;
+    // The transfers' sizes and deadlines; nothing: the client's own.
+    std::optional<UpdateClient::Limits> limits;
 };
 
 // The dialog "自动升级": what is new in the latest version, the progress of
@@ -33,10 +36,12 @@ class TFormUpdate final : public QDialog
 public:
     TFormUpdate(QWidget *parent, QString appDir, UpdateDialogHooks hooks);
 
-    // The check: asks the endpoint for the latest version. A newer one shows
-    // the dialog with its news and "升级" enabled; the same or an older one
-    // says "已经是最新版本了" and the dialog is closed without being shown;
-    // an error is shown as "出错：…" and the dialog then with "升级" disabled.
+    // The check: shows the dialog, modeless, saying that the check runs (a
+    // busy bar, "取消" enabled), and asks the endpoint for the latest version.
+    // A newer one shows its news and enables "升级"; the same or an older one
+    // hides the dialog, says "已经是最新版本了" and closes it; an error says
+    // in the memo that the check failed and why, shows "出错：…" (a message
+    // that does not block the main window) and leaves "升级" disabled.
     void FormCreate(const QString &endpoint);
 
     QPlainTextEdit *whatNewMemo() const { return Memo_WhatNew; }
@@ -49,6 +54,8 @@ protected:
 
 private:
     void buildWindow();
+    void showBusy(const QString &text);
+    void showIdle();
     void checked(const UpdateInfo &info);
     void checkFailed(const QString &message);
     void Button_OKClick();

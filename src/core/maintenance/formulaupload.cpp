@@ -70,8 +70,15 @@ std::optional<QUrl> uploadEndpoint(const QString &setting)
     return url;
 }
 
-FormulaShareJob::FormulaShareJob(QObject *parent) : QObject(parent), m_network(new QNetworkAccessManager(this))
+FormulaShareJob::FormulaShareJob(QObject *parent)
+    : QObject(parent)
+    , m_network(new QNetworkAccessManager(this))
+    , m_deadline(new QTimer(this))
 {
+    m_deadline->setSingleShot(true);
+    connect(m_deadline, &QTimer::timeout, this, [this] {
+        stop(QStringLiteral("上传超时：服务器在%1秒内没有完成应答").arg(m_deadline->interval() / 1000));
+    });
 }
 
 FormulaShareJob::~FormulaShareJob()
@@ -112,9 +119,40 @@ void FormulaShareJob::startUpload(const QString &filePath, const QUrl &endpoint,
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setTransferTimeout(timeout_ms);
     m_timeout_ms = timeout_ms;
+    m_answer.clear();
     m_reply = m_network->post(request, body);
     body->setParent(m_reply);
+    m_reply->setReadBufferSize(maxAnswerBytes + 1);
+    connect(m_reply, &QNetworkReply::metaDataChanged, this, [this] {
+        const QVariant length = m_reply ? m_reply->header(QNetworkRequest::ContentLengthHeader) : QVariant();
+        if (length.isValid() && length.toLongLong() > maxAnswerBytes)
+            stop(QStringLiteral("服务器的应答过长（超过%1 KB），不是有效的应答").arg(maxAnswerBytes / 1024));
+    });
+    connect(m_reply, &QNetworkReply::readyRead, this, &FormulaShareJob::answerReceived);
     connect(m_reply, &QNetworkReply::finished, this, &FormulaShareJob::replyFinished);
+    m_deadline->start(overallDeadline_ms);
+}
+
+void FormulaShareJob::answerReceived()
+{
+    if (!m_reply)
+        return;
+    m_answer += m_reply->read(maxAnswerBytes + 1);
+    if (m_answer.size() > maxAnswerBytes)
+        stop(QStringLiteral("服务器的应答过长（超过%1 KB），不是有效的应答").arg(maxAnswerBytes / 1024));
+}
+
+void FormulaShareJob::stop(const QString &reason)
+{
+    if (QNetworkReply *reply = m_reply) {
+        m_reply = nullptr;
+        reply->disconnect(this);
+        reply->abort();
+        reply->deleteLater();
+    }
+    m_deadline->stop();
+    m_answer.clear();
+    fail(reason);
 }
 
 void FormulaShareJob::cancel()
@@ -126,8 +164,15 @@ void FormulaShareJob::cancel()
 
 void FormulaShareJob::replyFinished()
 {
+    m_deadline->stop();
+    if (m_reply && m_reply->error() == QNetworkReply::NoError) {
+        answerReceived();  // what is left in the reply's buffer
+        if (!m_reply)
+            return;  // refused as too long
+    }
     QNetworkReply *reply = m_reply;
     m_reply = nullptr;
+    reply->disconnect(this);
     reply->deleteLater();
     // The archive is sent; close it so that the work folder can go (Windows
     // keeps an open file from being removed).
@@ -146,7 +191,7 @@ void FormulaShareJob::replyFinished()
         fail(reply->errorString());
         return;
     }
-    const QString answer = QString::fromUtf8(reply->readAll());
+    const QString answer = QString::fromUtf8(m_answer);
     m_workDir.reset();
     emit finished(answer);
 }

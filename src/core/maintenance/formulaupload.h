@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QString>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
 #include <memory>
 #include <optional>
@@ -21,14 +22,19 @@ std::optional<QUrl> uploadEndpoint(const QString &setting);
 // folder (removed when the job ends or is destroyed) and posts it to the
 // endpoint as multipart/form-data with one part, field "file", the archive's
 // file name and content type "application/zip". Redirects are followed and
-// cookies kept for the request; the answer is read as UTF-8. The transfer
-// runs in the event loop: the caller waits for finished() or failed().
+// cookies kept for the request; the answer is read as UTF-8 and refused when
+// longer than maxAnswerBytes (a longer one is not an answer of the server's
+// upload page). Besides the time-out without data, the whole transfer has a
+// deadline (overallDeadline_ms). The transfer runs in the event loop: the
+// caller waits for finished() or failed().
 class FormulaShareJob final : public QObject
 {
     Q_OBJECT
 
 public:
     static constexpr int defaultTimeout_ms = 30000;
+    static constexpr qint64 maxAnswerBytes = 8 * 1024;
+    static constexpr int overallDeadline_ms = 10 * 60 * 1000;
 
     explicit FormulaShareJob(QObject *parent = nullptr);
     ~FormulaShareJob() override;
@@ -49,6 +55,9 @@ signals:
 
 private:
     void replyFinished();
+    void answerReceived();
+    // Ends the transfer with a reason of the job's own.
+    void stop(const QString &reason);
     void fail(const QString &message);
 
     std::unique_ptr<QTemporaryDir> m_workDir;
@@ -56,6 +65,8 @@ private:
     QPointer<QNetworkReply> m_reply;
     bool m_cancelled = false;
     int m_timeout_ms = defaultTimeout_ms;
+    QByteArray m_answer;
+    QTimer *m_deadline = nullptr;
 };
 
 // The same, waiting: returns the server's answer or throws PluvixError with

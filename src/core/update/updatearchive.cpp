@@ -2,6 +2,7 @@
 
 #include "frame/pluvixerror.h"
 #include "update/updatepaths.h"
+#include "update/updaterelease.h"
 
 #include <QDir>
 #include <QFile>
@@ -64,6 +65,19 @@ void makeFolders(const QString &base, const QString &relative, QStringList &crea
 
 } // namespace
 
+QByteArray readUpdateArchiveFile(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw PluvixError(QStringLiteral("无法读取升级包：%1").arg(file.errorString()));
+    const QByteArray bytes = file.read(maxUpdateArchiveBytes + 1);
+    if (file.error() != QFileDevice::NoError)
+        throw PluvixError(QStringLiteral("无法读取升级包：%1").arg(file.errorString()));
+    if (bytes.size() > maxUpdateArchiveBytes)
+        throw PluvixError(QStringLiteral("升级包超过%1 MB，已拒绝安装").arg(maxUpdateArchiveBytes / (1024 * 1024)));
+    return bytes;
+}
+
 QString UpdateArchive::backupFolderName()
 {
     return QStringLiteral("backup");
@@ -76,6 +90,8 @@ QString UpdateArchive::entryNameProblem(const QString &name)
         return QStringLiteral("升级包中的文件名不安全：%1").arg(name);
     if (path->section(QLatin1Char('/'), 0, 0) == backupFolderName())
         return QStringLiteral("升级包中不能有文件夹%1：%2").arg(backupFolderName(), name);
+    if (*path == QLatin1String("install-record.json"))
+        return QStringLiteral("升级包中不能有文件%1").arg(name);
     return {};
 }
 
@@ -177,7 +193,7 @@ const UpdateArchive::Entry *UpdateArchive::find(const QString &path) const
     return nullptr;
 }
 
-QByteArray UpdateArchive::read(const Entry &entry) const
+QByteArray UpdateArchive::read(const Entry &entry, qint64 maxBytes) const
 {
     zip_file_t *file = zip_fopen_index(m_zip, static_cast<zip_uint64_t>(entry.index), 0);
     if (!file)
@@ -185,8 +201,13 @@ QByteArray UpdateArchive::read(const Entry &entry) const
     QByteArray bytes;
     char buffer[65536];
     zip_int64_t got = 0;
-    while ((got = zip_fread(file, buffer, sizeof buffer)) > 0)
+    while ((got = zip_fread(file, buffer, sizeof buffer)) > 0) {
         bytes.append(buffer, static_cast<qsizetype>(got));
+        if (maxBytes >= 0 && bytes.size() > maxBytes) {
+            zip_fclose(file);
+            throw PluvixError(QStringLiteral("升级包中的%1过长").arg(entry.path));
+        }
+    }
     const QString error = got < 0 ? QString::fromLocal8Bit(zip_file_strerror(file)) : QString();
     zip_fclose(file);
     if (got < 0)
@@ -225,9 +246,14 @@ void UpdateArchive::extractFile(const Entry &entry, const QString &target) const
         throw PluvixError(QStringLiteral("无法解压%1：%2").arg(entry.path, error));
 }
 
-void UpdateArchive::extractTo(const QString &folder, QStringList &createdFiles, QStringList &createdFolders) const
+void UpdateArchive::extractTo(const QString &folder, QStringList &createdFiles, QStringList &createdFolders,
+                              const std::function<void()> &beforeEach) const
 {
     for (const Entry &entry : m_entries) {
+        if (!entry.folder && entry.path == updateReleaseEntryName())
+            continue;
+        if (beforeEach)
+            beforeEach();
         if (entry.folder) {
             makeFolders(folder, entry.path, createdFolders);
             continue;

@@ -4,11 +4,15 @@
 #include "update/updatearchive.h"
 #include "update/updatebackup.h"
 #include "update/updatepaths.h"
+#include "update/updaterecord.h"
+#include "update/updaterelease.h"
 #include "update/updatesignature.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
+#include <QSet>
 
 #include <algorithm>
 
@@ -39,19 +43,25 @@ void removeEmptyFolders(const QString &base, const QString &relativePath)
 class InstallRun
 {
 public:
-    InstallRun(const QString &appDir, const QStringList &runningFiles)
+    InstallRun(const QString &appDir, const QStringList &runningFiles, const std::function<void()> &faultPoint)
         : m_appDir(appDir)
         , m_stagingDir(appDir + QLatin1Char('/') + UpdateInstaller::stagingFolderName())
         , m_backup(appDir, m_stagingDir + QLatin1Char('/') + UpdateArchive::backupFolderName())
         , m_runningFiles(runningFiles)
+        , m_faultPoint(faultPoint)
     {
     }
 
     void checkStagingFolder() const;
     void unpack(const UpdateArchive &archive);
     void planCopies(const QStringList &listLines);
+    // Records what will be moved aside and copied in.
+    void plan();
+    // Puts each new file in place of the old one.
+    void replaceFiles();
+    // Moves the running version's files that no new file replaced aside.
     void removeOldFiles();
-    void copyNewFiles();
+    void markDone();
     void finish();
     // Undoes everything; returns why something could not be put back, or
     // an empty text.
@@ -64,7 +74,14 @@ private:
     QString stagedPath(const QString &relativePath) const { return m_stagingDir + QLatin1Char('/') + relativePath; }
     // The relative path of a list line, or nothing when it must be skipped.
     std::optional<QString> usableLine(const QString &line) const;
-    void copyOne(const QString &relativePath);
+    void replaceOne(const QString &relativePath);
+    // Called before each change, so that a test can stop the install there.
+    void beforeChange() const
+    {
+        if (m_faultPoint)
+            m_faultPoint();
+    }
+    QString relativeToApp(const QString &absolutePath) const { return absolutePath.mid(m_appDir.size() + 1); }
 
     QString m_appDir;
     QString m_stagingDir;
@@ -74,13 +91,18 @@ private:
     QStringList m_unpackedFiles;    // files the unpacking created
     QStringList m_unpackedFolders;  // folders the unpacking created, parents first
     QStringList m_copiedFiles;      // absolute paths of the files copied in
+    QStringList m_temporaries;      // new files copied beside their targets, not yet renamed
     QStringList m_targetFolders;    // folders made for them, parents first
+    QStringList m_removals;         // files of the running version's list to remove
+    std::function<void()> m_faultPoint;
+    UpdateInstallRecord m_record;
 };
 
 std::optional<QString> InstallRun::usableLine(const QString &line) const
 {
     const std::optional<QString> path = relativeUpdatePath(line);
-    if (!path || path->section(QLatin1Char('/'), 0, 0) == UpdateInstaller::stagingFolderName())
+    if (!path || path->section(QLatin1Char('/'), 0, 0) == UpdateInstaller::stagingFolderName()
+        || m_appDir + QLatin1Char('/') + *path == updateLockFileName(m_appDir))
         return std::nullopt;
     return path;
 }
@@ -94,16 +116,40 @@ void InstallRun::checkStagingFolder() const
     if (QFileInfo::exists(backupDir) || QFileInfo(backupDir).isSymLink())
         throw PluvixError(QStringLiteral("上次升级的备份文件夹%1仍然存在，请先检查其中的文件")
                               .arg(QDir::toNativeSeparators(backupDir)));
+    if (QFileInfo::exists(UpdateInstallRecord::fileName(m_appDir)))
+        throw PluvixError(QStringLiteral("上次升级没有完成，请重新启动程序以恢复程序文件"));
 }
 
 void InstallRun::unpack(const UpdateArchive &archive)
 {
+    // The record names everything the unpacking will create before any of
+    // it is created, so that a start after a crash can remove it.
+    QStringList created;
+    QSet<QString> seen;
+    if (!QFileInfo(m_stagingDir).isDir())
+        created.append(UpdateInstaller::stagingFolderName());
+    for (const UpdateArchive::Entry &entry : archive.entries()) {
+        if (entry.path == updateReleaseEntryName())
+            continue;
+        QString relative = UpdateInstaller::stagingFolderName();
+        for (const QString &component : entry.path.split(QLatin1Char('/'))) {
+            relative += QLatin1Char('/') + component;
+            if (seen.contains(relative))
+                continue;
+            seen.insert(relative);
+            if (!QFileInfo::exists(appPath(relative)) && !QFileInfo(appPath(relative)).isSymLink())
+                created.append(relative);
+        }
+    }
+    m_record.unpacked = created;
+    beforeChange();
     if (!QFileInfo(m_stagingDir).isDir()) {
         if (!QDir().mkdir(m_stagingDir))
             throw PluvixError(QStringLiteral("无法创建文件夹%1").arg(QDir::toNativeSeparators(m_stagingDir)));
         m_unpackedFolders.append(m_stagingDir);
     }
-    archive.extractTo(m_stagingDir, m_unpackedFiles, m_unpackedFolders);
+    m_record.save(m_appDir);
+    archive.extractTo(m_stagingDir, m_unpackedFiles, m_unpackedFolders, [this] { beforeChange(); });
 }
 
 void InstallRun::planCopies(const QStringList &listLines)
@@ -119,51 +165,28 @@ void InstallRun::planCopies(const QStringList &listLines)
     }
 }
 
-void InstallRun::removeOldFiles()
+void InstallRun::plan()
 {
-    QStringList removals;
     for (const QString &line : m_runningFiles) {
         const std::optional<QString> path = usableLine(line);
-        if (path && isFileEntry(appPath(*path)) && !removals.contains(*path))
-            removals.append(*path);
+        if (path && isFileEntry(appPath(*path)) && !m_removals.contains(*path))
+            m_removals.append(*path);
     }
-    for (const QString &path : std::as_const(removals))
-        m_backup.move(path);
+    QStringList moves = m_removals;
     for (const QString &path : std::as_const(m_copies)) {
-        if (!removals.contains(path) && isFileEntry(appPath(path)))
-            m_backup.move(path);
+        if (!m_removals.contains(path) && isFileEntry(appPath(path)))
+            moves.append(path);
     }
-    for (const QString &path : std::as_const(removals))
-        removeEmptyFolders(m_appDir, path);
-    report.removed = removals;
+    m_record.backups = moves;
+    m_record.copies = m_copies;
+    m_record.save(m_appDir);
+    report.removed = m_removals;
 }
 
-void InstallRun::copyOne(const QString &relativePath)
-{
-    const QString target = appPath(relativePath);
-    QString folder = m_appDir;
-    for (const QString &component : relativePath.section(QLatin1Char('/'), 0, -2).split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
-        folder += QLatin1Char('/') + component;
-        if (QFileInfo(folder).isDir())
-            continue;
-        if (!QDir().mkdir(folder))
-            throw PluvixError(QStringLiteral("无法复制文件%1：无法创建文件夹%2")
-                                  .arg(QDir::toNativeSeparators(relativePath), QDir::toNativeSeparators(folder)));
-        m_targetFolders.append(folder);
-    }
-    QFile source(stagedPath(relativePath));
-    if (QFileInfo::exists(target) || !source.copy(target)) {
-        const QString reason = QFileInfo::exists(target) ? QStringLiteral("目标已存在") : source.errorString();
-        throw PluvixError(QStringLiteral("无法复制文件%1：%2").arg(QDir::toNativeSeparators(relativePath), reason));
-    }
-    m_copiedFiles.append(target);
-    report.installed.append(relativePath);
-}
-
-void InstallRun::copyNewFiles()
+void InstallRun::replaceFiles()
 {
     for (const QString &path : std::as_const(m_copies))
-        copyOne(path);
+        replaceOne(path);
     for (const QString &path : std::as_const(m_copies)) {
         if (UpdateInstaller::isDesktopProgram(path)) {
             report.programToStart = path;
@@ -172,18 +195,90 @@ void InstallRun::copyNewFiles()
     }
 }
 
+void InstallRun::removeOldFiles()
+{
+    for (const QString &path : std::as_const(m_removals)) {
+        if (m_copies.contains(path))
+            continue;  // replaced already
+        beforeChange();
+        m_backup.move(path);
+    }
+    for (const QString &path : std::as_const(m_removals))
+        removeEmptyFolders(m_appDir, path);
+}
+
+// The new file is copied beside its target under a temporary name first and
+// then takes the target's place by two renames (the old file into the
+// backup, the new one to its name): a path of the program folder is empty
+// only between those two renames, so the other program is always there to
+// start and put things right after a crash.
+void InstallRun::replaceOne(const QString &relativePath)
+{
+    const QString target = appPath(relativePath);
+    QString folder = m_appDir;
+    for (const QString &component : relativePath.section(QLatin1Char('/'), 0, -2).split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        folder += QLatin1Char('/') + component;
+        if (QFileInfo(folder).isDir())
+            continue;
+        m_record.folders.append(relativeToApp(folder));
+        m_record.save(m_appDir);
+        beforeChange();
+        if (!QDir().mkdir(folder))
+            throw PluvixError(QStringLiteral("无法复制文件%1：无法创建文件夹%2")
+                                  .arg(QDir::toNativeSeparators(relativePath), QDir::toNativeSeparators(folder)));
+        m_targetFolders.append(folder);
+    }
+    const auto failed = [&relativePath](const QString &reason) {
+        return PluvixError(QStringLiteral("无法复制文件%1：%2").arg(QDir::toNativeSeparators(relativePath), reason));
+    };
+    const QFileInfo targetInfo(target);
+    if (targetInfo.isDir() && !targetInfo.isSymLink())
+        throw failed(QStringLiteral("目标已存在且是文件夹"));
+    const QString temporary = UpdateInstallRecord::temporaryName(target);
+    if (QFileInfo::exists(temporary) || QFileInfo(temporary).isSymLink())
+        throw failed(QStringLiteral("临时文件%1已存在").arg(QDir::toNativeSeparators(temporary)));
+
+    beforeChange();
+    QFile source(stagedPath(relativePath));
+    if (!source.copy(temporary))
+        throw failed(source.errorString());
+    m_temporaries.append(temporary);
+    if (isFileEntry(target)) {
+        beforeChange();
+        m_backup.move(relativePath);
+    }
+    beforeChange();
+    QFile placed(temporary);
+    if (!placed.rename(target))
+        throw failed(placed.errorString());
+    m_temporaries.removeAll(temporary);
+    m_copiedFiles.append(target);
+    report.installed.append(relativePath);
+}
+
+void InstallRun::markDone()
+{
+    beforeChange();
+    m_record.done = true;
+    m_record.save(m_appDir);
+}
+
 void InstallRun::finish()
 {
+    beforeChange();
     for (const QString &path : std::as_const(m_copies)) {
         QFile::remove(stagedPath(path));
         removeEmptyFolders(m_stagingDir, path);
     }
     m_backup.discard();
+    QFile::remove(UpdateInstallRecord::fileName(m_appDir));
     QDir(m_appDir).rmdir(UpdateInstaller::stagingFolderName());
 }
 
 QString InstallRun::undo() noexcept
 {
+    for (const QString &file : std::as_const(m_temporaries))
+        QFile::remove(file);
     for (const QString &file : std::as_const(m_copiedFiles))
         QFile::remove(file);
     std::for_each(m_targetFolders.rbegin(), m_targetFolders.rend(), [](const QString &folder) { QDir().rmdir(folder); });
@@ -194,6 +289,7 @@ QString InstallRun::undo() noexcept
     }
     for (const QString &file : std::as_const(m_unpackedFiles))
         QFile::remove(file);
+    QFile::remove(UpdateInstallRecord::fileName(m_appDir));
     std::for_each(m_unpackedFolders.rbegin(), m_unpackedFolders.rend(),
                   [](const QString &folder) { QDir().rmdir(folder); });
     return {};
@@ -201,9 +297,10 @@ QString InstallRun::undo() noexcept
 
 } // namespace
 
-UpdateInstaller::UpdateInstaller(QString appDir, QStringList runningFiles)
+UpdateInstaller::UpdateInstaller(QString appDir, QStringList runningFiles, QString runningVersion)
     : m_appDir(std::move(appDir))
     , m_runningFiles(std::move(runningFiles))
+    , m_runningVersion(std::move(runningVersion))
 {
     while (m_appDir.size() > 1 && m_appDir.endsWith(QLatin1Char('/')))
         m_appDir.chop(1);
@@ -230,24 +327,44 @@ UpdateInstallReport UpdateInstaller::install(const QString &archiveFileName, con
             m_stageCallback(reached);
     };
 
-    // Nothing is written before the archive has passed every check.
-    verifyUpdateArchive(archiveFileName, signatureText, trustedKeys);
-    const UpdateArchive archive(archiveFileName);
+    // Nothing is written before the archive has passed every check. The
+    // archive is read once: the bytes whose signature is checked are the
+    // bytes that are unpacked, whatever happens to the file afterwards.
+    requireTrustedUpdateKeys(trustedKeys);
+    const QByteArray signature = parseUpdateSignature(signatureText);
+    const QByteArray bytes = readUpdateArchiveFile(archiveFileName);
+    if (!isSignedByAny(bytes, signature, trustedKeys))
+        throw PluvixError(QStringLiteral("升级包的签名无效，已拒绝安装"));
+    stage(UpdateStage::Verified);
+    const UpdateArchive archive(bytes);
+    const UpdateArchive::Entry *releaseEntry = archive.find(updateReleaseEntryName());
+    if (!releaseEntry)
+        throw PluvixError(QStringLiteral("升级包中没有版本说明%1，已拒绝安装").arg(updateReleaseEntryName()));
+    const UpdateRelease release = parseUpdateRelease(archive.read(*releaseEntry, maxUpdateReleaseBytes));
+    requireNewerRelease(release, m_runningVersion);
     const UpdateArchive::Entry *listEntry = archive.find(fileListName);
     if (!listEntry)
         throw PluvixError(QStringLiteral("升级包中没有文件列表%1").arg(fileListName));
     const QStringList listLines = readUpdateFileList(archive.read(*listEntry));
-    InstallRun run(m_appDir, m_runningFiles);
+
+    // One install at a time; a start of either program leaves it alone.
+    QLockFile lock(updateLockFileName(m_appDir));
+    if (!lock.tryLock(0))
+        throw PluvixError(QStringLiteral("另一个升级正在进行，请稍后再试"));
+    InstallRun run(m_appDir, m_runningFiles, m_faultPoint);
     run.checkStagingFolder();
+    run.report.version = release.version;
 
     QString failure;
     try {
         run.unpack(archive);
         stage(UpdateStage::Unpacked);
         run.planCopies(listLines);
+        run.plan();
+        run.replaceFiles();
         run.removeOldFiles();
         stage(UpdateStage::OldFilesRemoved);
-        run.copyNewFiles();
+        run.markDone();
     } catch (const PluvixError &error) {
         failure = error.message();
     }

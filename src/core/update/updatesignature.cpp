@@ -97,22 +97,3 @@ bool isSignedByAny(QByteArrayView data, const QByteArray &signature, const QList
     }
     return false;
 }
-
-void verifyUpdateArchive(const QString &archiveFileName, const QByteArray &signatureText,
-                         const QList<QByteArray> &trustedKeys)
-{
-    requireTrustedUpdateKeys(trustedKeys);
-    const QByteArray signature = parseUpdateSignature(signatureText);
-
-    QFile archive(archiveFileName);
-    if (!archive.open(QIODevice::ReadOnly))
-        throw PluvixError(QStringLiteral("无法读取升级包：%1").arg(archive.errorString()));
-    // Mapped, not read: the whole archive is signed as one message.
-    const qint64 size = archive.size();
-    const uchar *bytes = size > 0 ? archive.map(0, size) : nullptr;
-    if (size > 0 && !bytes)
-        throw PluvixError(QStringLiteral("无法读取升级包：%1").arg(archive.errorString()));
-    const QByteArrayView data(reinterpret_cast<const char *>(bytes), size);
-    if (!isSignedByAny(data, signature, trustedKeys))
-        throw PluvixError(QStringLiteral("升级包的签名无效，已拒绝安装"));
-}

@@ -30,9 +30,3 @@ QByteArray parseUpdateSignature(const QByteArray &text);
 
 // True when the signature is valid for the data under one of the keys.
 bool isSignedByAny(QByteArrayView data, const QByteArray &signature, const QList<QByteArray> &keys);
-
-// Checks the file against the ".sig" text before anything of it is used.
-// Throws PluvixError with the reason: no trusted key, a malformed signature,
-// a file that cannot be read, or a signature no trusted key made.
-void verifyUpdateArchive(const QString &archiveFileName, const QByteArray &signatureText,
-                         const QList<QByteArray> &trustedKeys);

@@ -1,0 +1,198 @@
+#include "update/updaterecord.h"
+
+#include "frame/pluvixerror.h"
+#include "update/updatearchive.h"
+#include "update/updatepaths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLockFile>
+#include <QSaveFile>
+
+#include <algorithm>
+
+namespace {
+
+const QString stagingName = QStringLiteral("update");
+
+QJsonArray toJson(const QStringList &paths)
+{
+    return QJsonArray::fromStringList(paths);
+}
+
+QStringList pathsOf(const QJsonObject &object, const QString &key)
+{
+    QStringList paths;
+    for (const QJsonValue &value : object.value(key).toArray()) {
+        const std::optional<QString> path = relativeUpdatePath(value.toString());
+        if (!value.isString() || !path || *path != value.toString())
+            throw PluvixError(QStringLiteral("升级记录中的路径无效：%1").arg(value.toString()));
+        paths.append(*path);
+    }
+    return paths;
+}
+
+bool entryExists(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+class Recovery
+{
+public:
+    explicit Recovery(const QString &appDir)
+        : m_appDir(appDir)
+        , m_backupDir(appDir + QLatin1Char('/') + stagingName + QLatin1Char('/') + UpdateArchive::backupFolderName())
+    {
+    }
+
+    // Returns the files that could not be put back.
+    QStringList rollBack(const UpdateInstallRecord &record) const;
+    void complete(const UpdateInstallRecord &record) const;
+    void removeUnpacked(const UpdateInstallRecord &record) const;
+
+private:
+    QString appPath(const QString &relative) const { return m_appDir + QLatin1Char('/') + relative; }
+    QString backupPath(const QString &relative) const { return m_backupDir + QLatin1Char('/') + relative; }
+
+    QString m_appDir;
+    QString m_backupDir;
+};
+
+QStringList Recovery::rollBack(const UpdateInstallRecord &record) const
+{
+    // The copies first: a target that is still in place because its move
+    // to the backup never happened is the old file and stays; a new file
+    // still under its temporary name goes.
+    for (auto it = record.copies.crbegin(); it != record.copies.crend(); ++it) {
+        QFile::remove(UpdateInstallRecord::temporaryName(appPath(*it)));
+        const bool original = record.backups.contains(*it) && !entryExists(backupPath(*it));
+        if (!original && entryExists(appPath(*it)))
+            QFile::remove(appPath(*it));
+    }
+    std::for_each(record.folders.crbegin(), record.folders.crend(),
+                  [this](const QString &folder) { QDir(m_appDir).rmdir(folder); });
+    QStringList failed;
+    for (const QString &path : record.backups) {
+        if (!entryExists(backupPath(path)))
+            continue;  // never moved: it is still in place
+        if (entryExists(appPath(path)) || !QDir().mkpath(QFileInfo(appPath(path)).absolutePath())
+            || !QFile::rename(backupPath(path), appPath(path)))
+            failed.append(QDir::toNativeSeparators(path));
+    }
+    return failed;
+}
+
+void Recovery::complete(const UpdateInstallRecord &record) const
+{
+    for (const QString &path : record.copies) {
+        const QString staged = QStringLiteral("%1/%2").arg(stagingName, path);
+        QFile::remove(appPath(staged));
+        QString folder = staged.section(QLatin1Char('/'), 0, -2);
+        while (folder.contains(QLatin1Char('/')) && QDir(m_appDir).rmdir(folder))
+            folder = folder.section(QLatin1Char('/'), 0, -2);
+    }
+    QDir(m_backupDir).removeRecursively();
+}
+
+void Recovery::removeUnpacked(const UpdateInstallRecord &record) const
+{
+    for (auto it = record.unpacked.crbegin(); it != record.unpacked.crend(); ++it) {
+        const QFileInfo info(appPath(*it));
+        if (info.isDir() && !info.isSymLink())
+            QDir(m_appDir).rmdir(*it);
+        else if (info.exists() || info.isSymLink())
+            QFile::remove(appPath(*it));
+    }
+}
+
+} // namespace
+
+QString UpdateInstallRecord::fileName(const QString &appDir)
+{
+    return appDir + QLatin1Char('/') + stagingName + QStringLiteral("/install-record.json");
+}
+
+QString UpdateInstallRecord::temporaryName(const QString &target)
+{
+    return target + QStringLiteral(".update-new");
+}
+
+void UpdateInstallRecord::save(const QString &appDir) const
+{
+    const QJsonObject object{{QStringLiteral("state"), done ? QStringLiteral("done") : QStringLiteral("replacing")},
+                             {QStringLiteral("unpacked"), toJson(unpacked)},
+                             {QStringLiteral("backups"), toJson(backups)},
+                             {QStringLiteral("copies"), toJson(copies)},
+                             {QStringLiteral("folders"), toJson(folders)}};
+    QSaveFile file(fileName(appDir));
+    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(object).toJson()) < 0 || !file.commit())
+        throw PluvixError(QStringLiteral("无法写入升级记录%1：%2")
+                              .arg(QDir::toNativeSeparators(fileName(appDir)), file.errorString()));
+}
+
+UpdateInstallRecord UpdateInstallRecord::load(const QString &appDir)
+{
+    QFile file(fileName(appDir));
+    if (!file.open(QIODevice::ReadOnly))
+        throw PluvixError(QStringLiteral("无法读取升级记录：%1").arg(file.errorString()));
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(file.read(16 * 1024 * 1024), &error);
+    const QString state = document.object().value(QStringLiteral("state")).toString();
+    if (!document.isObject() || (state != QLatin1String("done") && state != QLatin1String("replacing")))
+        throw PluvixError(QStringLiteral("升级记录格式错误"));
+    const QJsonObject object = document.object();
+    UpdateInstallRecord record;
+    record.done = state == QLatin1String("done");
+    record.unpacked = pathsOf(object, QStringLiteral("unpacked"));
+    record.backups = pathsOf(object, QStringLiteral("backups"));
+    record.copies = pathsOf(object, QStringLiteral("copies"));
+    record.folders = pathsOf(object, QStringLiteral("folders"));
+    return record;
+}
+
+QString updateLockFileName(const QString &appDir)
+{
+    return appDir + QStringLiteral("/update.lock");
+}
+
+QString recoverUnfinishedUpdate(const QString &appDir)
+{
+    if (!QFileInfo::exists(UpdateInstallRecord::fileName(appDir)))
+        return {};
+    QLockFile lock(updateLockFileName(appDir));
+    if (!lock.tryLock(0))
+        return {};  // an install is running now
+    UpdateInstallRecord record;
+    try {
+        record = UpdateInstallRecord::load(appDir);
+    } catch (const PluvixError &error) {
+        return QStringLiteral("上次升级没有完成，且无法恢复：%1").arg(error.message());
+    }
+    const Recovery recovery(appDir);
+    QString note;
+    if (record.done) {
+        recovery.complete(record);
+        note = QStringLiteral("上次升级在完成前中断，已完成升级");
+    } else {
+        const QStringList failed = recovery.rollBack(record);
+        if (!failed.isEmpty()) {
+            return QStringLiteral("上次升级没有完成，以下文件未能恢复，原文件保存在%1：%2")
+                .arg(QDir::toNativeSeparators(appDir + QLatin1Char('/') + stagingName + QLatin1Char('/')
+                                              + UpdateArchive::backupFolderName()),
+                     failed.join(QStringLiteral("、")));
+        }
+        QDir(appDir + QLatin1Char('/') + stagingName + QLatin1Char('/') + UpdateArchive::backupFolderName())
+            .removeRecursively();
+        recovery.removeUnpacked(record);
+        note = QStringLiteral("上次升级没有完成，程序文件已恢复为原来的版本");
+    }
+    QFile::remove(UpdateInstallRecord::fileName(appDir));
+    QDir(appDir).rmdir(stagingName);
+    return note;
+}
