@@ -1,12 +1,11 @@
 #include "pipesavecommand.h"
 
 #include "frame/pluvixerror.h"
+#include "hydraulics/pipematerialrules.h"
 #include "hydraulics/userpipefile.h"
 #include "maintenance/userpipesectionwriter.h"
 
 namespace {
-
-const QStringList pipeClasses{QStringLiteral("塑料管"), QStringLiteral("铸铁管"), QStringLiteral("钢管")};
 
 QStringList listOption(const QCommandLineParser &parser, const QString &option)
 {
@@ -29,7 +28,7 @@ void PipeSaveCommand::addOptions(QCommandLineParser &parser)
     parser.addOption({QStringLiteral("name"), QStringLiteral("Material name (the section)."), QStringLiteral("NAME")});
     parser.addOption({QStringLiteral("prefix"), QStringLiteral("Text in front of a diameter, e.g. dn."),
                       QStringLiteral("TEXT")});
-    parser.addOption({QStringLiteral("class"), QStringLiteral("塑料管, 铸铁管 or 钢管."), QStringLiteral("CLASS")});
+    parser.addOption({QStringLiteral("class"), QStringLiteral("塑料管, 铸铁管, 钢管 or 混凝土管."), QStringLiteral("CLASS")});
     parser.addOption({QStringLiteral("n"), QStringLiteral("Roughness coefficient n."), QStringLiteral("X")});
     parser.addOption({QStringLiteral("diameters"), QStringLiteral("Nominal diameters, \"A|B|...\"."),
                       QStringLiteral("LIST")});
@@ -44,8 +43,8 @@ int PipeSaveCommand::run(const QCommandLineParser &parser, CliContext &context)
         return ExitUsage;
     }
     const QString pipeClass = parser.value(QStringLiteral("class"));
-    if (!pipeClasses.contains(pipeClass)) {
-        context.err << "pluvix-cli pipe save: --class must be 塑料管, 铸铁管 or 钢管\n";
+    if (!pipeClassNames().contains(pipeClass)) {
+        context.err << "pluvix-cli pipe save: --class must be 塑料管, 铸铁管, 钢管 or 混凝土管\n";
         return ExitUsage;
     }
     PipeSectionValues values;

@@ -170,9 +170,9 @@ void TestMaintenanceCommands::pipeSaveRefusesBrokenValues_data()
     QTest::newRow("unequal lists") << base + QStringList{"--n", "0.013", "--diameters", "200|300", "--inner", "190"}
                                    << 1 << "出错：管径与计算内径的个数不一致\n";
     QTest::newRow("roughness 0") << base + QStringList{"--n", "0", "--diameters", "200", "--inner", "190"} << 1
-                                 << "出错：海澄威廉系数应为大于0的数值\n";
+                                 << "出错：粗糙系数n应为0.005～0.05之间的数值\n";
     QTest::newRow("unknown class") << QStringList{"pipe", "save", "--name", "测试管", "--class", "陶管", "--n", "1"}
-                                   << 2 << "pluvix-cli pipe save: --class must be 塑料管, 铸铁管 or 钢管\n";
+                                   << 2 << "pluvix-cli pipe save: --class must be 塑料管, 铸铁管, 钢管 or 混凝土管\n";
 }
 
 void TestMaintenanceCommands::pipeSaveRefusesBrokenValues()
