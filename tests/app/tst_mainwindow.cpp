@@ -27,6 +27,8 @@
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
+#include <QHelpEvent>
+#include <QToolTip>
 
 #include <memory>
 
@@ -58,6 +60,8 @@ private slots:
     void stagedPicturesTakenOver();
     void backupOfAnUnfinishedUpdateStays();
     void unreadableUserFormulaFileIsShown();
+    void formulaBoxHintFollowsTheSelection_data();
+    void formulaBoxHintFollowsTheSelection();
 
 private:
     std::unique_ptr<TFormStormCalc> startWindow(const QString &appDir = QString()) const;
@@ -641,6 +645,39 @@ void TestMainWindow::unreadableUserFormulaFileIsShown()
     QVERIFY2(text.startsWith(QStringLiteral("无法读取自定义公式文件")), qPrintable(text));
     QVERIFY(control<QComboBox>(*window, QStringLiteral("cbb_Province"))->count() > 20);
     QVERIFY(window->memoText().startsWith(QStringLiteral("计算过程：")));
+}
+
+// The hint of the formula box names the selected formula; one already shown
+// follows a change of the selection while the pointer rests on the box.
+void TestMainWindow::formulaBoxHintFollowsTheSelection_data()
+{
+    QTest::addColumn<int>("shownFor");
+    QTest::addColumn<int>("selectedThen");
+
+    QTest::newRow("first formula, then the second") << 0 << 1;
+    QTest::newRow("second formula, then the first") << 1 << 0;
+}
+
+void TestMainWindow::formulaBoxHintFollowsTheSelection()
+{
+    QFETCH(int, shownFor);
+    QFETCH(int, selectedThen);
+    const auto window = startWindow();
+    choose(control<QComboBox>(*window, QStringLiteral("cbb_Province")), QStringLiteral("北京"));
+    choose(control<QComboBox>(*window, QStringLiteral("cbb_City")), QStringLiteral("北京"));
+    auto *formulas = control<QComboBox>(*window, QStringLiteral("ComboBoxFormulaInCity"));
+    QVERIFY(formulas->count() >= 2);
+    choose(formulas, formulas->itemText(shownFor));
+
+    const QPoint local = formulas->rect().center();
+    QHelpEvent rest(QEvent::ToolTip, local, formulas->mapToGlobal(local));
+    QApplication::sendEvent(formulas, &rest);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), formulas->itemText(shownFor));
+
+    choose(formulas, formulas->itemText(selectedThen));
+    QTRY_COMPARE(QToolTip::text(), formulas->itemText(selectedThen));
+    QToolTip::hideText();
 }
 
 QTEST_MAIN(TestMainWindow)

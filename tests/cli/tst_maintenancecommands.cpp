@@ -204,6 +204,14 @@ void TestMaintenanceCommands::pipeTool_data()
                                  << "坡度太小，没有相应的管径，请增大坡度或选择其它管道材质\n" << "";
     QTest::newRow("flow 0") << material + QStringList{"--flow", "0", "--slope", "10"} << 2 << ""
                             << "出错：[雨水流量]数值有误，请检查！\n";
+    // Inner diameters unless --by-nominal, as find-diameter and the window.
+    const QStringList byDefault{"pipe-tool", "--material", "测试管", "--flow", "10", "--slope", "10"};
+    QTest::newRow("inner diameters by default") << byDefault << 0 << "管径：De200；排水能力：28.61L/s(102.98m3/h)\n"
+                                                << "";
+    QTest::newRow("--by-nominal") << byDefault + QStringList{"--by-nominal"} << 0
+                                  << "管径：De200；排水能力：32.80L/s(118.07m3/h)\n" << "";
+    QTest::newRow("--by-inner and --by-nominal") << byDefault + QStringList{"--by-inner", "--by-nominal"} << 2 << ""
+                                                 << "pluvix-cli pipe-tool: --by-inner and --by-nominal exclude each other\n";
     QTest::newRow("slope and diameter") << material + QStringList{"--flow", "1", "--slope", "1", "--diameter", "1"}
                                         << 2 << "" << "pluvix-cli pipe-tool: --material, --flow and either --slope "
                                                       "or --diameter are needed (--unit L/s, m3/s or m3/h)\n";
