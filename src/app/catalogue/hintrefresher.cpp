@@ -1,5 +1,7 @@
 #include "catalogue/hintrefresher.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QEvent>
 #include <QHelpEvent>
 #include <QToolTip>
@@ -30,22 +32,51 @@ bool HintRefresher::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
+namespace {
+
+// The pointer is over the control, and no pop-up (a list dropped down, a
+// menu) is open in front of it.
+bool pointerRestsOn(const QWidget *widget)
+{
+    return widget->isVisible() && !QApplication::activePopupWidget()
+           && widget->rect().contains(widget->mapFromGlobal(QCursor::pos()));
+}
+
+} // namespace
+
 void HintRefresher::refresh()
 {
-    // The hint was closed (the pointer left, a key or a click) or another
-    // one replaced it: nothing to refresh any more.
-    if (!m_widget || !QToolTip::isVisible() || QToolTip::text() != m_shown) {
+    if (!m_widget) {
         m_timer.stop();
         return;
     }
     const QString current = m_widget->toolTip();
-    if (current == m_shown)
+    if (QToolTip::isVisible()) {
+        // Another control's hint replaced it: that one is not ours to follow.
+        if (QToolTip::text() != m_shown) {
+            m_timer.stop();
+            return;
+        }
+        if (current == m_shown)
+            return;
+        m_shown = current;
+        if (current.isEmpty()) {
+            QToolTip::hideText();
+            return;
+        }
+        QToolTip::showText(m_globalPos, current, m_widget);
         return;
-    m_shown = current;
-    if (current.isEmpty()) {
-        QToolTip::hideText();
+    }
+    // The hint was closed (a key, the wheel, its display time) while the
+    // pointer stays: a text that changed since is shown again, as a hint
+    // re-read while the pointer rests. Once the pointer leaves, nothing is.
+    if (!pointerRestsOn(m_widget)) {
         m_timer.stop();
         return;
     }
-    QToolTip::showText(m_globalPos, current, m_widget);
+    if (current == m_shown)
+        return;
+    m_shown = current;
+    if (!current.isEmpty())
+        QToolTip::showText(QCursor::pos(), current, m_widget);
 }

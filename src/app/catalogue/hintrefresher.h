@@ -8,11 +8,13 @@
 
 class QWidget;
 
-// ApplicationEvents1ShowHint: while the pointer rests on a control, the hint
-// (tool tip) shown for it is read again every 100 ms, so that a hint whose
-// text changes meanwhile shows the new text; for example the formula box,
-// whose hint names the formula selected. A hint emptied meanwhile is hidden.
-// Installed once on the application by the main window.
+// ApplicationEvents1ShowHint: while the pointer rests on a control whose hint
+// (tool tip) was shown, the hint is read again every 100 ms, so that a hint
+// whose text changes meanwhile shows the new text; for example the formula
+// box, whose hint names the formula selected. A hint emptied meanwhile is
+// hidden; one closed meanwhile (a key, the wheel) is shown again when its
+// text changes while the pointer still rests on the control. Installed once
+// on the application by the main window.
 class HintRefresher final : public QObject
 {
     Q_OBJECT
