@@ -1,6 +1,7 @@
 #include "pipesavecommand.h"
 
 #include "frame/pluvixerror.h"
+#include "hydraulics/pipematerialrules.h"
 #include "hydraulics/userpipefile.h"
 #include "maintenance/userpipesectionwriter.h"
 #include "numbertext.h"
@@ -8,8 +9,6 @@
 #include <QJsonArray>
 
 namespace {
-
-const QStringList pipeClasses{QStringLiteral("塑料管"), QStringLiteral("铸铁管"), QStringLiteral("钢管")};
 
 QStringList listOption(const QCommandLineParser &parser, const QString &option)
 {
@@ -44,7 +43,7 @@ void PipeSaveCommand::addOptions(QCommandLineParser &parser)
     parser.addOption({QStringLiteral("name"), QStringLiteral("Material name (the section)."), QStringLiteral("NAME")});
     parser.addOption({QStringLiteral("prefix"), QStringLiteral("Text in front of a diameter, e.g. dn."),
                       QStringLiteral("TEXT")});
-    parser.addOption({QStringLiteral("class"), QStringLiteral("塑料管, 铸铁管 or 钢管."), QStringLiteral("CLASS")});
+    parser.addOption({QStringLiteral("class"), QStringLiteral("塑料管, 铸铁管, 钢管 or 混凝土管."), QStringLiteral("CLASS")});
     parser.addOption({QStringLiteral("n"), QStringLiteral("Roughness coefficient n."), QStringLiteral("X")});
     parser.addOption({QStringLiteral("diameters"), QStringLiteral("Nominal diameters, \"A|B|...\"."),
                       QStringLiteral("LIST")});
@@ -57,8 +56,8 @@ int PipeSaveCommand::run(const QCommandLineParser &parser, CliContext &context)
     if (parser.positionalArguments() != QStringList{QStringLiteral("save")})
         return usageError(QStringLiteral("需要子命令 save"), context);
     const QString pipeClass = parser.value(QStringLiteral("class"));
-    if (!pipeClasses.contains(pipeClass))
-        return usageError(QStringLiteral("选项 --class 只能是塑料管、铸铁管或钢管"), context);
+    if (!pipeClassNames().contains(pipeClass))
+        return usageError(QStringLiteral("选项 --class 只能是塑料管、铸铁管、钢管或混凝土管"), context);
     PipeSectionValues values;
     values.name = parser.value(QStringLiteral("name"));
     values.nominalDiameters = listOption(parser, QStringLiteral("diameters"));

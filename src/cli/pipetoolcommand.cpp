@@ -10,8 +10,9 @@ PipeToolCommand::PipeToolCommand()
               QStringLiteral("The pipe optimisation tool: the smallest diameter of a material that carries a\n"
                              "flow at a slope (--slope), or the smallest whole slope for a diameter\n"
                              "(--diameter, e.g. dn300), the pipe running full. Prints the result line, or the\n"
-                             "tool's message with exit 3. --json: found, line, diameter, slope, capacity_ls,\n"
-                             "capacity_m3h."))
+                             "tool's message with exit 3. The flow is computed with the inner diameters, as\n"
+                             "in the window and find-diameter; --by-nominal uses the nominal ones. --json:\n"
+                             "found, line, diameter, slope, capacity_ls, capacity_m3h."))
 {
 }
 
@@ -24,7 +25,10 @@ void PipeToolCommand::addOptions(QCommandLineParser &parser)
     parser.addOption({QStringLiteral("slope"), QStringLiteral("Known slope, per mille."), QStringLiteral("PERMILLE")});
     parser.addOption({QStringLiteral("diameter"), QStringLiteral("Known diameter (prefix and number, or the number)."),
                       QStringLiteral("TEXT")});
-    parser.addOption({QStringLiteral("by-inner"), QStringLiteral("Compute with the inner diameters.")});
+    parser.addOption({QStringLiteral("by-nominal"), QStringLiteral("Compute with the nominal diameters.")});
+    // Kept so that scripts written when nominal diameters were the default
+    // still run; it names the default now.
+    parser.addOption({QStringLiteral("by-inner"), QStringLiteral("Compute with the inner diameters (default).")});
 }
 
 int PipeToolCommand::run(const QCommandLineParser &parser, CliContext &context)
@@ -37,13 +41,15 @@ int PipeToolCommand::run(const QCommandLineParser &parser, CliContext &context)
                        "（--unit 为L/s、m3/s或m3/h）\n";
         return ExitUsage;
     }
+    if (parser.isSet(QStringLiteral("by-inner")) && parser.isSet(QStringLiteral("by-nominal")))
+        return usageError(QStringLiteral("选项 --by-inner 和 --by-nominal 不能同时使用"), context);
     const std::unique_ptr<FormulaSession> session = openSession(context);
     if (!session)
         return ExitFailed;
 
     PipeToolInputs inputs;
     inputs.material = parser.value(QStringLiteral("material"));
-    inputs.byInner = parser.isSet(QStringLiteral("by-inner"));
+    inputs.byInner = !parser.isSet(QStringLiteral("by-nominal"));
     inputs.flowText = parser.value(QStringLiteral("flow"));
     inputs.flowUnit = *unit;
     inputs.byDiameter = byDiameter;

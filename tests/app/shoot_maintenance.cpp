@@ -1,10 +1,11 @@
 // Screenshot driver of the maintenance dialogs and the tools: the pipe
-// optimisation tool, the ditch tool, the pipe parameter editor, the formula
+// optimisation tool (with a result and without one), the ditch tool, the pipe parameter editor, the formula
 // dialog for adding (with the share group) and modifying, and the city box
 // with a long name. Writes one PNG file per view into the folder given as
 // the first argument; the second names the program folder. Run by
 // scripts/screenshot.sh under a virtual X server; not a test.
 #include "frame/tformstormcalc.h"
+#include "hydraulics/tformpipecalc.h"
 
 #include <QAction>
 #include <QApplication>
@@ -81,6 +82,15 @@ int main(int argc, char *argv[])
     }
 
     shootDialog(window, "SmallTool1", folder, QStringLiteral("21-pipe-tool"));
+    // A flow no diameter carries: the result line says why there is none.
+    shootDialog(window, "SmallTool1", folder, QStringLiteral("21a-pipe-tool-no-result"), [](QWidget *dialog) {
+        dialog->findChild<QLineEdit *>(QStringLiteral("edt_Flow"))->setText(QStringLiteral("100000"));
+        QTimer::singleShot(300, [] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+                box->done(QMessageBox::Ok);
+        });
+        static_cast<TFormPipeCalc *>(dialog)->CalcPipe();
+    });
     shootDialog(window, "SmallTool2", folder, QStringLiteral("22-ditch-tool"));
     shootDialog(window, "menu_PipeInfo", folder, QStringLiteral("23-pipe-editor"));
     shootDialog(window, "Menu_AddFormula", folder, QStringLiteral("24-formula-add-share"), [](QWidget *dialog) {

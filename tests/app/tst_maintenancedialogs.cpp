@@ -25,6 +25,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 
 template <typename T>
@@ -85,8 +88,17 @@ private slots:
 
     void pipeEditorRowButtons();
     void pipeEditorSavesAndRefuses();
+    void pipeEditorRoughness_data();
+    void pipeEditorRoughness();
+    void pipeEditorShowsTheClass_data();
+    void pipeEditorShowsTheClass();
+    void pipeEditorSavesRowsInOrder();
 
     void pipeToolStartsAndSizes();
+    void pipeToolDiameterKind_data();
+    void pipeToolDiameterKind();
+    void pipeToolClearsTheResultWhenThereIsNone_data();
+    void pipeToolClearsTheResultWhenThereIsNone();
     void ditchToolComputesAtOnce();
 
     void longCityNameShownElidedNotChanged();
@@ -103,6 +115,11 @@ void TestMaintenanceDialogs::init()
     m_table = std::make_unique<FakePipeTable>(QList<PipeMaterialRecord>{
         pipe(QStringLiteral("PE管"), QStringLiteral("200|300|400"), QStringLiteral("190|285|380")),
         pipe(QStringLiteral("PVC管"), QStringLiteral("110|160"), QStringLiteral("100|150")),
+        pipe(QStringLiteral("试验管"), QStringLiteral("300|400"), QStringLiteral("290|390")),
+        PipeMaterialRecord{QStringLiteral("钢筋混凝土管"), {"300", "400"}, {"300", "400"}, QStringLiteral("d"), 0.014,
+                           QStringLiteral("混凝土管")},
+        PipeMaterialRecord{QStringLiteral("陶土管"), {"200"}, {"200"}, QStringLiteral("d"), 0.013,
+                           QStringLiteral("陶土管")},
     });
     m_catalogue = std::make_unique<PipeCatalogue>(m_dir->path(), m_table.get());
 }
@@ -348,13 +365,97 @@ void TestMaintenanceDialogs::pipeEditorSavesAndRefuses()
     QCOMPARE(m_catalogue->LookUpPipeMaterial(QStringLiteral("新管")).Prefix, QStringLiteral("De"));
 }
 
+void TestMaintenanceDialogs::pipeEditorRoughness_data()
+{
+    QTest::addColumn<QString>("roughness");
+    QTest::addColumn<QString>("message");  // empty: saved
+
+    const QString refused = QStringLiteral("出错：粗糙系数n应为0.005～0.05之间的数值");
+    QTest::newRow("Manning's n of concrete") << "0.013" << "";
+    QTest::newRow("lower limit") << "0.005" << "";
+    QTest::newRow("upper limit") << "0.05" << "";
+    QTest::newRow("Hazen-Williams 130") << "130" << refused;
+    QTest::newRow("below the range") << "0.004" << refused;
+    QTest::newRow("above the range") << "0.06" << refused;
+    QTest::newRow("empty") << "" << refused;
+}
+
+void TestMaintenanceDialogs::pipeEditorRoughness()
+{
+    QFETCH(QString, roughness);
+    QFETCH(QString, message);
+
+    TFormPipeInfo editor(*m_catalogue);
+    // The field is Manning's n, labelled so, and a new editor starts at a
+    // value of n.
+    QCOMPARE(control<QLineEdit>(editor, "edt_HW")->text(), QStringLiteral("0.013"));
+    const QList<QLabel *> labels = editor.findChildren<QLabel *>();
+    QVERIFY(std::any_of(labels.cbegin(), labels.cend(),
+                        [](const QLabel *label) { return label->text() == QStringLiteral("粗糙系数n："); }));
+
+    editor.start({"PE管", "PVC管"}, 0);
+    control<QLineEdit>(editor, "edt_HW")->setText(roughness);
+    QString shown;
+    answerNextMessageBox(QMessageBox::Ok, &shown);
+    editor.Button1Click(5);
+    QCOMPARE(shown, message.isEmpty() ? QStringLiteral("保存成功") : message);
+    const bool saved = QFile::exists(UserPipeFile::filePath(m_dir->path()));
+    QCOMPARE(saved, message.isEmpty());
+    if (saved)
+        QCOMPARE(m_catalogue->LookUpPipeMaterial(QStringLiteral("PE管")).Roughness, roughness.toDouble());
+}
+
+void TestMaintenanceDialogs::pipeEditorShowsTheClass_data()
+{
+    QTest::addColumn<int>("material");
+    QTest::addColumn<QString>("pipeClass");
+
+    QTest::newRow("plastic") << 0 << "塑料管";
+    QTest::newRow("concrete, a class of its own") << 1 << "混凝土管";
+    QTest::newRow("a class the list lacks is kept") << 2 << "陶土管";
+}
+
+void TestMaintenanceDialogs::pipeEditorShowsTheClass()
+{
+    QFETCH(int, material);
+    QFETCH(QString, pipeClass);
+
+    TFormPipeInfo editor(*m_catalogue);
+    editor.start({"PE管", "钢筋混凝土管", "陶土管"}, material);
+    QCOMPARE(control<QComboBox>(editor, "cbb_PipeType")->currentText(), pipeClass);
+    QVERIFY(control<QComboBox>(editor, "cbb_PipeType")->findText(QStringLiteral("混凝土管")) >= 0);
+
+    answerNextMessageBox(QMessageBox::Ok);
+    editor.Button1Click(5);
+    const QString name = control<QComboBox>(editor, "cbb_Pipe")->currentText();
+    QCOMPARE(m_catalogue->LookUpPipeMaterial(name).PipeType, pipeClass);
+}
+
+void TestMaintenanceDialogs::pipeEditorSavesRowsInOrder()
+{
+    TFormPipeInfo editor(*m_catalogue);
+    editor.start({"钢筋混凝土管"}, 0);
+    QTableWidget *grid = editor.grid();
+    for (const auto &[nominal, inner] : {std::pair("3000", "3000"), std::pair("900", "900")}) {
+        editor.Button1Click(1);  // 增加
+        grid->item(grid->rowCount() - 1, 0)->setText(QString::fromLatin1(nominal));
+        grid->item(grid->rowCount() - 1, 1)->setText(QString::fromLatin1(inner));
+    }
+    answerNextMessageBox(QMessageBox::Ok);
+    editor.Button1Click(5);
+    const QStringList sorted{"300", "400", "900", "3000"};
+    QCOMPARE(m_catalogue->LookUpPipeMaterial(QStringLiteral("钢筋混凝土管")).NominalDiameters, sorted);
+    QCOMPARE(gridRows(grid), (QStringList{"300/300", "400/400", "900/900", "3000/3000"}));
+}
+
 void TestMaintenanceDialogs::pipeToolStartsAndSizes()
 {
     TFormPipeCalc tool(*m_catalogue);
     tool.start({"PE管", "PVC管", "矩形明沟", "梯形明沟", "矩形暗沟", "梯形暗沟"}, 0, QStringLiteral("10"),
                QStringLiteral("10"));
     QCOMPARE(control<QComboBox>(tool, "cbb_Pipe")->count(), 2);
-    QCOMPARE(tool.resultText(), QStringLiteral("管径：dn200；排水能力：32.80L/s(118.07m3/h)"));
+    // Computed with the inner diameter (190 mm), the box being ticked.
+    QCOMPARE(tool.resultText(), QStringLiteral("管径：dn200；排水能力：28.61L/s(102.98m3/h)"));
     QCOMPARE(control<QComboBox>(tool, "cbb_Diameter")->currentText(), QStringLiteral("dn200"));
 
     // Known diameter right after a change of material: the first diameter.
@@ -373,6 +474,72 @@ void TestMaintenanceDialogs::pipeToolStartsAndSizes()
     flow->clear();
     QTest::keyClicks(flow, QStringLiteral("1a-2.5"));
     QCOMPARE(flow->text(), QStringLiteral("12.5"));
+}
+
+void TestMaintenanceDialogs::pipeToolDiameterKind_data()
+{
+    QTest::addColumn<bool>("untick");
+    QTest::addColumn<QString>("diameter");
+
+    // Nominal 300/400, inner 290/390, 90 L/s at 10 per mille: 300 carries
+    // 96.7 L/s, 290 only 88.4 L/s.
+    QTest::newRow("inner diameters by default") << false << "dn400";
+    QTest::newRow("nominal diameters when unticked") << true << "dn300";
+}
+
+void TestMaintenanceDialogs::pipeToolDiameterKind()
+{
+    QFETCH(bool, untick);
+    TFormPipeCalc tool(*m_catalogue);
+    QVERIFY(control<QCheckBox>(tool, "chk_CalcByInner")->isChecked());
+    tool.start({"试验管"}, 0, QStringLiteral("10"), QStringLiteral("90"));
+    if (untick) {
+        control<QCheckBox>(tool, "chk_CalcByInner")->setChecked(false);
+        tool.CalcPipe();
+    }
+    QTEST(control<QComboBox>(tool, "cbb_Diameter")->currentText(), "diameter");
+    QVERIFY(tool.resultText().startsWith(QStringLiteral("管径：") + control<QComboBox>(tool, "cbb_Diameter")->currentText()));
+}
+
+void TestMaintenanceDialogs::pipeToolClearsTheResultWhenThereIsNone_data()
+{
+    QTest::addColumn<bool>("byDiameter");
+    QTest::addColumn<QString>("flow");
+    QTest::addColumn<QString>("messageBox");  // empty: none
+    QTest::addColumn<QString>("line");
+
+    const QString noDiameter = QStringLiteral("坡度太小，没有相应的管径，请增大坡度或选择其它管道材质");
+    const QString tooFast = QStringLiteral("管径太小，超出流速限制：金属管10m/s;非金属管5m/s");
+    QTest::newRow("no diameter carries the flow") << false << "5000" << noDiameter
+                                                  << QStringLiteral("没有结果：") + noDiameter;
+    QTest::newRow("flow 0") << false << "0" << "" << "没有结果：[雨水流量]数值有误，请检查！";
+    QTest::newRow("flow empty, known diameter") << true << "" << "" << "没有结果：[雨水流量]数值有误，请检查！";
+    QTest::newRow("too fast for the diameter") << true << "5000" << tooFast << QStringLiteral("没有结果：") + tooFast;
+}
+
+void TestMaintenanceDialogs::pipeToolClearsTheResultWhenThereIsNone()
+{
+    QFETCH(bool, byDiameter);
+    QFETCH(QString, flow);
+    QFETCH(QString, messageBox);
+    QFETCH(QString, line);
+
+    TFormPipeCalc tool(*m_catalogue);
+    tool.start({"PE管"}, 0, QStringLiteral("10"), QStringLiteral("10"));
+    control<QRadioButton>(tool, byDiameter ? "rb_ByDiameter" : "rb_ByPoDu")->setChecked(true);
+    tool.CalcPipe();
+    QVERIFY(tool.resultText().startsWith(byDiameter ? QStringLiteral("坡度：") : QStringLiteral("管径：")));
+
+    control<QLineEdit>(tool, "edt_Flow")->setText(flow);
+    QString shown;
+    if (!messageBox.isEmpty())
+        answerNextMessageBox(QMessageBox::Ok, &shown);
+    tool.CalcPipe();
+    QCOMPARE(shown, messageBox);
+    QCOMPARE(tool.resultText(), line);
+    // A diameter found earlier is not shown as if it were the answer.
+    if (!byDiameter)
+        QCOMPARE(control<QComboBox>(tool, "cbb_Diameter")->currentIndex(), -1);
 }
 
 void TestMaintenanceDialogs::ditchToolComputesAtOnce()

@@ -27,6 +27,9 @@
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
+#include <QCursor>
+#include <QHelpEvent>
+#include <QToolTip>
 
 #include <memory>
 
@@ -58,6 +61,10 @@ private slots:
     void stagedPicturesTakenOver();
     void backupOfAnUnfinishedUpdateStays();
     void unreadableUserFormulaFileIsShown();
+    void formulaBoxHintFollowsTheSelection_data();
+    void formulaBoxHintFollowsTheSelection();
+    void formulaBoxHintFollowsTheAutomaticChoice_data();
+    void formulaBoxHintFollowsTheAutomaticChoice();
 
 private:
     std::unique_ptr<TFormStormCalc> startWindow(const QString &appDir = QString()) const;
@@ -641,6 +648,77 @@ void TestMainWindow::unreadableUserFormulaFileIsShown()
     QVERIFY2(text.startsWith(QStringLiteral("无法读取自定义公式文件")), qPrintable(text));
     QVERIFY(control<QComboBox>(*window, QStringLiteral("cbb_Province"))->count() > 20);
     QVERIFY(window->memoText().startsWith(QStringLiteral("计算过程：")));
+}
+
+// The hint of the formula box names the selected formula; one already shown
+// follows a change of the selection while the pointer rests on the box.
+void TestMainWindow::formulaBoxHintFollowsTheSelection_data()
+{
+    QTest::addColumn<int>("shownFor");
+    QTest::addColumn<int>("selectedThen");
+
+    QTest::newRow("first formula, then the second") << 0 << 1;
+    QTest::newRow("second formula, then the first") << 1 << 0;
+}
+
+// A city that chooses its formula by P and t: typing another duration
+// changes the selection while the pointer rests on the formula box; typing
+// closes the hint, and the hint of the new formula is shown again.
+void TestMainWindow::formulaBoxHintFollowsTheAutomaticChoice_data()
+{
+    QTest::addColumn<QString>("durationBefore");
+    QTest::addColumn<QString>("durationAfter");
+
+    QTest::newRow("t 10 then 5") << "10" << "5";
+    QTest::newRow("t 5 then 10") << "5" << "10";
+}
+
+void TestMainWindow::formulaBoxHintFollowsTheAutomaticChoice()
+{
+    QFETCH(QString, durationBefore);
+    QFETCH(QString, durationAfter);
+    const auto window = startWindow();
+    choose(control<QComboBox>(*window, QStringLiteral("cbb_Province")), QStringLiteral("北京"));
+    choose(control<QComboBox>(*window, QStringLiteral("cbb_City")), QStringLiteral("北京"));
+    auto *formulas = control<QComboBox>(*window, QStringLiteral("ComboBoxFormulaInCity"));
+    retype(edit(*window, QStringLiteral("EditStormTime")), durationBefore);
+    const QString first = formulas->currentText();
+    QCOMPARE(formulas->toolTip(), first);
+
+    const QPoint local = formulas->rect().center();
+    QCursor::setPos(formulas->mapToGlobal(local));
+    QHelpEvent rest(QEvent::ToolTip, local, formulas->mapToGlobal(local));
+    QApplication::sendEvent(formulas, &rest);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), first);
+
+    retype(edit(*window, QStringLiteral("EditStormTime")), durationAfter);
+    QVERIFY(formulas->currentText() != first);
+    QTRY_COMPARE(QToolTip::text(), formulas->currentText());
+    QToolTip::hideText();
+}
+
+void TestMainWindow::formulaBoxHintFollowsTheSelection()
+{
+    QFETCH(int, shownFor);
+    QFETCH(int, selectedThen);
+    const auto window = startWindow();
+    // A city with two formulas that does not choose one by P and t.
+    choose(control<QComboBox>(*window, QStringLiteral("cbb_Province")), QStringLiteral("天津"));
+    choose(control<QComboBox>(*window, QStringLiteral("cbb_City")), QStringLiteral("天津"));
+    auto *formulas = control<QComboBox>(*window, QStringLiteral("ComboBoxFormulaInCity"));
+    QVERIFY(formulas->count() >= 2);
+    choose(formulas, formulas->itemText(shownFor));
+
+    const QPoint local = formulas->rect().center();
+    QHelpEvent rest(QEvent::ToolTip, local, formulas->mapToGlobal(local));
+    QApplication::sendEvent(formulas, &rest);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), formulas->itemText(shownFor));
+
+    choose(formulas, formulas->itemText(selectedThen));
+    QTRY_COMPARE(QToolTip::text(), formulas->itemText(selectedThen));
+    QToolTip::hideText();
 }
 
 QTEST_MAIN(TestMainWindow)

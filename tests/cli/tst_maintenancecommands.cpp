@@ -260,9 +260,9 @@ void TestMaintenanceCommands::pipeSaveRefusesBrokenValues_data()
     QTest::newRow("unequal lists") << base + QStringList{"--n", "0.013", "--diameters", "200|300", "--inner", "190"}
                                    << 1 << "出错：管径与计算内径的个数不一致\n";
     QTest::newRow("roughness 0") << base + QStringList{"--n", "0", "--diameters", "200", "--inner", "190"} << 1
-                                 << "出错：海澄威廉系数应为大于0的数值\n";
+                                 << "出错：粗糙系数n应为0.005～0.05之间的数值\n";
     QTest::newRow("unknown class") << QStringList{"pipe", "save", "--name", "测试管", "--class", "陶管", "--n", "1"}
-                                   << 2 << "pluvix-cli pipe save：选项 --class 只能是塑料管、铸铁管或钢管\n";
+                                   << 2 << "pluvix-cli pipe save：选项 --class 只能是塑料管、铸铁管、钢管或混凝土管\n";
     QTest::newRow("name with a line break and a section")
         << QStringList{"pipe", "save", "--name", "测试管\n[钢管]", "--prefix", "De", "--class", "塑料管", "--n", "0.013",
                        "--diameters", "200", "--inner", "190"}
@@ -301,6 +301,14 @@ void TestMaintenanceCommands::pipeTool_data()
                                  << "坡度太小，没有相应的管径，请增大坡度或选择其它管道材质\n" << "";
     QTest::newRow("flow 0") << material + QStringList{"--flow", "0", "--slope", "10"} << 2 << ""
                             << "出错：[雨水流量]数值有误，请检查！\n";
+    // Inner diameters unless --by-nominal, as find-diameter and the window.
+    const QStringList byDefault{"pipe-tool", "--material", "测试管", "--flow", "10", "--slope", "10"};
+    QTest::newRow("inner diameters by default") << byDefault << 0 << "管径：De200；排水能力：28.61L/s(102.98m3/h)\n"
+                                                << "";
+    QTest::newRow("--by-nominal") << byDefault + QStringList{"--by-nominal"} << 0
+                                  << "管径：De200；排水能力：32.80L/s(118.07m3/h)\n" << "";
+    QTest::newRow("--by-inner and --by-nominal") << byDefault + QStringList{"--by-inner", "--by-nominal"} << 2 << ""
+                                                 << "pluvix-cli pipe-tool：选项 --by-inner 和 --by-nominal 不能同时使用\n";
     QTest::newRow("slope and diameter") << material + QStringList{"--flow", "1", "--slope", "1", "--diameter", "1"}
                                         << 2 << "" << "pluvix-cli pipe-tool：需要选项 --material、--flow 和 --slope 或 --diameter "
                                                       "二者之一（--unit 为L/s、m3/s或m3/h）\n";

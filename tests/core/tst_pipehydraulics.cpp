@@ -44,6 +44,13 @@ struct Catalogue
                   QStringLiteral("混凝土管"));
         addPipe(table, QStringLiteral("极糙管"), QStringLiteral("100"), QStringLiteral("100"), 1000,
                   QStringLiteral("钢管"));
+        // Rows typed out of order: 900 added after 3000, as a user extends a list.
+        addPipe(table, QStringLiteral("后加管"), QStringLiteral("300|800|1000|3000|900"),
+                QStringLiteral("300|800|1000|3000|900"), 0.013, QStringLiteral("混凝土管"));
+        addPipe(table, QStringLiteral("倒序管"), QStringLiteral("400|300|200"), QStringLiteral("380|285|190"), 0.013,
+                QStringLiteral("塑料管"));
+        addPipe(table, QStringLiteral("坏在前"), QStringLiteral("abc|300|200"), QStringLiteral("285|285|190"), 0.013,
+                QStringLiteral("塑料管"));
     }
 
     QTemporaryDir dir;
@@ -192,14 +199,33 @@ void TestPipeHydraulics::findDiameter_data()
                                       << "";
     QTest::newRow("lists of unequal length") << QStringLiteral("不等长") << false << 0.0 << 1.0 << false << 0.0
                                              << 0.0 << "dn";
-    QTest::newRow("bad entry reached") << QStringLiteral("坏条目") << false << 1.0 << 1.0 << false << 200.0
-                                       << 200.0 << "dn";
+    // Entries that are not numbers are tried after all readable ones: the
+    // largest readable entry is the last one reported.
+    QTest::newRow("bad entry reached") << QStringLiteral("坏条目") << false << 1.0 << 1.0 << false << 400.0
+                                       << 400.0 << "dn";
     QTest::newRow("bad entry after the one found")
         << QStringLiteral("坏条目") << false << 0.001 << 1.0 << true << 200.0 << 200.0 << "dn";
     QTest::newRow("bad inner entry by nominal") << QStringLiteral("坏内径") << false << 1.0 << 1.0 << false
                                                 << 200.0 << 200.0 << "dn";
     QTest::newRow("roughness zero") << QStringLiteral("无糙率") << false << 0.0 << 1.0 << false << 300.0 << 300.0
                                     << "dn";
+    const QString appended = QStringLiteral("后加管");
+    QTest::newRow("900 stored after 3000 still carries what it can")
+        << appended << false << fullCapacity_m3s(900, 5) << 1.0 << true << 900.0 << 900.0 << "dn";
+    QTest::newRow("stored order: just above 800 takes 900")
+        << appended << false << std::nextafter(fullCapacity_m3s(800, 5), 100.0) << 1.0 << true << 900.0 << 900.0
+        << "dn";
+    QTest::newRow("stored order: just above 900 takes 1000")
+        << appended << false << std::nextafter(fullCapacity_m3s(900, 5), 100.0) << 1.0 << true << 1000.0 << 1000.0
+        << "dn";
+    QTest::newRow("stored order: above the largest reports the largest")
+        << appended << false << 100.0 << 1.0 << false << 3000.0 << 3000.0 << "dn";
+    QTest::newRow("descending list: zero flow takes the smallest")
+        << QStringLiteral("倒序管") << true << 0.0 << 1.0 << true << 200.0 << 190.0 << "dn";
+    QTest::newRow("descending list by inner diameter")
+        << QStringLiteral("倒序管") << true << fullCapacity_m3s(285, 5) << 1.0 << true << 300.0 << 285.0 << "dn";
+    QTest::newRow("bad entry stored first is tried last")
+        << QStringLiteral("坏在前") << false << 0.001 << 1.0 << true << 200.0 << 200.0 << "dn";
 }
 
 void TestPipeHydraulics::findDiameter()

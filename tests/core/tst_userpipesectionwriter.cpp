@@ -47,6 +47,11 @@ private slots:
     void sections();
     void refusedValues_data();
     void refusedValues();
+    void roughnessRange_data();
+    void roughnessRange();
+    void rowsSortedByDiameter_data();
+    void rowsSortedByDiameter();
+    void savedRowsAreSorted();
     void fileKeepsItsEncoding_data();
     void fileKeepsItsEncoding();
     void refusedValuesWriteNothing();
@@ -125,7 +130,7 @@ void TestUserPipeSectionWriter::refusedValues_data()
     QTest::newRow("inner empty") << values << "第2行计算内径应为大于0的数值";
     values = pe();
     values.roughness = QStringLiteral(".");
-    QTest::newRow("roughness") << values << "海澄威廉系数应为大于0的数值";
+    QTest::newRow("roughness") << values << "粗糙系数n应为0.005～0.05之间的数值";
 }
 
 void TestUserPipeSectionWriter::refusedValues()
@@ -134,6 +139,100 @@ void TestUserPipeSectionWriter::refusedValues()
     QFETCH(QString, message);
     QCOMPARE(pipeSectionError(values), std::optional<QString>(message));
     QCOMPARE(pipeSectionError(pe()), std::nullopt);
+}
+
+void TestUserPipeSectionWriter::roughnessRange_data()
+{
+    QTest::addColumn<QString>("roughness");
+    QTest::addColumn<bool>("accepted");
+
+    QTest::newRow("concrete 0.013") << "0.013" << true;
+    QTest::newRow("smooth plastic 0.009") << "0.009" << true;
+    QTest::newRow("lower limit") << "0.005" << true;
+    QTest::newRow("upper limit") << "0.05" << true;
+    QTest::newRow("with blanks") << " 0.014 " << true;
+    QTest::newRow("just below") << "0.0049" << false;
+    QTest::newRow("just above") << "0.0501" << false;
+    QTest::newRow("Hazen-Williams 130") << "130" << false;
+    QTest::newRow("Hazen-Williams 140") << "140" << false;
+    QTest::newRow("typed ten times too large") << "0.13" << false;
+    QTest::newRow("zero") << "0" << false;
+    QTest::newRow("negative") << "-0.013" << false;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("comma as the point") << "0,013" << false;
+}
+
+void TestUserPipeSectionWriter::roughnessRange()
+{
+    QFETCH(QString, roughness);
+    QFETCH(bool, accepted);
+    PipeSectionValues values = pe();
+    values.roughness = roughness;
+    const std::optional<QString> refused(QStringLiteral("粗糙系数n应为0.005～0.05之间的数值"));
+    QCOMPARE(pipeSectionError(values), accepted ? std::nullopt : refused);
+}
+
+void TestUserPipeSectionWriter::rowsSortedByDiameter_data()
+{
+    QTest::addColumn<QStringList>("nominal");
+    QTest::addColumn<QStringList>("inner");
+    QTest::addColumn<QStringList>("sortedNominal");
+    QTest::addColumn<QStringList>("sortedInner");
+
+    QTest::newRow("900 typed after 3000") << QStringList{"800", "1000", "3000", "900"}
+                                          << QStringList{"800", "1000", "3000", "900"}
+                                          << QStringList{"800", "900", "1000", "3000"}
+                                          << QStringList{"800", "900", "1000", "3000"};
+    QTest::newRow("inner diameters move with their rows")
+        << QStringList{"400", "200", "300"} << QStringList{"380", "190", "285"} << QStringList{"200", "300", "400"}
+        << QStringList{"190", "285", "380"};
+    QTest::newRow("by number, not by text") << QStringList{"110", "75", "63.5"} << QStringList{"100", "70", "60"}
+                                            << QStringList{"63.5", "75", "110"} << QStringList{"60", "70", "100"};
+    QTest::newRow("ascending list unchanged") << QStringList{"110", "160"} << QStringList{"100", "150"}
+                                              << QStringList{"110", "160"} << QStringList{"100", "150"};
+    QTest::newRow("equal nominal diameters by inner diameter")
+        << QStringList{"300", "300", "200"} << QStringList{"290", "285", "190"} << QStringList{"200", "300", "300"}
+        << QStringList{"190", "285", "290"};
+    QTest::newRow("not a number last, in its order") << QStringList{"x", "300", "y", "200"}
+                                                      << QStringList{"1", "285", "2", "190"}
+                                                      << QStringList{"200", "300", "x", "y"}
+                                                      << QStringList{"190", "285", "1", "2"};
+    QTest::newRow("unequal lists left alone") << QStringList{"300", "200"} << QStringList{"285"}
+                                              << QStringList{"300", "200"} << QStringList{"285"};
+    QTest::newRow("no rows") << QStringList{} << QStringList{} << QStringList{} << QStringList{};
+}
+
+void TestUserPipeSectionWriter::rowsSortedByDiameter()
+{
+    QFETCH(QStringList, nominal);
+    QFETCH(QStringList, inner);
+    PipeSectionValues values = pe();
+    values.nominalDiameters = nominal;
+    values.innerDiameters = inner;
+
+    const PipeSectionValues sorted = sortedByDiameter(values);
+    QTEST(sorted.nominalDiameters, "sortedNominal");
+    QTEST(sorted.innerDiameters, "sortedInner");
+    QCOMPARE(sorted.name, values.name);
+    QCOMPARE(sorted.prefix, values.prefix);
+    QCOMPARE(sorted.roughness, values.roughness);
+    QCOMPARE(sorted.pipeType, values.pipeType);
+}
+
+void TestUserPipeSectionWriter::savedRowsAreSorted()
+{
+    QTemporaryDir dir;
+    PipeSectionValues values = pe(QStringLiteral("钢筋混凝土管"));
+    values.nominalDiameters = QStringList{"300", "3000", "900", "1000"};
+    values.innerDiameters = QStringList{"300", "3000", "900", "1000"};
+    values.pipeType = QStringLiteral("混凝土管");
+    saveUserPipeSection(UserPipeFile::filePath(dir.path()), values);
+
+    const std::optional<PipeMaterialRecord> record = UserPipeFile(dir.path()).record(values.name);
+    QVERIFY(record);
+    QCOMPARE(record->NominalDiameters, (QStringList{"300", "900", "1000", "3000"}));
+    QCOMPARE(record->InnerDiameters, (QStringList{"300", "900", "1000", "3000"}));
+    QCOMPARE(record->PipeType, QStringLiteral("混凝土管"));
 }
 
 void TestUserPipeSectionWriter::fileKeepsItsEncoding_data()

@@ -126,6 +126,8 @@ void TFormStormCalc::syncFormulaBoxAfterCalculation()
     }
     if (m_cityFormulas.selectedItem < formulas->count())
         formulas->setCurrentIndex(m_cityFormulas.selectedItem);
+    // The hint names the formula shown, also when the choice was automatic.
+    formulas->setToolTip(formulas->currentText());
 }
 
 void TFormStormCalc::RadioButton1Click(int calcType)

@@ -111,6 +111,11 @@ void TFormStormCalc::SettingsSave()
     s.gouKuan = m_lower->editText(QStringLiteral("EditGouKuan"));
     s.gouCuCaoXiShu = m_lower->editText(QStringLiteral("EditGouCuCaoXiShu"));
     s.calcType = m_lower->calcType();
+    // The size and place the window has when not maximised (or minimised).
+    if (normalGeometry().isValid()) {
+        s.windowRect = normalGeometry();
+        s.windowMaximized = isMaximized();
+    }
     try {
         saveSettings(OptionsIniFile, s);
     } catch (const PluvixError &error) {

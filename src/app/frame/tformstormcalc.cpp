@@ -3,6 +3,7 @@
 #include "calculation/balloonhint.h"
 #include "calculation/calculationtypepanel.h"
 #include "catalogue/formulagroupbox.h"
+#include "catalogue/hintrefresher.h"
 #include "catalogue/placeselector.h"
 #include "catalogue/provincecitylists.h"
 #include "catalogue/tformareadefine.h"
@@ -11,6 +12,7 @@
 #include "frame/programversion.h"
 #include "frame/settingsfile.h"
 #include "frame/stagedpictures.h"
+#include "frame/windowplacement.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -65,6 +67,9 @@ void TFormStormCalc::FormCreate(const QString &appDir)
     takeOverStagedPictures(AppPath);
 
     buildWindow();
+    // ApplicationEvents1: hints shown anywhere in the program follow changes
+    // of their text while the pointer rests.
+    qApp->installEventFilter(new HintRefresher(this));
     m_areaPicture = std::make_unique<AreaPictureController>(this, AppPath + QStringLiteral("res"));
     createMenus();
     placeWindow();
@@ -99,10 +104,21 @@ void TFormStormCalc::buildWindow()
     central->setMinimumSize(kClientWidth_px, kClientHeight_px);
 }
 
-// The client area below the menu bar is 459 x 623 px, the window centred on
-// the screen.
+// Where the window was at the last exit, when that still fits a screen;
+// otherwise the client area below the menu bar is 459 x 623 px, the window
+// centred on the screen.
 void TFormStormCalc::placeWindow()
 {
+    const AppSettings saved = loadSettings(OptionsIniFile);
+    QList<QRect> screens;
+    for (const QScreen *screen : QGuiApplication::screens())
+        screens.append(screen->availableGeometry());
+    if (saved.windowRect && windowRectFitsAScreen(*saved.windowRect, screens)) {
+        setGeometry(*saved.windowRect);
+        if (saved.windowMaximized)
+            setWindowState(windowState() | Qt::WindowMaximized);
+        return;
+    }
     const QSize size(kClientWidth_px, kClientHeight_px + menuBar()->sizeHint().height());
     resize(size);
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {

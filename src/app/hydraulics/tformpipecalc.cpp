@@ -22,6 +22,9 @@
 
 namespace {
 
+const QString resultStyle = QStringLiteral("color: #0b57b0; font-weight: bold;");
+const QString noResultStyle = QStringLiteral("color: #b00020; font-weight: bold;");
+
 // The flat buttons that carry the field captions and act as labels.
 QPushButton *captionButton(const QString &text, QWidget *parent)
 {
@@ -60,6 +63,9 @@ void TFormPipeCalc::buildWindow()
     cbb_Flow->addItems(flowUnitTexts());
     chk_CalcByInner = new QCheckBox(QStringLiteral("按内径计算"), this);
     chk_CalcByInner->setObjectName(QStringLiteral("chk_CalcByInner"));
+    // Ticked, as the main window's option: sizes are computed with the inner
+    // diameter, which is what carries the water.
+    chk_CalcByInner->setChecked(true);
     rb_ByPoDu = new QRadioButton(QStringLiteral("已知管道坡度"), this);
     rb_ByPoDu->setObjectName(QStringLiteral("rb_ByPoDu"));
     rb_ByPoDu->setChecked(true);
@@ -82,7 +88,8 @@ void TFormPipeCalc::buildWindow()
     lbl_RealFlow->setObjectName(QStringLiteral("lbl_RealFlow"));
     lbl_RealFlow->setAlignment(Qt::AlignCenter);
     lbl_RealFlow->setMinimumHeight(32);
-    lbl_RealFlow->setStyleSheet(QStringLiteral("color: #0b57b0; font-weight: bold;"));
+    lbl_RealFlow->setWordWrap(true);
+    lbl_RealFlow->setStyleSheet(resultStyle);
 
     auto *modes = new QButtonGroup(this);
     modes->addButton(rb_ByPoDu);
@@ -184,11 +191,13 @@ void TFormPipeCalc::CalcPipe()
     try {
         outcome = ::CalcPipe(m_catalogue, inputs);
     } catch (const PluvixError &error) {
+        showNoResult(inputs, error.message());
         QMessageBox::critical(this, QStringLiteral("出错"), error.message());
         return;
     }
     switch (outcome.status) {
     case ToolStatus::InputError:
+        showNoResult(inputs, outcome.message);
         if (isVisible()) {
             QLineEdit *edit = outcome.field == PipeToolField::Flow ? edt_Flow : edt_PoDu;
             edit->setFocus();
@@ -196,6 +205,7 @@ void TFormPipeCalc::CalcPipe()
         }
         return;
     case ToolStatus::NoSolution:
+        showNoResult(inputs, outcome.message);
         QMessageBox::critical(this, QStringLiteral("出错"), outcome.message);
         return;
     case ToolStatus::Done:
@@ -207,7 +217,24 @@ void TFormPipeCalc::CalcPipe()
         const QSignalBlocker blocker(cbb_Diameter);
         cbb_Diameter->setCurrentIndex(cbb_Diameter->findText(outcome.diameterItem, Qt::MatchExactly));
     }
+    lbl_RealFlow->setStyleSheet(resultStyle);
     lbl_RealFlow->setText(outcome.line);
+}
+
+// A calculation that ends without a result leaves no earlier result on view:
+// the result line says why there is none, and in known-slope mode the
+// diameter found last is no longer selected.
+void TFormPipeCalc::showNoResult(const PipeToolInputs &inputs, const QString &reason)
+{
+    if (!inputs.byDiameter) {
+        const QSignalBlocker blocker(cbb_Diameter);
+        cbb_Diameter->setCurrentIndex(-1);
+    }
+    QString why = reason;
+    if (why.startsWith(QStringLiteral("出错：")))
+        why.remove(0, 3);
+    lbl_RealFlow->setStyleSheet(noResultStyle);
+    lbl_RealFlow->setText(QStringLiteral("没有结果：") + why);
 }
 
 QString TFormPipeCalc::resultText() const

@@ -10,6 +10,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+struct PipeToolInputs;
 
 // The pipe optimisation tool "雨水管优化计算": for a design flow and a
 // material, the smallest diameter that carries it at a known slope, or the
@@ -36,6 +37,7 @@ private:
     void buildWindow();
     void rb_ByPoDuClick();
     void cbb_PipeChange();
+    void showNoResult(const PipeToolInputs &inputs, const QString &reason);
 
     const PipeCatalogue &m_catalogue;
     QComboBox *cbb_Pipe = nullptr;

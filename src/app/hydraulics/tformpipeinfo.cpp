@@ -6,6 +6,7 @@
 #include "hydraulics/ditchkinds.h"
 #include "hydraulics/numericedit.h"
 #include "hydraulics/pipecatalogue.h"
+#include "hydraulics/pipematerialrules.h"
 #include "hydraulics/userpipefile.h"
 #include "maintenance/userpipesectionwriter.h"
 
@@ -24,7 +25,10 @@
 
 namespace {
 
-const QStringList pipeClasses{QStringLiteral("塑料管"), QStringLiteral("铸铁管"), QStringLiteral("钢管")};
+// A new material's roughness: Manning's n of concrete and cast-iron pipes
+// (GB 50014), the middle of what the shipped materials use (0.009–0.014) and
+// the same as the ditch roughness the main window starts with.
+const QString defaultRoughness = QStringLiteral("0.013");
 
 QString cellText(const QTableWidget *grid, int row, int column)
 {
@@ -61,9 +65,12 @@ void TFormPipeInfo::buildWindow()
     edt_Pre->setObjectName(QStringLiteral("edt_Pre"));
     cbb_PipeType = new QComboBox(this);
     cbb_PipeType->setObjectName(QStringLiteral("cbb_PipeType"));
-    cbb_PipeType->addItems(pipeClasses);
-    edt_HW = new QLineEdit(QStringLiteral("130"), this);
+    cbb_PipeType->addItems(pipeClassNames());
+    // The field holds Manning's n, which every calculation uses; values
+    // outside the accepted range are refused when saving.
+    edt_HW = new QLineEdit(defaultRoughness, this);
     edt_HW->setObjectName(QStringLiteral("edt_HW"));
+    edt_HW->setToolTip(QStringLiteral("曼宁公式的粗糙系数n，%1～%2").arg(kMinManningN).arg(kMaxManningN));
     acceptOnlyDigitsAndPoint(edt_HW);
 
     // FormCreate: the grid's title cells.
@@ -83,7 +90,7 @@ void TFormPipeInfo::buildWindow()
     fields->addRow(QStringLiteral("管道材质："), cbb_Pipe);
     fields->addRow(QStringLiteral("管径符号："), edt_Pre);
     fields->addRow(QStringLiteral("管道类别："), cbb_PipeType);
-    fields->addRow(QStringLiteral("海澄威廉系数："), edt_HW);
+    fields->addRow(QStringLiteral("粗糙系数n："), edt_HW);
 
     const struct
     {
@@ -135,13 +142,27 @@ void TFormPipeInfo::cbb_PipeChange()
     const PipeMaterialRecord record = m_catalogue.LookUpPipeMaterial(name);
     edt_Pre->setText(record.Prefix);
     edt_HW->setText(record.Roughness > 0 ? decimalText(record.Roughness) : QString());
-    const int classIndex = cbb_PipeType->findText(record.PipeType, Qt::MatchExactly);
+    // A class the list does not offer (written into the user pipe file by
+    // hand or by a newer version) is added rather than shown, and saved, as
+    // another class.
+    int classIndex = cbb_PipeType->findText(record.PipeType, Qt::MatchExactly);
+    if (classIndex < 0 && !record.PipeType.trimmed().isEmpty()) {
+        cbb_PipeType->addItem(record.PipeType);
+        classIndex = cbb_PipeType->count() - 1;
+    }
     cbb_PipeType->setCurrentIndex(classIndex >= 0 ? classIndex : 0);
 
-    StringGrid1->setRowCount(int(record.NominalDiameters.size()));
+    showRows(record.NominalDiameters, record.InnerDiameters);
+}
+
+// One grid row per nominal diameter; an inner diameter missing from a shorter
+// list is left empty.
+void TFormPipeInfo::showRows(const QStringList &nominal, const QStringList &inner)
+{
+    StringGrid1->setRowCount(int(nominal.size()));
     for (int row = 0; row < StringGrid1->rowCount(); ++row) {
-        setCell(StringGrid1, row, 0, record.NominalDiameters.at(row));
-        setCell(StringGrid1, row, 1, record.InnerDiameters.value(row));
+        setCell(StringGrid1, row, 0, nominal.at(row));
+        setCell(StringGrid1, row, 1, inner.value(row));
     }
 }
 
@@ -247,8 +268,9 @@ QStringList TFormPipeInfo::column(int index) const
     return texts;
 }
 
-// Values that would break every calculation with the material are refused
-// with the row or field named, and nothing is written.
+// Values that would break every calculation with the material (a roughness
+// outside the range of Manning's n among them) are refused with the row or
+// field named, and nothing is written.
 void TFormPipeInfo::save()
 {
     endCellEditing();
@@ -265,5 +287,9 @@ void TFormPipeInfo::save()
         QMessageBox::critical(this, QStringLiteral("错误"), QStringLiteral("出错：") + error.message());
         return;
     }
+    // The rows are saved in ascending order of diameter; the grid shows them
+    // as saved.
+    const PipeSectionValues saved = sortedByDiameter(values);
+    showRows(saved.nominalDiameters, saved.innerDiameters);
     QMessageBox::information(this, QStringLiteral("确认"), QStringLiteral("保存成功"));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QStringList>
 
 class PipeCatalogue;
 class QComboBox;
@@ -30,6 +31,7 @@ public:
 private:
     void buildWindow();
     void cbb_PipeChange();
+    void showRows(const QStringList &nominal, const QStringList &inner);
     void addRow();
     void deleteRow();
     void moveRow(int offset);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRect>
 #include <QString>
 #include <optional>
 
@@ -38,4 +39,8 @@ struct AppSettings
     std::optional<QString> province;          // 省
     std::optional<QString> city;              // 市
     int formulaIndex = 0;                     // 公式编号
+    // The main window's normal geometry (frame excluded, desktop coordinates)
+    // and whether it was maximised; nothing when not saved yet or unreadable.
+    std::optional<QRect> windowRect;          // 窗口左, 窗口上, 窗口宽, 窗口高
+    bool windowMaximized = false;             // 窗口最大化
 };

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QStandardPaths>
 
+#include <limits>
+
 namespace {
 
 const QString optionsSection = QStringLiteral("OPTIONS");
@@ -130,6 +132,19 @@ AppSettings settingsFromBytes(const QByteArray &bytes)
 
 namespace {
 
+// The four keys of the window's rectangle, all whole numbers, with a size.
+std::optional<QRect> readWindowRect(const IniFile &ini)
+{
+    const int missing = std::numeric_limits<int>::min();
+    const int left = readInteger(ini, lastDataSection, QStringLiteral("窗口左"), missing);
+    const int top = readInteger(ini, lastDataSection, QStringLiteral("窗口上"), missing);
+    const int width = readInteger(ini, lastDataSection, QStringLiteral("窗口宽"), missing);
+    const int height = readInteger(ini, lastDataSection, QStringLiteral("窗口高"), missing);
+    if (left == missing || top == missing || width <= 0 || height <= 0)
+        return std::nullopt;
+    return QRect(left, top, width, height);
+}
+
 AppSettings settingsFromIni(const IniFile &ini)
 {
     AppSettings settings;
@@ -159,6 +174,8 @@ AppSettings settingsFromIni(const IniFile &ini)
     settings.province = readOptionalText(ini, QStringLiteral("省"));
     settings.city = readOptionalText(ini, QStringLiteral("市"));
     settings.formulaIndex = readInteger(ini, lastDataSection, QStringLiteral("公式编号"), settings.formulaIndex);
+    settings.windowRect = readWindowRect(ini);
+    settings.windowMaximized = readYesNo(ini, lastDataSection, QStringLiteral("窗口最大化"), settings.windowMaximized);
     return settings;
 }
 
@@ -194,6 +211,13 @@ void saveSettings(const QString &fileName, const AppSettings &settings)
     ini.write(lastDataSection, QStringLiteral("明沟粗糙系数"), settings.gouCuCaoXiShu);
     if (settings.calcType >= 1 && settings.calcType <= 4)
         ini.writeInteger(lastDataSection, QStringLiteral("计算类型序号"), settings.calcType);
+    if (settings.windowRect) {
+        ini.writeInteger(lastDataSection, QStringLiteral("窗口左"), settings.windowRect->left());
+        ini.writeInteger(lastDataSection, QStringLiteral("窗口上"), settings.windowRect->top());
+        ini.writeInteger(lastDataSection, QStringLiteral("窗口宽"), settings.windowRect->width());
+        ini.writeInteger(lastDataSection, QStringLiteral("窗口高"), settings.windowRect->height());
+        ini.writeYesNo(lastDataSection, QStringLiteral("窗口最大化"), settings.windowMaximized);
+    }
 
     writeTextFileLines(fileName, file);
 }

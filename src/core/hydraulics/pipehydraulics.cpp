@@ -3,7 +3,11 @@
 #include "hydraulics/numberformat.h"
 #include "hydraulics/pipecatalogue.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <numeric>
+#include <utility>
 
 namespace {
 
@@ -43,6 +47,26 @@ std::optional<Diameters> entryDiameters(const PipeMaterialRecord &record, qsizet
     if (!inner_mm || !nominal_mm)
         return std::nullopt;
     return Diameters{*nominal_mm, byInner ? *inner_mm : *nominal_mm};
+}
+
+// The entries in the order the diameter search tries them: ascending nominal
+// diameter, then inner diameter, whatever order the list was stored in (a
+// list typed out of order must not make the search skip a smaller diameter
+// that carries the flow). Entries that are not numbers go last, so the search
+// reaches them, and fails, only when no readable diameter carries the flow.
+QList<qsizetype> ascendingEntries(const PipeMaterialRecord &record)
+{
+    const auto key = [](const QString &text) {
+        return parseDecimal(text).value_or(std::numeric_limits<double>::infinity());
+    };
+    QList<std::pair<double, double>> keys;
+    keys.reserve(record.NominalDiameters.size());
+    for (qsizetype i = 0; i < record.NominalDiameters.size(); ++i)
+        keys.append({key(record.NominalDiameters.at(i)), key(record.InnerDiameters.at(i))});
+    QList<qsizetype> order(record.NominalDiameters.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&keys](qsizetype a, qsizetype b) { return keys.at(a) < keys.at(b); });
+    return order;
 }
 
 // Fills the flow outputs from a computation; an entry whose flow cannot be
@@ -88,7 +112,7 @@ PipeSearchResult FindPipeDiameter(const PipeCatalogue &catalogue, const QString 
     const std::optional<PipeMaterialRecord> record = materialRecord(catalogue, material, result);
     if (!record)
         return result;
-    for (qsizetype i = 0; i < record->NominalDiameters.size(); ++i) {
+    for (const qsizetype i : ascendingEntries(*record)) {
         const std::optional<Diameters> diameters = entryDiameters(*record, i, byInner);
         if (!diameters)
             return result;

@@ -39,10 +39,12 @@ struct PipeSearchResult
     double slope_permille = 0;  // FindPipeSlope only
 };
 
-// The first catalogue entry (stored order) whose flow reaches flow_m3s.
-// Not found when none does (the largest entry is reported), when the list is
-// empty, when the two diameter lists differ in length, or when an entry that
-// is reached is not a number.
+// The smallest catalogue entry whose flow reaches flow_m3s, whatever order
+// the entries are stored in: entries are tried by ascending nominal diameter
+// (then inner diameter). Not found when none does (the largest entry is
+// reported), when the list is empty, when the two diameter lists differ in
+// length, or when an entry that is reached is not a number (such entries are
+// tried after all readable ones).
 PipeSearchResult FindPipeDiameter(const PipeCatalogue &catalogue, const QString &material, bool byInner,
                                   double flow_m3s, double fill, double slope_permille);
 

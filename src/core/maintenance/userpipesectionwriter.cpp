@@ -3,7 +3,11 @@
 #include "frame/pluvixerror.h"
 #include "frame/userfilelock.h"
 #include "hydraulics/numberformat.h"
+#include "hydraulics/pipematerialrules.h"
 
+#include <algorithm>
+#include <limits>
+#include <numeric>
 #include <utility>
 
 namespace {
@@ -84,8 +88,9 @@ std::optional<QString> pipeSectionError(const PipeSectionValues &values)
         if (!isPositiveNumber(values.innerDiameters.at(row)))
             return QStringLiteral("第%1行计算内径应为大于0的数值").arg(row + 1);
     }
-    if (!isPositiveNumber(values.roughness))
-        return QStringLiteral("海澄威廉系数应为大于0的数值");
+    const std::optional<double> roughness = parseDecimal(values.roughness);
+    if (!roughness || !isManningNInRange(*roughness))
+        return QStringLiteral("粗糙系数n应为0.005～0.05之间的数值");
     return std::nullopt;
 }
 
@@ -105,6 +110,29 @@ std::optional<QString> pipeSectionTextError(const PipeSectionValues &values)
     if (breaksLines(values.prefix))
         return message.arg(QStringLiteral("管径符号"));
     return std::nullopt;
+}
+
+PipeSectionValues sortedByDiameter(const PipeSectionValues &values)
+{
+    const qsizetype rows = values.nominalDiameters.size();
+    if (values.innerDiameters.size() != rows)
+        return values;
+    // A diameter that is not a number sorts after every number.
+    const auto key = [](const QString &text) {
+        return parseDecimal(text).value_or(std::numeric_limits<double>::infinity());
+    };
+    QList<qsizetype> order(rows);
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        return std::pair(key(values.nominalDiameters.at(a)), key(values.innerDiameters.at(a)))
+               < std::pair(key(values.nominalDiameters.at(b)), key(values.innerDiameters.at(b)));
+    });
+    PipeSectionValues sorted = values;
+    for (qsizetype row = 0; row < rows; ++row) {
+        sorted.nominalDiameters[row] = values.nominalDiameters.at(order.at(row));
+        sorted.innerDiameters[row] = values.innerDiameters.at(order.at(row));
+    }
+    return sorted;
 }
 
 QStringList withPipeSection(const QStringList &lines, const PipeSectionValues &values)
@@ -156,6 +184,9 @@ void saveUserPipeSection(const QString &fileName, const PipeSectionValues &value
     TextFileLines file;
     if (std::optional<TextFileLines> existing = readTextFileLines(fileName))
         file = std::move(*existing);
-    file.lines = withPipeSection(file.lines, values);
+    // The searches take the smallest diameter that carries a flow whatever
+    // the order, but lists shown and saved in ascending order read as users
+    // expect.
+    file.lines = withPipeSection(file.lines, sortedByDiameter(values));
     writeTextFileLines(fileName, file);
 }

@@ -19,7 +19,7 @@ struct PipeSectionValues
     QStringList innerDiameters;   // InnerDiamter, mm, paired by position
     QString prefix;               // Prefix
     QString roughness;            // CrudeRadio (Manning's n), as typed
-    QString pipeType;             // PipeType: "塑料管", "铸铁管" or "钢管"
+    QString pipeType;             // PipeType: one of pipeClassNames()
 };
 
 // A list joined with "|" as the platform's string lists join it: an entry
@@ -29,7 +29,8 @@ QString joinPipeList(const QStringList &entries);
 
 // What would make every later calculation with the material fail: an empty
 // name, a nominal or inner diameter that is not a number greater than 0,
-// lists of unequal length, a roughness that is not a number greater than 0.
+// lists of unequal length, a roughness n that is not a number from
+// kMinManningN to kMaxManningN.
 // The message names the row (1 for the first) or the field; nothing when
 // the values can be saved.
 std::optional<QString> pipeSectionError(const PipeSectionValues &values);
@@ -39,6 +40,12 @@ std::optional<QString> pipeSectionError(const PipeSectionValues &values);
 // own, a cut value). The message names the field ("管道材质", "管径符号");
 // nothing when both can be written.
 std::optional<QString> pipeSectionTextError(const PipeSectionValues &values);
+
+// The values with the diameter rows in ascending order of nominal diameter
+// (then inner diameter), each nominal diameter kept with its inner one; rows
+// of equal diameters keep their order, rows whose diameter is not a number
+// go last. Lists of unequal length are returned as they are.
+PipeSectionValues sortedByDiameter(const PipeSectionValues &values);
 
 // The file's lines with the section written: the last section whose name is
 // exactly the material's (the one readers take) gets the keys, each
@@ -52,4 +59,9 @@ QStringList withPipeSection(const QStringList &lines, const PipeSectionValues &v
 // byte-order mark. Throws PluvixError with the message of
 // pipeSectionTextError or pipeSectionError, or with the system's message
 // when the file cannot be locked, read or written; nothing is written then.
+
+// Reads the file (none: a new GBK file), writes the section with its rows
+// sorted by diameter (sortedByDiameter) and saves the file atomically. Throws PluvixError with the message of
+// pipeSectionError, or with the system's message when the file cannot be
+// read or written; nothing is written then.
 void saveUserPipeSection(const QString &fileName, const PipeSectionValues &values);
