@@ -257,6 +257,8 @@ void TestUserFormulaWriter::remove_data()
     QTest::newRow("modified shipped formula: line removed and hidden")
         << QStringList{"0|15", "// c", "12|a|b|4369|1|1||1|1"} << "12" << QStringList{"0|15|12", "// c"};
     QTest::newRow("shipped formula, no file lines") << QStringList{} << "12" << QStringList{"0|12"};
+    QTest::newRow("modified shipped formula already hidden: line removed, id not listed again")
+        << QStringList{"0|15|12", "12|a|b|4369|1|1||1|1"} << "12" << QStringList{"0|15|12"};
     QTest::newRow("first hidden-id line only")
         << QStringList{"// 0|1", " 0 |7", "0|8"} << "12" << QStringList{"// 0|1", " 0 |7|12", "0|8"};
     QTest::newRow("only the first line of the id")

@@ -526,10 +526,15 @@ bool DetailCalcPanel::exportTo(const QString &target)
         header.totalLength = m_totalLength->text();
         header.totalArea = m_totalArea->text();
         ExportNetworkSpreadsheet(target, header, rows, warnings);
-    } catch (const PluvixError &error) {
-        const QString message = error.message();
+    } catch (const CalcBookExportError &error) {
+        // A file that cannot be replaced says so in its own words; other
+        // faults read as errors.
+        const bool targetInUse = error.kind() == CalcBookExportError::Kind::TargetInUse;
         showMessage(QMessageBox::Critical, QStringLiteral("错误"),
-                    message == calcBookTargetInUseMessage() ? message : QStringLiteral("出错：") + message);
+                    targetInUse ? error.message() : QStringLiteral("出错：") + error.message());
+        return false;
+    } catch (const PluvixError &error) {
+        showMessage(QMessageBox::Critical, QStringLiteral("错误"), QStringLiteral("出错：") + error.message());
         return false;
     }
     return true;

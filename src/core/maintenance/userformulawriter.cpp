@@ -175,6 +175,10 @@ void deleteUserFormula(QStringList &lines, const QString &idText)
             continue;
         QStringList fields = userFormulaFields(line);
         if (isHiddenIdFields(fields)) {
+            // An id already hidden (a modified shipped formula deleted
+            // after its id was hidden) is not listed twice.
+            if (fields.mid(1).contains(id))
+                return;
             fields.append(id);
             line = fields.join(QLatin1Char('|'));
             return;

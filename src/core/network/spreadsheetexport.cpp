@@ -38,11 +38,6 @@ QString noCalcBookResultsMessage()
     return QStringLiteral("没有计算结果可以输出！");
 }
 
-QString calcBookTargetInUseMessage()
-{
-    return QStringLiteral("创建文件不成功，请确定文件是否被占用！");
-}
-
 bool CalcBookHasResults(const CalcBookData &data)
 {
     if (data.rows.isEmpty())

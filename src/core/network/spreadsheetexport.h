@@ -63,4 +63,3 @@ QString CalcBookTargetPath(const QString &chosenPath);
 void ExportCalcBook(const CalcBookData &data, const QString &targetPath);
 
 QString noCalcBookResultsMessage();
-QString calcBookTargetInUseMessage();
