@@ -1,0 +1,295 @@
+#include "hydraulics/pipecatalogue.h"
+#include "network/lineelevations.h"
+
+#include "fakepipetable.h"
+
+#include <QObject>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+
+Q_DECLARE_METATYPE(SegmentList)
+Q_DECLARE_METATYPE(LineElevationInputs)
+Q_DECLARE_METATYPE(CoverReference)
+
+namespace {
+
+constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
+
+// A computed pipe: material, nominal and calculation diameter (mm), fall (m).
+TDetailCalcData pipe(const char *material, double nominal_mm, double inner_mm, double fall_m)
+{
+    TDetailCalcData s;
+    s.D_管道材质 = QString::fromUtf8(material);
+    s.D_管径mm = nominal_mm;
+    s.D_内径mm = inner_mm;
+    s.D_管道坡降_m = fall_m;
+    return s;
+}
+
+TDetailCalcData ditch(const char *kind, double depth_m, double fall_m)
+{
+    TDetailCalcData s;
+    s.D_管道材质 = QString::fromUtf8(kind);
+    s.D_沟底宽_m = 0.6;
+    s.D_沟深度_m = depth_m;
+    s.D_管道坡降_m = fall_m;
+    return s;
+}
+
+std::optional<double> entered(double value_m)
+{
+    return std::isnan(value_m) ? std::nullopt : std::optional<double>(value_m);
+}
+
+LineElevationInputs fromInvert(double invert_m, PipeConnection connection = PipeConnection::CrownMatching)
+{
+    LineElevationInputs inputs;
+    inputs.startInvert_m = invert_m;
+    inputs.connection = connection;
+    return inputs;
+}
+
+// Ground entered as (upstream, downstream) pairs per segment, kNone for not entered.
+LineElevationInputs withGround(LineElevationInputs inputs, const QList<QPair<double, double>> &ground)
+{
+    for (const auto &g : ground)
+        inputs.ground.push_back(SegmentGround{entered(g.first), entered(g.second)});
+    return inputs;
+}
+
+bool near(double a, double b)
+{
+    return std::abs(a - b) < 1e-9;
+}
+
+bool near(const std::optional<double> &value, double expected)
+{
+    if (std::isnan(expected))
+        return !value.has_value();
+    return value && near(*value, expected);
+}
+
+QString text(const std::optional<double> &value)
+{
+    return value ? QString::number(*value, 'f', 6) : QStringLiteral("none");
+}
+
+} // namespace
+
+class TestLineElevations final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void inverts_data();
+    void inverts();
+    void depthsAndCover_data();
+    void depthsAndCover();
+
+private:
+    QTemporaryDir m_dir;
+    FakePipeTable m_table;
+    std::unique_ptr<PipeCatalogue> m_pipes;
+};
+
+void TestLineElevations::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    PipeMaterialRecord concrete;
+    concrete.Name = QStringLiteral("钢筋混凝土管");
+    concrete.NominalDiameters = QStringList{"300", "400", "500", "600"};
+    concrete.InnerDiameters = QStringList{"300", "400", "500", "600"};
+    concrete.Prefix = QStringLiteral("d");
+    concrete.PipeType = QStringLiteral("混凝土管");
+    PipeMaterialRecord pvc;
+    pvc.Name = QStringLiteral("PVC-U排水管");
+    pvc.NominalDiameters = QStringList{"160", "200"};
+    pvc.InnerDiameters = QStringList{"152", "190.2"};
+    pvc.Prefix = QStringLiteral("de");
+    pvc.PipeType = QStringLiteral("塑料管");
+    PipeMaterialRecord hdpe;
+    hdpe.Name = QStringLiteral("HDPE双壁波纹管");
+    hdpe.NominalDiameters = QStringList{"300", "400", "500"};
+    hdpe.InnerDiameters = QStringList{"294", "392", "490"};
+    hdpe.Prefix = QStringLiteral("DN");
+    hdpe.PipeType = QStringLiteral("塑料管");
+    m_table = FakePipeTable({concrete, pvc, hdpe});
+    m_pipes = std::make_unique<PipeCatalogue>(m_dir.path(), &m_table);
+}
+
+void TestLineElevations::inverts_data()
+{
+    QTest::addColumn<SegmentList>("segments");
+    QTest::addColumn<LineElevationInputs>("inputs");
+    QTest::addColumn<bool>("computed");
+    // Upstream and downstream invert of each segment, in turn.
+    QTest::addColumn<QList<double>>("inverts");
+
+    const LineElevationInputs crown = fromInvert(10.0);
+    const LineElevationInputs invert = fromInvert(10.0, PipeConnection::InvertMatching);
+
+    // The textbook case: d400 at 2‰ over 100 m, then d500 at 1.5‰ over 100 m.
+    // d400: 10.000 → 10.000 − 0.200 = 9.800; crowns level: d500 starts at
+    // 9.800 + 0.400 − 0.500 = 9.700 and ends at 9.700 − 0.150 = 9.550.
+    QTest::newRow("crown matching d400 to d500")
+        << SegmentList{pipe("钢筋混凝土管", 400, 400, 0.2), pipe("钢筋混凝土管", 500, 500, 0.15)} << crown << true
+        << QList<double>{10.0, 9.8, 9.7, 9.55};
+    // Inverts level: d500 starts at 9.800 and ends at 9.800 − 0.150 = 9.650.
+    QTest::newRow("invert matching d400 to d500")
+        << SegmentList{pipe("钢筋混凝土管", 400, 400, 0.2), pipe("钢筋混凝土管", 500, 500, 0.15)} << invert << true
+        << QList<double>{10.0, 9.8, 9.8, 9.65};
+    // A smaller pipe below a larger: crowns level would give 9.800 + 0.500 −
+    // 0.400 = 9.900, above the d500's end: it starts at 9.800 instead.
+    QTest::newRow("crown matching never raises the invert")
+        << SegmentList{pipe("钢筋混凝土管", 500, 500, 0.2), pipe("钢筋混凝土管", 400, 400, 0.1)} << crown << true
+        << QList<double>{10.0, 9.8, 9.8, 9.7};
+    // Same diameters: crown and invert matching agree, 9.800 → 9.800 − 0.300.
+    QTest::newRow("equal diameters")
+        << SegmentList{pipe("钢筋混凝土管", 400, 400, 0.2), pipe("钢筋混凝土管", 400, 400, 0.3)} << crown << true
+        << QList<double>{10.0, 9.8, 9.8, 9.5};
+    // The inner diameter comes from the catalogue (HDPE DN400 → 392 mm, DN500
+    // → 490 mm) even when the computation ran with nominal diameters:
+    // 9.800 + 0.392 − 0.490 = 9.702.
+    QTest::newRow("crown matching with the catalogue's inner diameters")
+        << SegmentList{pipe("HDPE双壁波纹管", 400, 400, 0.2), pipe("HDPE双壁波纹管", 500, 500, 0.1)} << crown << true
+        << QList<double>{10.0, 9.8, 9.702, 9.602};
+    // A material the catalogue does not know keeps the calculation diameter:
+    // 9.800 + 0.300 − 0.450 = 9.650.
+    QTest::newRow("unknown material uses the calculation diameter")
+        << SegmentList{pipe("我的管", 300, 300, 0.2), pipe("我的管", 450, 450, 0.1)} << crown << true
+        << QList<double>{10.0, 9.8, 9.65, 9.55};
+    // A ditch 0.6 m deep below a d400: tops level, 9.800 + 0.400 − 0.600 = 9.600.
+    QTest::newRow("pipe into a ditch, tops level")
+        << SegmentList{pipe("钢筋混凝土管", 400, 400, 0.2), ditch("矩形明沟", 0.6, 0.05)} << crown << true
+        << QList<double>{10.0, 9.8, 9.6, 9.55};
+    // A shallower ditch below a deeper one starts at the upper one's bottom.
+    QTest::newRow("shallower ditch below a deeper one")
+        << SegmentList{ditch("梯形明沟", 0.8, 0.1), ditch("矩形暗沟", 0.5, 0.1)} << crown << true
+        << QList<double>{10.0, 9.9, 9.9, 9.8};
+    // Start from a burial depth: ground 12.000 − depth 1.500 = 10.500.
+    LineElevationInputs byDepth = withGround({}, {{12.0, kNone}});
+    byDepth.startDepth_m = 1.5;
+    QTest::newRow("start from the burial depth")
+        << SegmentList{pipe("钢筋混凝土管", 400, 400, 0.2)} << byDepth << true << QList<double>{10.5, 10.3};
+    // A start invert takes precedence over a start depth.
+    LineElevationInputs both = byDepth;
+    both.startInvert_m = 9.0;
+    QTest::newRow("start invert before the depth")
+        << SegmentList{pipe("钢筋混凝土管", 400, 400, 0.2)} << both << true << QList<double>{9.0, 8.8};
+    LineElevationInputs depthWithoutGround;
+    depthWithoutGround.startDepth_m = 1.5;
+    QTest::newRow("start depth without ground elevation")
+        << SegmentList{pipe("钢筋混凝土管", 400, 400, 0.2)} << depthWithoutGround << false << QList<double>{};
+    QTest::newRow("nothing entered")
+        << SegmentList{pipe("钢筋混凝土管", 400, 400, 0.2)} << LineElevationInputs{} << false << QList<double>{};
+    QTest::newRow("no segments") << SegmentList{} << crown << false << QList<double>{};
+}
+
+void TestLineElevations::inverts()
+{
+    QFETCH(SegmentList, segments);
+    QFETCH(LineElevationInputs, inputs);
+    QFETCH(bool, computed);
+    QFETCH(QList<double>, inverts);
+
+    const LineElevations result = ComputeLineElevations(segments, inputs, m_pipes.get());
+    QCOMPARE(result.computed, computed);
+    QCOMPARE(qsizetype(result.segments.size() * 2), inverts.size());
+    for (std::size_t i = 0; i < result.segments.size(); ++i) {
+        const SegmentElevations &e = result.segments[i];
+        QVERIFY2(near(e.upstreamInvert_m, inverts.at(qsizetype(2 * i))),
+                 qPrintable(QString("segment %1 upstream %2").arg(i).arg(e.upstreamInvert_m, 0, 'f', 6)));
+        QVERIFY2(near(e.downstreamInvert_m, inverts.at(qsizetype(2 * i + 1))),
+                 qPrintable(QString("segment %1 downstream %2").arg(i).arg(e.downstreamInvert_m, 0, 'f', 6)));
+    }
+}
+
+void TestLineElevations::depthsAndCover_data()
+{
+    QTest::addColumn<SegmentList>("segments");
+    QTest::addColumn<LineElevationInputs>("inputs");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<CoverReference>("coverTo");
+    // Ground, burial depth and cover at the upstream end, then the same at the
+    // downstream end; kNone for a value that cannot be known.
+    QTest::addColumn<QList<double>>("values");
+
+    // Concrete d400 from 10.000 to 9.800 under ground 11.500 and 11.400: depths
+    // 11.500 − 10.000 = 1.500 and 11.400 − 9.800 = 1.600; covers to the inner
+    // top, 1.500 − 0.400 = 1.100 and 1.600 − 0.400 = 1.200.
+    QTest::newRow("concrete pipe, cover to the inner top")
+        << SegmentList{pipe("钢筋混凝土管", 400, 400, 0.2)} << withGround(fromInvert(10.0), {{11.5, 11.4}}) << 0
+        << CoverReference::InnerTop << QList<double>{11.5, 1.5, 1.1, 11.4, 1.6, 1.2};
+    // PVC-U de200, inner 190.2 mm: wall (200 − 190.2) / 2 = 4.9 mm. From
+    // 10.000 to 9.900 under 11.000 and 11.100: depths 1.000 and 1.200; covers
+    // to the outer top 1.000 − 0.1902 − 0.0049 = 0.8049 and 1.200 − 0.1951 = 1.0049.
+    QTest::newRow("plastic pipe, cover to the outer top")
+        << SegmentList{pipe("PVC-U排水管", 200, 190.2, 0.1)} << withGround(fromInvert(10.0), {{11.0, 11.1}}) << 0
+        << CoverReference::OuterTop << QList<double>{11.0, 1.0, 0.8049, 11.1, 1.2, 1.0049};
+    // HDPE DN400 is named by a nominal size ("DN"), not by its outside: the
+    // wall is unknown; inner 392 mm. 11.000 − 10.000 − 0.392 = 0.608.
+    QTest::newRow("DN series, cover to the inner top")
+        << SegmentList{pipe("HDPE双壁波纹管", 400, 400, 0.2)} << withGround(fromInvert(10.0), {{11.0, 11.0}}) << 0
+        << CoverReference::InnerTop << QList<double>{11.0, 1.0, 0.608, 11.0, 1.2, 0.808};
+    // The node between two segments has one ground: segment 1's downstream
+    // ground comes from segment 2's upstream entry (11.300): depth 11.300 −
+    // 9.800 = 1.500, cover 1.500 − 0.400 = 1.100.
+    QTest::newRow("downstream ground from the next segment")
+        << SegmentList{pipe("钢筋混凝土管", 400, 400, 0.2), pipe("钢筋混凝土管", 500, 500, 0.15)}
+        << withGround(fromInvert(10.0), {{11.5, kNone}, {11.3, 11.2}}) << 0 << CoverReference::InnerTop
+        << QList<double>{11.5, 1.5, 1.1, 11.3, 1.5, 1.1};
+    // ... and segment 2's upstream ground from segment 1's downstream entry
+    // (11.350): d500 from 9.700 (crowns level) to 9.550, depths 11.350 − 9.700
+    // = 1.650 and 11.200 − 9.550 = 1.650, covers 1.650 − 0.500 = 1.150.
+    QTest::newRow("upstream ground from the previous segment")
+        << SegmentList{pipe("钢筋混凝土管", 400, 400, 0.2), pipe("钢筋混凝土管", 500, 500, 0.15)}
+        << withGround(fromInvert(10.0), {{11.5, 11.35}, {kNone, 11.2}}) << 1 << CoverReference::InnerTop
+        << QList<double>{11.35, 1.65, 1.15, 11.2, 1.65, 1.15};
+    // An entered downstream ground wins over the next segment's upstream one.
+    QTest::newRow("entered downstream ground kept")
+        << SegmentList{pipe("钢筋混凝土管", 400, 400, 0.2), pipe("钢筋混凝土管", 400, 400, 0.2)}
+        << withGround(fromInvert(10.0), {{11.5, 11.4}, {11.3, kNone}}) << 0 << CoverReference::InnerTop
+        << QList<double>{11.5, 1.5, 1.1, 11.4, 1.6, 1.2};
+    // The last segment without a downstream ground: nothing known there.
+    QTest::newRow("last segment without downstream ground")
+        << SegmentList{pipe("钢筋混凝土管", 400, 400, 0.2)} << withGround(fromInvert(10.0), {{11.5, kNone}}) << 0
+        << CoverReference::InnerTop << QList<double>{11.5, 1.5, 1.1, kNone, kNone, kNone};
+    // A ditch: burial depth to its bottom, 11.000 − 10.000 = 1.000 and
+    // 10.900 − 9.950 = 0.950; no cover.
+    QTest::newRow("ditch has no cover")
+        << SegmentList{ditch("矩形明沟", 0.6, 0.05)} << withGround(fromInvert(10.0), {{11.0, 10.9}}) << 0
+        << CoverReference::NotApplicable << QList<double>{11.0, 1.0, kNone, 10.9, 0.95, kNone};
+    // Pipe below ground level: negative values are kept for the rules to flag.
+    // 9.900 − 10.000 = −0.100 depth, −0.100 − 0.400 = −0.500 cover.
+    QTest::newRow("ground below the invert")
+        << SegmentList{pipe("钢筋混凝土管", 400, 400, 0.0)} << withGround(fromInvert(10.0), {{9.9, 9.9}}) << 0
+        << CoverReference::InnerTop << QList<double>{9.9, -0.1, -0.5, 9.9, -0.1, -0.5};
+}
+
+void TestLineElevations::depthsAndCover()
+{
+    QFETCH(SegmentList, segments);
+    QFETCH(LineElevationInputs, inputs);
+    QFETCH(int, index);
+    QFETCH(CoverReference, coverTo);
+    QFETCH(QList<double>, values);
+
+    const LineElevations result = ComputeLineElevations(segments, inputs, m_pipes.get());
+    QVERIFY(result.computed);
+    const SegmentElevations &e = result.segments.at(std::size_t(index));
+    QCOMPARE(coverTo, e.coverTo);
+    const std::optional<double> actual[] = {e.upstreamGround_m,   e.upstreamDepth_m,   e.upstreamCover_m,
+                                            e.downstreamGround_m, e.downstreamDepth_m, e.downstreamCover_m};
+    const char *names[] = {"upstream ground", "upstream depth", "upstream cover",
+                           "downstream ground", "downstream depth", "downstream cover"};
+    for (int k = 0; k < 6; ++k)
+        QVERIFY2(near(actual[k], values.at(k)), qPrintable(QString("%1: %2").arg(names[k], text(actual[k]))));
+}
+
+QTEST_GUILESS_MAIN(TestLineElevations)
+#include "tst_lineelevations.moc"
