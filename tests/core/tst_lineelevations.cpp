@@ -1,4 +1,5 @@
 #include "hydraulics/pipecatalogue.h"
+#include "network/designrules.h"
 #include "network/lineelevations.h"
 
 #include "fakepipetable.h"
@@ -14,6 +15,7 @@
 Q_DECLARE_METATYPE(SegmentList)
 Q_DECLARE_METATYPE(LineElevationInputs)
 Q_DECLARE_METATYPE(CoverReference)
+Q_DECLARE_METATYPE(DesignRuleValues)
 
 namespace {
 
@@ -90,6 +92,9 @@ private slots:
     void inverts();
     void depthsAndCover_data();
     void depthsAndCover();
+    void elevationWarnings_data();
+    void elevationWarnings();
+    void warningsFollowTheDesignRules();
 
 private:
     QTemporaryDir m_dir;
@@ -289,6 +294,116 @@ void TestLineElevations::depthsAndCover()
                            "downstream ground", "downstream depth", "downstream cover"};
     for (int k = 0; k < 6; ++k)
         QVERIFY2(near(actual[k], values.at(k)), qPrintable(QString("%1: %2").arg(names[k], text(actual[k]))));
+}
+
+void TestLineElevations::elevationWarnings_data()
+{
+    QTest::addColumn<SegmentList>("segments");
+    QTest::addColumn<LineElevationInputs>("inputs");
+    QTest::addColumn<DesignRuleValues>("rules");
+    QTest::addColumn<QStringList>("warnings");  // of the first segment
+
+    const DesignRuleValues road;  // 0.7 m cover, 6 m depth
+    DesignRuleValues footway;
+    footway.minCover_m = 0.6;
+    DesignRuleValues shallowTrench;
+    shallowTrench.maxBurialDepth_m = 4.5;
+    const SegmentList d400{pipe("钢筋混凝土管", 400, 400, 0.2)};  // invert 10.000 → 9.800, top 10.400 → 10.200
+    const LineElevationInputs start = fromInvert(10.0);
+
+    // Cover 10.900 − 10.400 = 0.500 < 0.7; downstream 11.500 − 10.200 = 1.300.
+    QTest::newRow("thin cover at the upstream end, inner top")
+        << d400 << withGround(start, {{10.9, 11.5}}) << road
+        << QStringList{"起点覆土厚度0.50m（算至管内顶）小于最小覆土厚度0.7m"};
+    // de200: outer top 10.000 + 0.1902 + 0.0049 = 10.1951, cover 10.800 −
+    // 10.1951 = 0.6049 → 0.605; downstream 11.000 − (9.900 + 0.1951) = 0.9049.
+    QTest::newRow("thin cover at the upstream end, outer top")
+        << SegmentList{pipe("PVC-U排水管", 200, 190.2, 0.1)} << withGround(start, {{10.8, 11.0}}) << road
+        << QStringList{"起点覆土厚度0.60m小于最小覆土厚度0.7m"};
+    // Under a footway 0.6 m is enough: 0.605 ≥ 0.6.
+    QTest::newRow("footway minimum")
+        << SegmentList{pipe("PVC-U排水管", 200, 190.2, 0.1)} << withGround(start, {{10.8, 11.0}}) << footway
+        << QStringList();
+    // 11.100 − 10.400 = 0.700 to the millimetre (0.69999… in doubles): met.
+    QTest::newRow("cover exactly the minimum")
+        << d400 << withGround(start, {{11.1, 10.9}}) << road << QStringList();
+    // 10.300 − 10.400 = −0.100.
+    QTest::newRow("ground below the top at the upstream end")
+        << d400 << withGround(start, {{10.3, 11.0}}) << road << QStringList{"起点地面低于管内顶0.10m"};
+    // Downstream 10.600 − 10.200 = 0.400 < 0.7.
+    QTest::newRow("downstream ground too little above the top")
+        << d400 << withGround(start, {{11.5, 10.6}}) << road
+        << QStringList{"终点地面仅高出管内顶0.40m，小于最小覆土厚度0.7m"};
+    // de200 downstream: 10.500 − (9.900 + 0.1951) = 0.4049 → 0.405.
+    QTest::newRow("downstream ground against the outer top")
+        << SegmentList{pipe("PVC-U排水管", 200, 190.2, 0.1)} << withGround(start, {{11.0, 10.5}}) << road
+        << QStringList{"终点地面仅高出管外顶0.40m，小于最小覆土厚度0.7m"};
+    // 10.100 − 10.200 = −0.100.
+    QTest::newRow("downstream ground below the top")
+        << d400 << withGround(start, {{11.5, 10.1}}) << road << QStringList{"终点地面低于管内顶0.10m"};
+    // Both ends thin: both flagged, upstream first.
+    QTest::newRow("both ends thin")
+        << d400 << withGround(start, {{10.9, 10.6}}) << road
+        << QStringList{"起点覆土厚度0.50m（算至管内顶）小于最小覆土厚度0.7m",
+                       "终点地面仅高出管内顶0.40m，小于最小覆土厚度0.7m"};
+    // d500 from 10.000 to 9.500: depths 15.000 − 10.000 = 5.000 and
+    // 16.000 − 9.500 = 6.500 > 6.
+    QTest::newRow("deep downstream end")
+        << SegmentList{pipe("钢筋混凝土管", 500, 500, 0.5)} << withGround(start, {{15.0, 16.0}}) << road
+        << QStringList{"终点埋设深度6.50m超过6m，开槽施工代价较高，宜比较顶管等做法"};
+    // Depths 16.200 − 10.000 = 6.200 and 13.000 − 9.500 = 3.500: the upstream end.
+    QTest::newRow("deep upstream end")
+        << SegmentList{pipe("钢筋混凝土管", 500, 500, 0.5)} << withGround(start, {{16.2, 13.0}}) << road
+        << QStringList{"起点埋设深度6.20m超过6m，开槽施工代价较高，宜比较顶管等做法"};
+    // 16.000 − 10.000 = 6.000 is not beyond 6.
+    QTest::newRow("depth exactly the limit")
+        << SegmentList{pipe("钢筋混凝土管", 500, 500, 0.0)} << withGround(start, {{16.0, 16.0}}) << road
+        << QStringList();
+    // A lower limit from the settings: 15.000 − 10.000 = 5.000 > 4.5.
+    QTest::newRow("depth limit from the settings")
+        << SegmentList{pipe("钢筋混凝土管", 500, 500, 0.5)} << withGround(start, {{15.0, 14.0}}) << shallowTrench
+        << QStringList{"起点埋设深度5.00m超过4.5m，开槽施工代价较高，宜比较顶管等做法"};
+    // A ditch 0.6 m deep with ground only 0.3 m above its bottom: no cover rule.
+    QTest::newRow("ditch not judged on cover")
+        << SegmentList{ditch("矩形明沟", 0.6, 0.05)} << withGround(start, {{10.3, 10.2}}) << road << QStringList();
+    // A ditch is judged on its depth: 17.000 − 10.000 = 7.000 at its upstream end
+    // and 16.500 − 9.950 = 6.550 downstream.
+    QTest::newRow("deep ditch")
+        << SegmentList{ditch("矩形暗沟", 0.6, 0.05)} << withGround(start, {{17.0, 16.5}}) << road
+        << QStringList{"起点埋设深度7.00m超过6m，开槽施工代价较高，宜比较顶管等做法"};
+    QTest::newRow("no ground entered") << d400 << start << road << QStringList();
+}
+
+void TestLineElevations::elevationWarnings()
+{
+    QFETCH(SegmentList, segments);
+    QFETCH(LineElevationInputs, inputs);
+    QFETCH(DesignRuleValues, rules);
+    QFETCH(QStringList, warnings);
+
+    const LineElevations elevations = ComputeLineElevations(segments, inputs, m_pipes.get());
+    const std::vector<QStringList> all = ElevationWarnings(elevations, rules);
+    QCOMPARE(all.size(), segments.size());
+    QCOMPARE(all.at(0), warnings);
+}
+
+void TestLineElevations::warningsFollowTheDesignRules()
+{
+    // A slow d400 with a thin cover: the velocity rule first, then the cover.
+    TDetailCalcData slow = pipe("钢筋混凝土管", 400, 400, 0.2);
+    slow.D_流速_ms = 0.5;
+    const SegmentList segments{slow, pipe("钢筋混凝土管", 400, 400, 0.2)};
+    const LineElevations elevations =
+        ComputeLineElevations(segments, withGround(fromInvert(10.0), {{10.9, 11.5}, {kNone, 11.5}}), m_pipes.get());
+    const std::vector<QStringList> all = NetworkDesignWarnings(segments, {}, &elevations);
+    QCOMPARE(all.size(), std::size_t(2));
+    QCOMPARE(all.at(0), (QStringList{"流速0.50m/s低于最小设计流速0.75m/s",
+                                     "起点覆土厚度0.50m（算至管内顶）小于最小覆土厚度0.7m"}));
+    QCOMPARE(all.at(1), QStringList());
+    // Without elevations, or with elevations not computed, the rules alone.
+    QCOMPARE(NetworkDesignWarnings(segments).at(0), QStringList{"流速0.50m/s低于最小设计流速0.75m/s"});
+    const LineElevations none;
+    QCOMPARE(NetworkDesignWarnings(segments, {}, &none).at(0), QStringList{"流速0.50m/s低于最小设计流速0.75m/s"});
 }
 
 QTEST_GUILESS_MAIN(TestLineElevations)

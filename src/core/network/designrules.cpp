@@ -4,6 +4,7 @@
 #include "hydraulics/ditchhydraulics.h"
 #include "hydraulics/ditchkinds.h"
 #include "hydraulics/numberformat.h"
+#include "network/lineelevations.h"
 
 #include <QHash>
 
@@ -93,7 +94,78 @@ void checkDiameter(const TDetailCalcData &segment, const TDetailCalcData *upstre
     }
 }
 
+// A length judged as elevations are surveyed, to the millimetre: a cover of
+// 0.6999999 m from 11.1 − 10.4 is 0.700 m and meets a minimum of 0.7 m. The
+// texts show the unrounded value, so 0.6049 m reads 0.60 m, not 0.61 m.
+double millimetres(double length_m)
+{
+    return FormatDecimals(length_m, 3).toDouble();
+}
+
+QString topName(const SegmentElevations &e)
+{
+    return e.coverTo == CoverReference::OuterTop ? QStringLiteral("管外顶") : QStringLiteral("管内顶");
+}
+
+// The cover of a pipe's upstream end, where its segment starts after the
+// connection rule placed it.
+void checkUpstreamCover(const SegmentElevations &e, const DesignRuleValues &rules, QStringList &warnings)
+{
+    if (e.coverTo == CoverReference::NotApplicable || !e.upstreamCover_m)
+        return;
+    const double cover_m = *e.upstreamCover_m;
+    if (millimetres(cover_m) < 0) {
+        warnings << QStringLiteral("起点地面低于%1%2m").arg(topName(e), textBeside(-cover_m, 0, 2));
+    } else if (millimetres(cover_m) < rules.minCover_m) {
+        const QString reference = e.coverTo == CoverReference::InnerTop ? QStringLiteral("（算至管内顶）") : QString();
+        warnings << QStringLiteral("起点覆土厚度%1m%2小于最小覆土厚度%3m")
+                        .arg(textBeside(cover_m, rules.minCover_m, 2), reference, decimalText(rules.minCover_m));
+    }
+}
+
+// The ground at the pipe's downstream end against its top: where the ground
+// falls less than the pipe, the cover thins towards the next manhole.
+void checkDownstreamGround(const SegmentElevations &e, const DesignRuleValues &rules, QStringList &warnings)
+{
+    if (e.coverTo == CoverReference::NotApplicable || !e.downstreamGround_m)
+        return;
+    const double above_m = *e.downstreamGround_m - e.downstreamTop_m();
+    if (millimetres(above_m) < 0) {
+        warnings << QStringLiteral("终点地面低于%1%2m").arg(topName(e), textBeside(-above_m, 0, 2));
+    } else if (millimetres(above_m) < rules.minCover_m) {
+        warnings << QStringLiteral("终点地面仅高出%1%2m，小于最小覆土厚度%3m")
+                        .arg(topName(e), textBeside(above_m, rules.minCover_m, 2), decimalText(rules.minCover_m));
+    }
+}
+
+void checkBurialDepth(const SegmentElevations &e, const DesignRuleValues &rules, QStringList &warnings)
+{
+    const bool downstreamDeeper =
+        e.downstreamDepth_m && (!e.upstreamDepth_m || *e.downstreamDepth_m >= *e.upstreamDepth_m);
+    const std::optional<double> deepest_m = downstreamDeeper ? e.downstreamDepth_m : e.upstreamDepth_m;
+    if (!deepest_m)
+        return;
+    const double depth_m = *deepest_m;
+    if (!(millimetres(depth_m) > rules.maxBurialDepth_m))
+        return;
+    warnings << QStringLiteral("%1埋设深度%2m超过%3m，开槽施工代价较高，宜比较顶管等做法")
+                    .arg(downstreamDeeper ? QStringLiteral("终点") : QStringLiteral("起点"),
+                         textBeside(depth_m, rules.maxBurialDepth_m, 2), decimalText(rules.maxBurialDepth_m));
+}
+
 } // namespace
+
+std::vector<QStringList> ElevationWarnings(const LineElevations &elevations, const DesignRuleValues &rules)
+{
+    std::vector<QStringList> warnings(elevations.segments.size());
+    for (std::size_t i = 0; i < elevations.segments.size(); ++i) {
+        const SegmentElevations &e = elevations.segments[i];
+        checkUpstreamCover(e, rules, warnings[i]);
+        checkDownstreamGround(e, rules, warnings[i]);
+        checkBurialDepth(e, rules, warnings[i]);
+    }
+    return warnings;
+}
 
 const DesignRuleValues &designRuleValues()
 {
@@ -101,7 +173,8 @@ const DesignRuleValues &designRuleValues()
     return values;
 }
 
-std::vector<QStringList> NetworkDesignWarnings(const SegmentList &segments, const PipeTypeLookup &pipeTypeOf)
+std::vector<QStringList> NetworkDesignWarnings(const SegmentList &segments, const PipeTypeLookup &pipeTypeOf,
+                                               const LineElevations *elevations)
 {
     QHash<QString, QString> pipeTypes;  // one catalogue lookup per material
     std::vector<QStringList> warnings(segments.size());
@@ -121,6 +194,11 @@ std::vector<QStringList> NetworkDesignWarnings(const SegmentList &segments, cons
         checkVelocity(segment, false, isMetalPipe(material, pipeTypes.value(material)), warnings[i]);
         const bool upstreamIsPipe = i > 0 && !IsDitchKind(segments[i - 1].D_管道材质);
         checkDiameter(segment, upstreamIsPipe ? &segments[i - 1] : nullptr, warnings[i]);
+    }
+    if (elevations && elevations->computed) {
+        const std::vector<QStringList> more = ElevationWarnings(*elevations, designRuleValues());
+        for (std::size_t i = 0; i < warnings.size() && i < more.size(); ++i)
+            warnings[i] << more[i];
     }
     return warnings;
 }

@@ -28,9 +28,17 @@ struct DesignRuleValues
     double minPipeDiameter_mm = 300;
     // 5.3.2: a pipe may become smaller downstream only where the slope
     // steepens (by hydraulic calculation, at most two sizes): flagged for review.
+    // 5.3.7: minimum cover over a pipe's top under a carriageway (0.6 m under
+    // footways; more where frost or loads ask for it).
+    double minCover_m = 0.7;
+    // Not a clause: below about 6 m an open-cut trench needs heavy shoring and
+    // dewatering, and jacking or another trenchless method is usually compared.
+    double maxBurialDepth_m = 6.0;
 };
 
 const DesignRuleValues &designRuleValues();
+
+struct LineElevations;
 
 // The class of a pipe material ("铸铁管", "钢管", "塑料管", …) as the pipe
 // catalogue knows it; may return an empty text.
@@ -42,6 +50,16 @@ using PipeTypeLookup = std::function<QString(const QString &material)>;
 // needs), velocities and diameters outside the rules. Segments not computed
 // yet (velocity, diameter or capacity 0) are not judged on that value. A pipe counts as metal when its class is
 // "铸铁管" or "钢管", or, without a class, when its name contains "铸铁" or
-// "钢管".
+// "钢管". With `elevations` (computed for the same segments), the warnings of
+// ElevationWarnings follow each segment's own.
 std::vector<QStringList> NetworkDesignWarnings(const SegmentList &segments,
-                                               const PipeTypeLookup &pipeTypeOf = {});
+                                               const PipeTypeLookup &pipeTypeOf = {},
+                                               const LineElevations *elevations = nullptr);
+
+// The warnings of each segment's elevations, in table order (empty lists when
+// the elevations are not computed): a pipe's cover at its upstream end below
+// the minimum, the downstream ground above the pipe's top by less than the
+// minimum cover (or below it), and a burial depth beyond the open-cut limit
+// (the deeper end). Ends without a ground elevation are not judged; ditches
+// are judged on their burial depth only.
+std::vector<QStringList> ElevationWarnings(const LineElevations &elevations, const DesignRuleValues &rules);
