@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+Q_DECLARE_METATYPE(LineElevationInputs)
+
 namespace {
 
 QByteArray gbk(const QString &text)
@@ -148,6 +150,8 @@ private slots:
     void formulaLine_data();
     void formulaLine();
     void unknownNamesAreIgnored();
+    void elevationLines_data();
+    void elevationLines();
     void impossibleValues_data();
     void impossibleValues();
     void headerOf120();
@@ -388,6 +392,71 @@ void TestDetailCalcFile::unknownNamesAreIgnored()
     QCOMPARE(b.header.formulaId, QStringLiteral("1002"));
 }
 
+namespace {
+
+LineElevationInputs elevationInputs(std::optional<double> invert_m, std::optional<double> depth_m,
+                                    PipeConnection connection, std::vector<SegmentGround> ground)
+{
+    LineElevationInputs inputs;
+    inputs.startInvert_m = invert_m;
+    inputs.startDepth_m = depth_m;
+    inputs.connection = connection;
+    inputs.ground = std::move(ground);
+    return inputs;
+}
+
+} // namespace
+
+void TestDetailCalcFile::elevationLines_data()
+{
+    QTest::addColumn<LineElevationInputs>("elevations");
+    QTest::addColumn<QString>("formulaId");
+    QTest::addColumn<QStringList>("afterRows");  // the lines after the two segment rows
+
+    const auto crown = PipeConnection::CrownMatching;
+    QTest::newRow("nothing entered: no lines") << LineElevationInputs{} << "" << QStringList();
+    QTest::newRow("start invert and both grounds")
+        << elevationInputs(10.25, std::nullopt, crown, {{11.5, 11.4}, {11.3, 11.2}}) << ""
+        << QStringList{"起点管内底标高=10.25", "管道连接方式=管顶平接", "设计地面标高1=11.5|11.4",
+                       "设计地面标高2=11.3|11.2"};
+    QTest::newRow("depth, invert matching, grounds left out")
+        << elevationInputs(std::nullopt, 1.5, PipeConnection::InvertMatching,
+                           {{11.5, std::nullopt}, {std::nullopt, std::nullopt}})
+        << "" << QStringList{"起点埋深=1.5", "管道连接方式=管底平接", "设计地面标高1=11.5|"};
+    QTest::newRow("only a downstream ground, after the formula line")
+        << elevationInputs(std::nullopt, std::nullopt, crown, {{}, {std::nullopt, -0.75}}) << "1002"
+        << QStringList{"公式编号=1002", "管道连接方式=管顶平接", "设计地面标高2=|-0.75"};
+}
+
+// The elevation inputs are name=value lines after the segment rows (readers
+// that do not know them pass them over), written only when entered, and come
+// back as written.
+void TestDetailCalcFile::elevationLines()
+{
+    QFETCH(LineElevationInputs, elevations);
+    QFETCH(QString, formulaId);
+    QFETCH(QStringList, afterRows);
+    DetailCalcHeader header = sampleHeader();
+    header.formulaId = formulaId;
+    header.elevations = elevations;
+    const SegmentList segments{sampleSegment(0), sampleSegment(1)};
+    const QStringList lines = DetailCalcFileLines(header, segments);
+    QCOMPARE(lines.at(0), DetailCalcFileLines(sampleHeader(), segments).at(0));  // still version 1.20
+    QVERIFY(lines.at(10).startsWith(QStringLiteral("2=")));
+    QCOMPARE(lines.mid(11), afterRows);
+
+    const LineElevationInputs read = ParseDetailCalcBytes(DetailCalcFileBytes(header, segments)).header.elevations;
+    QCOMPARE(read.startInvert_m, elevations.startInvert_m);
+    QCOMPARE(read.startDepth_m, elevations.startDepth_m);
+    QCOMPARE(read.connection, elevations.connection);
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+        const SegmentGround expected = i < elevations.ground.size() ? elevations.ground[i] : SegmentGround{};
+        const SegmentGround actual = i < read.ground.size() ? read.ground[i] : SegmentGround{};
+        QCOMPARE(actual.upstream_m, expected.upstream_m);
+        QCOMPARE(actual.downstream_m, expected.downstream_m);
+    }
+}
+
 void TestDetailCalcFile::impossibleValues_data()
 {
     QTest::addColumn<int>("field");  // position in the row text
@@ -516,6 +585,16 @@ void TestDetailCalcFile::failures_data()
     lines = file120({kRow});
     lines[7] = QStringLiteral("默认坡度=2‰");
     QTest::newRow("bad default slope") << gbkCrLf(lines) << "默认坡度'2‰'不是有效的数值";
+
+    lines = file120({kRow});
+    lines << QStringLiteral("起点管内底标高=10,5");
+    QTest::newRow("bad start invert") << gbkCrLf(lines) << "起点管内底标高'10,5'不是有效的数值";
+    lines = file120({kRow, kRow});
+    lines << QStringLiteral("设计地面标高2=11.2|1l.1");
+    QTest::newRow("bad ground elevation") << gbkCrLf(lines) << "管段2-3的设计地面标高'1l.1'不是有效的数值";
+    lines = file120({kRow});
+    lines << QStringLiteral("管道连接方式=水面平接");
+    QTest::newRow("unknown connection") << gbkCrLf(lines) << "管道连接方式“水面平接”无效，应为“管顶平接”或“管底平接”";
 
     lines = oldFile(QStringLiteral("1.10"), {kPipeCells, kDitchCells});
     lines[4] = QStringLiteral("列3,0.0000");

@@ -34,6 +34,13 @@ const QString kCount = QStringLiteral("管段数");
 // After the segment rows, so that a reader that walks the rows meets it last;
 // readers look lines up by name and pass over a name they do not know.
 const QString kFormulaId = QStringLiteral("公式编号");
+// The elevation inputs, after the rows for the same reason.
+const QString kStartInvert = QStringLiteral("起点管内底标高");
+const QString kStartDepth = QStringLiteral("起点埋深");
+const QString kConnection = QStringLiteral("管道连接方式");
+const QString kGround = QStringLiteral("设计地面标高");
+const QString kCrownMatching = QStringLiteral("管顶平接");
+const QString kInvertMatching = QStringLiteral("管底平接");
 
 // The number fields of the row text, by position; 12 and 17 (0-based) are texts.
 double TDetailCalcData::*const kNumberFields[kRowFields] = {
@@ -230,6 +237,62 @@ void convertFrom110(QStringList &lines)
     lines = converted;
 }
 
+std::optional<double> optionalNumber(const std::optional<QString> &text, const QString &what)
+{
+    if (!text || text->trimmed().isEmpty())
+        return std::nullopt;
+    return toNumber(*text, what);
+}
+
+void readElevations(const NamedValues &values, int count, LineElevationInputs &elevations)
+{
+    elevations.startInvert_m = optionalNumber(values.find(kStartInvert), kStartInvert);
+    elevations.startDepth_m = optionalNumber(values.find(kStartDepth), kStartDepth);
+    const QString connection = values.find(kConnection).value_or(QString()).trimmed();
+    if (connection == kInvertMatching)
+        elevations.connection = PipeConnection::InvertMatching;
+    else if (connection.isEmpty() || connection == kCrownMatching)
+        elevations.connection = PipeConnection::CrownMatching;
+    else
+        throw PluvixError(QStringLiteral("管道连接方式“%1”无效，应为“%2”或“%3”")
+                              .arg(connection, kCrownMatching, kInvertMatching));
+    elevations.ground.clear();
+    for (int i = 1; i <= count; ++i) {
+        const std::optional<QString> line = values.find(kGround + QString::number(i));
+        if (!line)
+            continue;
+        const QStringList sides = line->split(QLatin1Char('|'));
+        const QString what = QStringLiteral("管段%1的设计地面标高").arg(segmentNumber(i));
+        elevations.ground.resize(std::size_t(i));
+        elevations.ground[std::size_t(i - 1)] =
+            SegmentGround{optionalNumber(sides.value(0), what), optionalNumber(sides.value(1), what)};
+    }
+}
+
+QString elevationText(const std::optional<double> &value_m)
+{
+    return value_m ? decimalText(*value_m) : QString();
+}
+
+void writeElevations(const LineElevationInputs &elevations, std::size_t count, QStringList &lines)
+{
+    if (elevations.empty())
+        return;
+    if (elevations.startInvert_m)
+        lines << kStartInvert + QLatin1Char('=') + decimalText(*elevations.startInvert_m);
+    if (elevations.startDepth_m)
+        lines << kStartDepth + QLatin1Char('=') + decimalText(*elevations.startDepth_m);
+    lines << kConnection + QLatin1Char('=')
+                 + (elevations.connection == PipeConnection::InvertMatching ? kInvertMatching : kCrownMatching);
+    for (std::size_t i = 0; i < elevations.ground.size() && i < count; ++i) {
+        const SegmentGround &g = elevations.ground[i];
+        if (!g.upstream_m && !g.downstream_m)
+            continue;
+        lines << kGround + QString::number(i + 1) + QLatin1Char('=') + elevationText(g.upstream_m)
+                     + QLatin1Char('|') + elevationText(g.downstream_m);
+    }
+}
+
 void read120(const QStringList &lines, DetailCalcFile &file)
 {
     const NamedValues values(lines);
@@ -255,6 +318,7 @@ void read120(const QStringList &lines, DetailCalcFile &file)
         file.segments.push_back(std::move(segment));
     }
     header.formulaId = values.find(kFormulaId).value_or(QString()).trimmed();
+    readElevations(values, count, header.elevations);
 }
 
 void requireNoBar(const QString &text, int row, const QString &what)
@@ -346,6 +410,7 @@ QStringList DetailCalcFileLines(const DetailCalcHeader &header, const SegmentLis
     }
     if (!header.formulaId.isEmpty())
         lines << kFormulaId + QLatin1Char('=') + header.formulaId;
+    writeElevations(header.elevations, segments.size(), lines);
     return lines;
 }
 

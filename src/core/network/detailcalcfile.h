@@ -1,6 +1,7 @@
 #pragma once
 
 #include "frame/textfilelines.h"
+#include "network/lineelevations.h"
 #include "network/tdetailcalcdata.h"
 
 #include <QDate>
@@ -28,6 +29,11 @@ struct DetailCalcHeader
     // none, and then the line is not written. Files of other versions, and
     // files written before the line existed, have none.
     QString formulaId;
+    // Written after the segment rows, and only what was entered:
+    // "起点管内底标高", "起点埋深", "管道连接方式" ("管顶平接" or "管底平接")
+    // and one "设计地面标高N" line per segment N with a ground elevation,
+    // "upstream|downstream" with an empty side for one not entered.
+    LineElevationInputs elevations;
 };
 
 struct DetailCalcFile
