@@ -18,6 +18,8 @@ QJsonObject resultJson(const ComputedNetwork &network)
         QJsonObject segment = segmentJson(network.file.segments[i]);
         segment.insert(QStringLiteral("cells"), QJsonArray::fromStringList(network.rows[i]));
         segment.insert(QStringLiteral("warnings"), QJsonArray::fromStringList(network.warnings[i]));
+        if (network.elevations.computed)
+            segment.insert(QStringLiteral("elevations"), elevationJson(network.elevations.segments[i]));
         segments.append(segment);
     }
     return QJsonObject{

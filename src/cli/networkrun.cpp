@@ -135,6 +135,43 @@ QJsonObject segmentJson(const TDetailCalcData &segment)
     return object;
 }
 
+namespace {
+
+QJsonValue metres(const std::optional<double> &value_m)
+{
+    return value_m ? QJsonValue(*value_m) : QJsonValue(QJsonValue::Null);
+}
+
+QString coverReferenceText(CoverReference reference)
+{
+    switch (reference) {
+    case CoverReference::OuterTop:
+        return QStringLiteral("outer_top");
+    case CoverReference::InnerTop:
+        return QStringLiteral("inner_top");
+    case CoverReference::NotApplicable:
+        break;
+    }
+    return QStringLiteral("none");
+}
+
+} // namespace
+
+QJsonObject elevationJson(const SegmentElevations &e)
+{
+    return QJsonObject{
+        {QStringLiteral("upstream_invert_m"), e.upstreamInvert_m},
+        {QStringLiteral("downstream_invert_m"), e.downstreamInvert_m},
+        {QStringLiteral("upstream_ground_m"), metres(e.upstreamGround_m)},
+        {QStringLiteral("downstream_ground_m"), metres(e.downstreamGround_m)},
+        {QStringLiteral("upstream_depth_m"), metres(e.upstreamDepth_m)},
+        {QStringLiteral("downstream_depth_m"), metres(e.downstreamDepth_m)},
+        {QStringLiteral("upstream_cover_m"), metres(e.upstreamCover_m)},
+        {QStringLiteral("downstream_cover_m"), metres(e.downstreamCover_m)},
+        {QStringLiteral("cover_to"), coverReferenceText(e.coverTo)},
+    };
+}
+
 void addNetworkComputeOptions(QCommandLineParser &parser)
 {
     parser.addOptions({
@@ -184,8 +221,12 @@ std::unique_ptr<ComputedNetwork> computeNetworkFile(const QCommandLineParser &pa
     }
     network->rows = SegmentGridRows(network->file.segments, inputs.calcByInner);
     const PipeCatalogue &pipes = network->session->pipes();
+    // Elevations follow from the falls of a completed run only.
+    if (network->result.completed())
+        network->elevations = ComputeLineElevations(network->file.segments, header.elevations, &pipes);
     network->warnings = NetworkDesignWarnings(
-        network->file.segments, [&pipes](const QString &material) { return pipes.LookUpPipeMaterial(material).PipeType; });
+        network->file.segments, [&pipes](const QString &material) { return pipes.LookUpPipeMaterial(material).PipeType; },
+        &network->elevations);
     status = network->result.completed() || network->result.stop == NetworkResult::Stop::Empty ? ExitOk
                                                                                                 : ExitNoSolution;
     return network;

@@ -6,6 +6,7 @@
 #include "catalogue/cityformulalist.h"
 #include "frame/formulasession.h"
 #include "network/detailcalcfile.h"
+#include "network/lineelevations.h"
 #include "network/networkcomputation.h"
 
 #include <QCommandLineParser>
@@ -26,6 +27,9 @@ std::optional<DetailCalcFile> loadNetworkFile(const QCommandLineParser &parser, 
 // The 24 fields of a segment under their JSON keys, in the record's order.
 QJsonObject segmentJson(const TDetailCalcData &segment);
 
+// The elevations of a segment under their JSON keys, m; null where unknown.
+QJsonObject elevationJson(const SegmentElevations &elevations);
+
 // The options of compute and export: --recalc, --province, --city, --formula-id, --t1.
 void addNetworkComputeOptions(QCommandLineParser &parser);
 
@@ -40,6 +44,7 @@ struct ComputedNetwork
     NetworkResult result;
     std::vector<QStringList> rows;      // the grid after the computation
     std::vector<QStringList> warnings;  // design-rule warnings per segment
+    LineElevations elevations;          // from the file's elevation inputs, once the run completed
 };
 
 // Loads, chooses and computes. Returns nothing after reporting a usage error

@@ -65,6 +65,8 @@ private slots:
     void loadErrors();
     void computeFirstAndRecalculation();
     void computeSavesAFileThatLoadsBack();
+    void computeGivesElevations_data();
+    void computeGivesElevations();
     void computeStops_data();
     void computeStops();
     void computeUsageErrors_data();
@@ -231,6 +233,65 @@ void TestNetworkCommand::computeFirstAndRecalculation()
     QCOMPARE(lines.at(1).split('\t').size(), 20);
     QCOMPARE(lines.at(1).split('\t').at(3), QStringLiteral("0.0000"));
     QCOMPARE(lines.at(4).split('\t').at(0), QStringLiteral("4-5"));
+}
+
+void TestNetworkCommand::computeGivesElevations_data()
+{
+    QTest::addColumn<QString>("extra");  // lines after the rows
+    QTest::addColumn<double>("startInvert");  // NaN: no elevations in the answer
+
+    const double none = std::nan("");
+    QTest::newRow("no elevation lines") << QString() << none;
+    QTest::newRow("ground without a start") << QStringLiteral("设计地面标高1=50.0|49.8") << none;
+    // Ground 50.000 − depth 1.200 = 48.800.
+    QTest::newRow("start depth")
+        << QStringLiteral("起点埋深=1.2\r\n设计地面标高1=50.0|49.8\r\n设计地面标高2=|49.6\r\n"
+                          "设计地面标高3=|49.4\r\n设计地面标高4=|49.2")
+        << 48.8;
+    QTest::newRow("start invert, inverts matched")
+        << QStringLiteral("起点管内底标高=48.5\r\n管道连接方式=管底平接\r\n设计地面标高1=50.0|49.8") << 48.5;
+}
+
+// The JSON of a completed run carries each segment's elevations when the
+// file gives a start: the line falls by each segment's fall, never rises at
+// a manhole, and depths are ground less invert.
+void TestNetworkCommand::computeGivesElevations()
+{
+    QFETCH(QString, extra);
+    QFETCH(double, startInvert);
+    const QString file = write("elevations.txt", extra.isEmpty() ? dataFile("河北", "石家庄", kLine)
+                                                                 : dataFileWith("河北", "石家庄", kLine, extra));
+    const CliRun run = runCli({"network", "compute", file, "--json"}, m_dir.path());
+    QCOMPARE(run.status, 0);
+    const QJsonArray segments = json(run).value("segments").toArray();
+    QCOMPARE(segments.size(), 4);
+    if (std::isnan(startInvert)) {
+        for (const QJsonValue &value : segments)
+            QVERIFY(!value.toObject().contains("elevations"));
+        return;
+    }
+    double previousDownstream = startInvert;
+    for (int i = 0; i < segments.size(); ++i) {
+        const QJsonObject segment = segments.at(i).toObject();
+        const QJsonObject e = segment.value("elevations").toObject();
+        const double up = e.value("upstream_invert_m").toDouble();
+        const double down = e.value("downstream_invert_m").toDouble();
+        if (i == 0)
+            QCOMPARE(up, startInvert);
+        QVERIFY(up <= previousDownstream + 1e-9);
+        QVERIFY(std::abs(up - segment.value("fall_m").toDouble() - down) < 1e-9);
+        const QJsonValue ground = e.value("downstream_ground_m");
+        if (ground.isNull()) {
+            QVERIFY(e.value("downstream_depth_m").isNull());
+        } else {
+            QVERIFY(std::abs(ground.toDouble() - down - e.value("downstream_depth_m").toDouble()) < 1e-9);
+        }
+        QCOMPARE(e.value("cover_to").toString(),
+                 segment.value("material").toString() == QStringLiteral("矩形明沟") ? QStringLiteral("none")
+                                                                                  : QStringLiteral("inner_top"));
+        previousDownstream = down;
+    }
+    QCOMPARE(segments.at(0).toObject().value("elevations").toObject().value("upstream_ground_m").toDouble(), 50.0);
 }
 
 void TestNetworkCommand::computeSavesAFileThatLoadsBack()
