@@ -29,6 +29,7 @@ private slots:
     void formulaLineRoundTrip_data();
     void formulaLineRoundTrip();
     void cityMatchedWithoutTheProvince();
+    void elevationLinesKeptOnSaving();
 
 private:
     std::unique_ptr<TFormStormCalc> startWindow() const;
@@ -217,6 +218,29 @@ void TestMainDetailCalc::cityMatchedWithoutTheProvince()
                                           QString())));
     QCOMPARE(window->findChild<QComboBox *>(QStringLiteral("cbb_Province"))->currentText(), QStringLiteral("辽宁"));
     QCOMPARE(cities->currentText(), QStringLiteral("沈阳"));
+}
+
+
+// The elevation lines of a file (written by pluvix-cli; the window has no
+// fields for them yet) survive loading and saving in the window.
+void TestMainDetailCalc::elevationLinesKeptOnSaving()
+{
+    const QString fileName = writeDataFile(QStringLiteral("elevations.txt"), QStringLiteral("天津"), QStringLiteral("天津"),
+                                           QStringLiteral("起点管内底标高=48.5\r\n管道连接方式=管底平接\r\n"
+                                                          "设计地面标高1=50.2|50.1"));
+    const auto window = startWindow();
+    DetailCalcPanel *panel = detailedType(*window);
+    panel->showMessage = [](QMessageBox::Icon, const QString &, const QString &) {};
+    QVERIFY(panel->loadFrom(fileName));
+
+    const QString saved = m_files.filePath(QStringLiteral("elevations-saved.txt"));
+    QVERIFY(panel->saveTo(saved));
+    const LineElevationInputs read = ReadDetailCalcFile(saved).header.elevations;
+    QCOMPARE(read.startInvert_m, std::optional<double>(48.5));
+    QVERIFY(read.connection == PipeConnection::InvertMatching);
+    QCOMPARE(read.ground.size(), std::size_t(1));
+    QCOMPARE(read.ground.at(0).upstream_m, std::optional<double>(50.2));
+    QCOMPARE(read.ground.at(0).downstream_m, std::optional<double>(50.1));
 }
 
 QTEST_MAIN(TestMainDetailCalc)

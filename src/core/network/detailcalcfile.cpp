@@ -263,7 +263,9 @@ void readElevations(const NamedValues &values, int count, LineElevationInputs &e
             continue;
         const QStringList sides = line->split(QLatin1Char('|'));
         const QString what = QStringLiteral("管段%1的设计地面标高").arg(segmentNumber(i));
-        elevations.ground.resize(std::size_t(i));
+        // One entry per segment once any is entered, so the list lines up
+        // with the segments it was read with.
+        elevations.ground.resize(std::size_t(count));
         elevations.ground[std::size_t(i - 1)] =
             SegmentGround{optionalNumber(sides.value(0), what), optionalNumber(sides.value(1), what)};
     }
