@@ -85,7 +85,8 @@ bool isHiddenId(const QStringList &userLines, const QString &id)
 FormulaCommand::FormulaCommand()
     : Command(QStringLiteral("formula"),
               QStringLiteral("增加、修改或删除用户公式文件（自定义暴雨强度公式.txt）中的公式。\n"
-                             "add：增加一个公式，编号从 50001 起；modify：按编号写入一个公式（随程序提供的公式成为用户自己的公式）；两者都打印编号（--json：id、type、line）。\n"
+                             "add：增加一个公式，编号从 50001 起；modify：按编号写入一个公式（随程序提供的公式成为用户自己的公式）；"
+                             "两者都打印编号（--json：id、type、line）。\n"
                              "delete：删除一个用户公式，或隐藏一个随程序提供的公式。\n"
                              "--style 2 时，--c 是 a1c。"))
 {

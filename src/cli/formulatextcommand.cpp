@@ -6,7 +6,8 @@
 FormulaTextCommand::FormulaTextCommand()
     : Command(QStringLiteral("formula-text"),
               QStringLiteral("生成一个公式的各段文字。\n"
-                             "--type 是以下各项之和：17（q，L/s.ha）、34（i，mm/min）或 50（i，mm/h），256（A1(1+ClgP)/(t+b)^n）或 512（(A1+A1ClgP)/(t+b)^n），4096（lg）或 8192（ln）。\n"
+                             "--type 是以下各项之和：17（q，L/s.ha）、34（i，mm/min）或 50（i，mm/h），"
+                             "256（A1(1+ClgP)/(t+b)^n）或 512（(A1+A1ClgP)/(t+b)^n），4096（lg）或 8192（ln）。\n"
                              "--a1 @ 表示自由形式：--c 是分子，--a1c 是分母。\n"
                              "打印 display、calc、symbol、top、bottom1、bottom2 和 unit。"))
 {

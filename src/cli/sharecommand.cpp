@@ -8,7 +8,8 @@
 
 ShareCommand::ShareCommand()
     : Command(QStringLiteral("share"),
-              QStringLiteral("把用户公式文件发送给作者：一个 zip 压缩包，内含 信息.txt（留言、出处、文件各行）和附件，以 multipart/form-data 发送到上传地址（完整的 http 或 https 地址）。\n"
+              QStringLiteral("把用户公式文件发送给作者：一个 zip 压缩包，内含 信息.txt（留言、出处、文件各行）和附件，"
+                             "以 multipart/form-data 发送到上传地址（完整的 http 或 https 地址）。\n"
                              "打印服务器的回答。"))
 {
 }

@@ -24,7 +24,8 @@ QJsonArray jsonList(const QStringList &texts)
 UpdateCommand::UpdateCommand()
     : Command(QStringLiteral("update"),
               QStringLiteral("update check --endpoint URL：向更新地址查询最新版本。\n"
-                             "update apply --endpoint URL：还下载更新包及其签名，用程序文件夹（--app-dir）中的 update-keys.txt 校验签名，并把更新安装到那里；不启动新程序。\n"
+                             "update apply --endpoint URL：还下载更新包及其签名，用程序文件夹（--app-dir）中的 update-keys.txt 校验签名，"
+                             "并把更新安装到那里；不启动新程序。\n"
                              "出错时程序文件夹保持原样。"))
 {
 }
