@@ -118,40 +118,39 @@ QJsonObject resultJson(const CalculationResult &result, const TAllData &data)
 
 CalcCommand::CalcCommand()
     : Command(QStringLiteral("calc"),
-              QStringLiteral("Runs one calculation as the main window does and prints its report.\n"
-                             "Inputs are texts as typed into the window's edits and are checked the same way;\n"
-                             "edits not given hold the defaults of the calculation type. --json prints every\n"
-                             "field of the calculation record, the report, the status and any message."))
+              QStringLiteral("按主窗口的方式做一次计算并打印计算书。\n"
+                             "输入是在窗口编辑框中键入的文字，按同样的规则检查；未给出的编辑框取该计算类型的默认值。\n"
+                             "--json 输出计算记录的每个字段、计算书、状态和提示信息。"))
 {
 }
 
 void CalcCommand::addOptions(QCommandLineParser &parser)
 {
     parser.addOptions({
-        {QStringLiteral("province"), QStringLiteral("Province (default: the first listed)."), QStringLiteral("NAME")},
-        {QStringLiteral("city"), QStringLiteral("City (default: the first of the province)."), QStringLiteral("NAME")},
-        {QStringLiteral("formula"), QStringLiteral("Item of the formula box, from 0 (default: 0)."), QStringLiteral("K")},
-        {QStringLiteral("type"), QStringLiteral("1 屋面单斗重力流, 2 屋面多斗重力流, 3 室外估算 (default 1). 室外详算 is\n"
-                                                "computed segment by segment: see the network commands."),
+        {QStringLiteral("province"), QStringLiteral("省份（默认：列表中的第一个）。"), QStringLiteral("NAME")},
+        {QStringLiteral("city"), QStringLiteral("城市（默认：该省份的第一个）。"), QStringLiteral("NAME")},
+        {QStringLiteral("formula"), QStringLiteral("公式列表中的一项，从 0 起（默认：0）。"), QStringLiteral("K")},
+        {QStringLiteral("type"), QStringLiteral("1 屋面单斗重力流，2 屋面多斗重力流，3 室外估算。\n"
+                                                "默认为 1；室外详算逐管段计算：见 network 命令。"),
          QStringLiteral("N")},
-        {QStringLiteral("P"), QStringLiteral("Return period P, years."), QStringLiteral("TEXT")},
-        {QStringLiteral("t"), QStringLiteral("Rainfall duration t, min."), QStringLiteral("TEXT")},
-        {QStringLiteral("F"), QStringLiteral("Catchment area F, m²."), QStringLiteral("TEXT")},
-        {QStringLiteral("psi"), QStringLiteral("Runoff coefficient ψ."), QStringLiteral("TEXT")},
-        {QStringLiteral("n"), QStringLiteral("Number of pipes or ditches."), QStringLiteral("TEXT")},
-        {QStringLiteral("k"), QStringLiteral("Flow correction coefficient k (types 1, 2)."), QStringLiteral("TEXT")},
-        {QStringLiteral("slope"), QStringLiteral("Slope of the discharge pipe, pipe or ditch, per mille."),
+        {QStringLiteral("P"), QStringLiteral("重现期 P，年。"), QStringLiteral("TEXT")},
+        {QStringLiteral("t"), QStringLiteral("降雨历时 t，分钟。"), QStringLiteral("TEXT")},
+        {QStringLiteral("F"), QStringLiteral("汇水面积 F，m²。"), QStringLiteral("TEXT")},
+        {QStringLiteral("psi"), QStringLiteral("径流系数 ψ。"), QStringLiteral("TEXT")},
+        {QStringLiteral("n"), QStringLiteral("管道或沟渠的数量。"), QStringLiteral("TEXT")},
+        {QStringLiteral("k"), QStringLiteral("流量修正系数 k（类型 1、2）。"), QStringLiteral("TEXT")},
+        {QStringLiteral("slope"), QStringLiteral("排出管、管道或沟渠的坡度，‰。"),
          QStringLiteral("TEXT")},
-        {QStringLiteral("hanging-slope"), QStringLiteral("Slope of the hanging pipe, per mille (type 2)."),
+        {QStringLiteral("hanging-slope"), QStringLiteral("悬吊管的坡度，‰（类型 2）。"),
          QStringLiteral("TEXT")},
-        {QStringLiteral("material"), QStringLiteral("Pipe material or ditch kind (default: the type's default)."),
+        {QStringLiteral("material"), QStringLiteral("管材或沟渠类型（默认：该计算类型的默认值）。"),
          QStringLiteral("NAME")},
-        {QStringLiteral("by-inner"), QStringLiteral("Hydraulics with inner diameters (default).")},
-        {QStringLiteral("by-nominal"), QStringLiteral("Hydraulics with nominal diameters.")},
-        {QStringLiteral("ditch-width"), QStringLiteral("Ditch bottom width, m."), QStringLiteral("TEXT")},
-        {QStringLiteral("ditch-n"), QStringLiteral("Ditch roughness n."), QStringLiteral("TEXT")},
-        {QStringLiteral("side-slope"), QStringLiteral("Ditch side slope m."), QStringLiteral("TEXT")},
-        {QStringLiteral("main-only"), QStringLiteral("总公式优先，取消自动选择.")},
+        {QStringLiteral("by-inner"), QStringLiteral("按内径做水力计算（默认）。")},
+        {QStringLiteral("by-nominal"), QStringLiteral("按公称管径做水力计算。")},
+        {QStringLiteral("ditch-width"), QStringLiteral("沟底宽，米。"), QStringLiteral("TEXT")},
+        {QStringLiteral("ditch-n"), QStringLiteral("沟渠的粗糙系数 n。"), QStringLiteral("TEXT")},
+        {QStringLiteral("side-slope"), QStringLiteral("沟渠的边坡系数 m。"), QStringLiteral("TEXT")},
+        {QStringLiteral("main-only"), QStringLiteral("总公式优先，取消自动选择。")},
     });
 }
 

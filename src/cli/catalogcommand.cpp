@@ -28,16 +28,16 @@ QString listingSummary(CatalogCommand::Listing listing)
 {
     switch (listing) {
     case CatalogCommand::Listing::Provinces:
-        return QStringLiteral("Lists the provinces, ordered by their pinyin initials.");
+        return QStringLiteral("列出省份，按拼音首字母排序。");
     case CatalogCommand::Listing::Cities:
-        return QStringLiteral("Lists the cities of a province.");
+        return QStringLiteral("列出一个省份的城市。");
     case CatalogCommand::Listing::Formulas:
-        return QStringLiteral("Lists a city's formula box: index, text, formula id and display text,\n"
-                              "with the notice line and, for an automatic city, its selection rule.");
+        return QStringLiteral("列出一个城市的公式列表：序号、文字、公式编号和显示文字，\n"
+                              "以及提示行；自动选择公式的城市还列出其选择规则。");
     case CatalogCommand::Listing::SearchProvince:
-        return QStringLiteral("Provinces whose pinyin initials begin with KEY (hb: 河北, 湖北).");
+        return QStringLiteral("拼音首字母以 KEY 开头的省份（hb：河北、湖北）。");
     case CatalogCommand::Listing::SearchCity:
-        return QStringLiteral("Cities of a province whose pinyin initials begin with KEY.");
+        return QStringLiteral("一个省份中拼音首字母以 KEY 开头的城市。");
     }
     return {};
 }

@@ -2,6 +2,7 @@
 
 #include "numbertext.h"
 #include "parsermessages.h"
+#include "terminaltext.h"
 
 #include <QJsonDocument>
 
@@ -44,8 +45,8 @@ int Command::execute(const QStringList &arguments, CliContext &context, const In
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
     // Only the long form: ditch commands use --h for the water depth.
-    const QCommandLineOption help(QStringLiteral("help"), QStringLiteral("Show this help."));
-    const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("Print one JSON object."));
+    const QCommandLineOption help(QStringLiteral("help"), QStringLiteral("显示帮助。"));
+    const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("以一个 JSON 对象输出结果。"));
     parser.addOption(help);
     parser.addOption(json);
     addOptions(parser);
@@ -79,7 +80,9 @@ QString Command::helpText(const QCommandLineParser &parser, const Invocation &in
     QString usage = QStringLiteral("Usage: pluvix-cli ") + invocation.name + QStringLiteral(" [options]");
     if (!invocation.syntax.isEmpty())
         usage += QLatin1Char(' ') + invocation.syntax;
-    return usage + (lineEnd < 0 ? QStringLiteral("\n") : text.mid(lineEnd));
+    // Qt wraps by characters; a Chinese character takes two columns. The
+    // usage line stays whole: scripts read it.
+    return usage + (lineEnd < 0 ? QStringLiteral("\n") : fittedHelpText(text.mid(lineEnd), 80));
 }
 
 bool Command::positionalCountFits(const QStringList &positional, CliContext &context) const

@@ -21,6 +21,7 @@
 #include "updatecommand.h"
 #include "pipetoolcommand.h"
 #include "sharecommand.h"
+#include "terminaltext.h"
 
 #include "frame/programversion.h"
 
@@ -62,19 +63,19 @@ CommandLine::CommandLine()
     add(std::make_unique<CalcCommand>());
 
     addGroup(QStringLiteral("formula"),
-             QStringLiteral("Adds, modifies or deletes a formula of the user formula file (自定义暴雨强度公式.txt)."));
+             QStringLiteral("增加、修改或删除用户公式（自定义暴雨强度公式.txt）。"));
     addVerbs(QStringLiteral("formula"), std::make_unique<FormulaCommand>(),
-             {{QStringLiteral("add"), QStringLiteral("Adds a formula with the first free id from 50001 up."),
+             {{QStringLiteral("add"), QStringLiteral("增加一个公式，编号取 50001 起第一个未用的编号。"),
                QStringLiteral("--province P --city C ") + kFormulaSyntax},
               {QStringLiteral("modify"),
-               QStringLiteral("Writes a formula by id; a shipped formula becomes the user's own."),
+               QStringLiteral("按编号写入一个公式；随程序提供的公式成为用户自己的公式。"),
                QStringLiteral("--id N ") + kFormulaSyntax},
-              {QStringLiteral("delete"), QStringLiteral("Removes a user formula or hides a shipped one."),
+              {QStringLiteral("delete"), QStringLiteral("删除一个用户公式，或隐藏一个随程序提供的公式。"),
                QStringLiteral("--id N")}});
 
-    addGroup(QStringLiteral("pipe"), QStringLiteral("Writes a pipe material into the user pipe file (自定义管道.ini)."));
+    addGroup(QStringLiteral("pipe"), QStringLiteral("把一种管材写入用户管道文件（自定义管道.ini）。"));
     addVerbs(QStringLiteral("pipe"), std::make_unique<PipeSaveCommand>(),
-             {{QStringLiteral("save"), QStringLiteral("Writes a material's diameters, prefix, roughness and class."),
+             {{QStringLiteral("save"), QStringLiteral("写入一种管材的管径、前缀、粗糙系数和类别。"),
                QStringLiteral("--name NAME --class 塑料管|铸铁管|钢管 --n X --diameters LIST --inner LIST")}});
 
     add(std::make_unique<PipeToolCommand>(),
@@ -83,7 +84,7 @@ CommandLine::CommandLine()
     add(std::make_unique<ShareCommand>(), QStringLiteral("--endpoint URL"));
 
     addGroup(QStringLiteral("network"),
-             QStringLiteral("Reads, computes and exports detailed-calculation data files (室外详算)."));
+             QStringLiteral("读取、计算和导出室外详算的计算数据文件。"));
     addVerb(QStringLiteral("network"), std::make_unique<NetworkLoadCommand>(), QStringLiteral("load"));
     addVerb(QStringLiteral("network"), std::make_unique<NetworkComputeCommand>(), QStringLiteral("compute"));
     addVerb(QStringLiteral("network"), std::make_unique<NetworkExportCommand>(), QStringLiteral("export"),
@@ -92,12 +93,12 @@ CommandLine::CommandLine()
     add(std::make_unique<IdfCommand>(), QStringLiteral("--p LIST --t LIST"));
     add(std::make_unique<DesignStormCommand>(), QStringLiteral("-P X --duration MIN --step MIN --peak R"));
 
-    addGroup(QStringLiteral("update"), QStringLiteral("Checks for an update of the program and installs it."));
+    addGroup(QStringLiteral("update"), QStringLiteral("检查程序的更新并安装。"));
     addVerbs(QStringLiteral("update"), std::make_unique<UpdateCommand>(),
-             {{QStringLiteral("check"), QStringLiteral("Asks the update endpoint for the latest version."),
+             {{QStringLiteral("check"), QStringLiteral("向更新地址查询最新版本。"),
                QStringLiteral("--endpoint URL")},
               {QStringLiteral("apply"),
-               QStringLiteral("Downloads, verifies and installs the latest version into the program folder."),
+               QStringLiteral("下载并校验最新版本，安装到程序文件夹。"),
                QStringLiteral("--endpoint URL")}});
 }
 
@@ -143,20 +144,12 @@ void CommandLine::addVerbs(const QString &group, std::unique_ptr<Command> comman
 
 qsizetype CommandLine::displayWidth(const QString &text)
 {
-    qsizetype width = 0;
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        const bool wide = (u >= 0x1100 && u <= 0x115F) || (u >= 0x2E80 && u <= 0xA4CF) || (u >= 0xAC00 && u <= 0xD7A3)
-            || (u >= 0xF900 && u <= 0xFAFF) || (u >= 0xFE30 && u <= 0xFE4F) || (u >= 0xFF00 && u <= 0xFF60)
-            || (u >= 0xFFE0 && u <= 0xFFE6);
-        width += wide ? 2 : 1;
-    }
-    return width;
+    return terminalColumns(text);
 }
 
 QString CommandLine::firstSentence(const QString &summary)
 {
-    const QString text = summary.simplified();
+    const QString text = joinedLines(summary).simplified();
     static const QStringList abbreviations{QStringLiteral("e.g."), QStringLiteral("i.e.")};
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
@@ -206,41 +199,28 @@ void CommandLine::printListLine(const QString &word, const QString &summary, QTe
     // The summary wrapped at 80 columns beside a column of names.
     constexpr int nameWidth = 18;
     constexpr int lineWidth = 80;
+    const QString indent(nameWidth + 1, QLatin1Char(' '));
     QString line = QStringLiteral("  ") + word.leftJustified(nameWidth - 2) + QLatin1Char(' ');
     if (line.size() > nameWidth + 1) {
         out << line.trimmed().prepend(QStringLiteral("  ")) << '\n';
-        line = QString(nameWidth + 1, QLatin1Char(' '));
+        line = indent;
     }
-    qsizetype column = line.size();
-    bool first = true;
-    for (const QString &piece : summary.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        if (!first && column + 1 + displayWidth(piece) > lineWidth) {
-            out << line << '\n';
-            line = QString(nameWidth + 1, QLatin1Char(' '));
-            column = line.size();
-            first = true;
-        }
-        if (!first) {
-            line += QLatin1Char(' ');
-            ++column;
-        }
-        line += piece;
-        column += displayWidth(piece);
-        first = false;
-    }
-    out << line << '\n';
+    const QStringList pieces = wrappedLines(summary, lineWidth - indent.size());
+    out << line << pieces.first() << '\n';
+    for (qsizetype i = 1; i < pieces.size(); ++i)
+        out << indent << pieces.at(i) << '\n';
 }
 
 void CommandLine::printUsage(QTextStream &out) const
 {
     out << "Usage: pluvix-cli [--app-dir DIR] [--db FILE [--db-password TEXT]] COMMAND [options] [--json]\n\n"
-           "Storm-water drainage calculations of Pluvix (澜禾雨算) without the window.\n\n"
+           "澜禾雨算（Pluvix）的雨水排水计算，不打开窗口。\n\n"
            "Global options:\n"
-           "  --app-dir DIR        the program folder whose user files are read (自定义管道.ini,\n"
-           "                       自定义暴雨强度公式.txt); default: the folder of the executable\n"
-           "  --db FILE            a formula database file (plain or encrypted) instead of the built-in one\n"
-           "  --db-password TEXT   the password of that file\n"
-           "  --version            the program's version\n\nCommands:\n";
+           "  --app-dir DIR        程序文件夹，从中读取用户文件（自定义管道.ini、\n"
+           "                       自定义暴雨强度公式.txt）；默认：可执行文件所在的文件夹\n"
+           "  --db FILE            用这个公式数据库文件（明文或加密）代替程序自带的数据库\n"
+           "  --db-password TEXT   该文件的密码\n"
+           "  --version            显示程序的版本\n\nCommands:\n";
     QStringList groupsShown;
     for (const Entry &entry : m_entries) {
         if (!entry.listed)
@@ -252,18 +232,22 @@ void CommandLine::printUsage(QTextStream &out) const
             printListLine(entry.group, findGroup(entry.group)->summary, out);
         }
     }
-    out << "\nRun 'pluvix-cli help COMMAND' or 'pluvix-cli COMMAND --help' for the options of a command.\n";
+    out << "\n运行“pluvix-cli help COMMAND”或“pluvix-cli COMMAND --help”查看一个命令的选项。\n";
 }
 
 void CommandLine::printGroupUsage(const Group &group, QTextStream &out) const
 {
-    out << "Usage: pluvix-cli " << group.name << " COMMAND [options]\n\n" << group.summary << "\n\nCommands:\n";
+    out << "Usage: pluvix-cli " << group.name << " COMMAND [options]\n\n" << fittedHelpText(group.summary, 80)
+        << "\n\nCommands:\n";
     for (const Entry &entry : m_entries) {
         if (entry.group == group.name && entry.listed)
             printListLine(entry.word, entry.summary, out);
     }
-    out << "\nRun 'pluvix-cli help " << group.name << " COMMAND' or 'pluvix-cli " << group.name
-        << " COMMAND --help' for the options of a command.\n";
+    out << '\n'
+        << fittedHelpText(QStringLiteral("运行“pluvix-cli help %1 COMMAND”或“pluvix-cli %1 COMMAND --help”查看一个命令的选项。")
+                              .arg(group.name),
+                          80)
+        << '\n';
 }
 
 bool CommandLine::takeGlobalOptions(const QStringList &arguments, CliContext &context, QStringList &rest)

@@ -45,10 +45,10 @@ QJsonObject stormJson(const Hyetograph &storm, const IntensitySource &source)
 
 DesignStormCommand::DesignStormCommand()
     : Command(QStringLiteral("design-storm"),
-              QStringLiteral("Prints the Chicago design storm (芝加哥雨型) of return period P and duration T in\n"
-                             "steps of Δt with the peak at r·T: --format table (default), csv, swmm (an EPA\n"
-                             "SWMM 5 [TIMESERIES] section, times H:MM, mm/h) or json (steps with start_min,\n"
-                             "end_min, depth_mm, intensity_mmh; total_mm; peak_step from 1)."))
+              QStringLiteral("打印重现期 P、总历时 T 的芝加哥雨型设计暴雨，时间步长 Δt，雨峰位于 r·T。\n"
+                             "--format：table（默认）、csv、swmm 或 json。\n"
+                             "swmm 为 EPA SWMM 5 的 [TIMESERIES] 段（时间 H:MM，强度 mm/h）；\n"
+                             "json 含 steps（start_min、end_min、depth_mm、intensity_mmh）、total_mm 和 peak_step（从 1 起）。"))
 {
 }
 
@@ -56,11 +56,11 @@ void DesignStormCommand::addOptions(QCommandLineParser &parser)
 {
     addIntensitySourceOptions(parser);
     parser.addOptions({
-        {QStringLiteral("P"), QStringLiteral("Return period P, years."), QStringLiteral("X")},
-        {QStringLiteral("duration"), QStringLiteral("Total duration T, min."), QStringLiteral("MIN")},
-        {QStringLiteral("step"), QStringLiteral("Time step Δt, min (T a whole multiple of it)."), QStringLiteral("MIN")},
-        {QStringLiteral("peak"), QStringLiteral("Peak ratio r, between 0 and 1."), QStringLiteral("R")},
-        {QStringLiteral("format"), QStringLiteral("table, csv, swmm or json."), QStringLiteral("FORMAT")},
+        {QStringLiteral("P"), QStringLiteral("重现期 P，年。"), QStringLiteral("X")},
+        {QStringLiteral("duration"), QStringLiteral("总历时 T，分钟。"), QStringLiteral("MIN")},
+        {QStringLiteral("step"), QStringLiteral("时间步长 Δt，分钟（T 须为其整数倍）。"), QStringLiteral("MIN")},
+        {QStringLiteral("peak"), QStringLiteral("雨峰位置系数 r，在 0 与 1 之间。"), QStringLiteral("R")},
+        {QStringLiteral("format"), QStringLiteral("table、csv、swmm 或 json。"), QStringLiteral("FORMAT")},
     });
 }
 

@@ -6,14 +6,14 @@
 
 DitchDepthCommand::DitchDepthCommand()
     : Command(QStringLiteral("ditch-depth"),
-              QStringLiteral("Smallest water depth, in whole millimetres, at which a ditch carries a flow\n"
-                             "(up to 1000 m). Prints found, h (m), V (m/s) and Q_ls (L/s carried at h)."))
+              QStringLiteral("求沟渠输送某一流量的最小水深，以整毫米计（至多 1000 米）。\n"
+                             "打印 found、h（m）、V（m/s）和 Q_ls（水深 h 时输送的流量，L/s）。"))
 {
 }
 
 void DitchDepthCommand::addOptions(QCommandLineParser &parser)
 {
-    parser.addOption({QStringLiteral("flow"), QStringLiteral("Design flow, L/s."), QStringLiteral("LS")});
+    parser.addOption({QStringLiteral("flow"), QStringLiteral("设计流量，L/s。"), QStringLiteral("LS")});
     addDitchSectionOptions(parser);
 }
 

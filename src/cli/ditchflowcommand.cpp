@@ -6,15 +6,15 @@
 
 DitchFlowCommand::DitchFlowCommand()
     : Command(QStringLiteral("ditch-flow"),
-              QStringLiteral("Flow of a ditch at a water depth by Manning's formula (m = 0: rectangle).\n"
-                             "A closed ditch runs full: its cover counts in the wetted perimeter.\n"
-                             "Prints ok, A (m²), P (m), R (m), V (m/s) and Q (m³/s)."))
+              QStringLiteral("按曼宁公式计算沟渠在某一水深的流量（m = 0 为矩形）。\n"
+                             "暗沟按满流计算：沟盖计入湿周。\n"
+                             "打印 ok、A（m²）、P（m）、R（m）、V（m/s）和 Q（m³/s）。"))
 {
 }
 
 void DitchFlowCommand::addOptions(QCommandLineParser &parser)
 {
-    parser.addOption({QStringLiteral("h"), QStringLiteral("Water depth, m."), QStringLiteral("M")});
+    parser.addOption({QStringLiteral("h"), QStringLiteral("水深，米。"), QStringLiteral("M")});
     addDitchSectionOptions(parser);
 }
 

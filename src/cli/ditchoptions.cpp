@@ -3,12 +3,12 @@
 void addDitchSectionOptions(QCommandLineParser &parser)
 {
     parser.addOptions({
-        {QStringLiteral("b"), QStringLiteral("Bottom width, m."), QStringLiteral("M")},
-        {QStringLiteral("n"), QStringLiteral("Manning roughness n."), QStringLiteral("N")},
-        {QStringLiteral("s"), QStringLiteral("Hydraulic gradient as a ratio (0.005 for 5 per mille)."),
+        {QStringLiteral("b"), QStringLiteral("沟底宽，米。"), QStringLiteral("M")},
+        {QStringLiteral("n"), QStringLiteral("粗糙系数 n（曼宁公式）。"), QStringLiteral("N")},
+        {QStringLiteral("s"), QStringLiteral("水力坡度，以比值表示（5‰ 写作 0.005）。"),
          QStringLiteral("RATIO")},
-        {QStringLiteral("m"), QStringLiteral("Side slope m = B/H (0 for a rectangle)."), QStringLiteral("M")},
-        {QStringLiteral("closed"), QStringLiteral("A closed ditch (暗沟) instead of an open one (明沟).")},
+        {QStringLiteral("m"), QStringLiteral("边坡系数 m = B/H（矩形为 0）。"), QStringLiteral("M")},
+        {QStringLiteral("closed"), QStringLiteral("按暗沟计算，而不是明沟。")},
     });
 }
 

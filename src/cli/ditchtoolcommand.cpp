@@ -5,23 +5,23 @@
 
 DitchToolCommand::DitchToolCommand()
     : Command(QStringLiteral("ditch-tool"),
-              QStringLiteral("The ditch tool: flow and velocity at a water depth (--h), or the depth that\n"
-                             "carries a flow (--flow). Prints the result line as the tool's window shows it.\n"
-                             "--style: 矩形明沟, 梯形明沟, 矩形暗沟 or 梯形暗沟; --s is a ratio (0.005 = 5‰).\n"
-                             "--json: found, line, flow_ls, flow_m3h, V, h."))
+              QStringLiteral("沟渠计算工具：某一水深（--h）下的流量和流速，或输送某一流量（--flow）所需的水深。\n"
+                             "按工具窗口的显示打印结果行。\n"
+                             "--style：矩形明沟、梯形明沟、矩形暗沟或梯形暗沟；--s 是比值（0.005 = 5‰）。\n"
+                             "--json：found、line、flow_ls、flow_m3h、V、h。"))
 {
 }
 
 void DitchToolCommand::addOptions(QCommandLineParser &parser)
 {
-    parser.addOption({QStringLiteral("style"), QStringLiteral("Ditch kind."), QStringLiteral("KIND")});
-    parser.addOption({QStringLiteral("b"), QStringLiteral("Bottom width, m."), QStringLiteral("M")});
-    parser.addOption({QStringLiteral("n"), QStringLiteral("Roughness coefficient n."), QStringLiteral("N")});
-    parser.addOption({QStringLiteral("s"), QStringLiteral("Hydraulic gradient, ratio."), QStringLiteral("RATIO")});
-    parser.addOption({QStringLiteral("m"), QStringLiteral("Side slope (trapezoidal kinds)."), QStringLiteral("M")});
-    parser.addOption({QStringLiteral("h"), QStringLiteral("Known water depth, m."), QStringLiteral("M")});
-    parser.addOption({QStringLiteral("flow"), QStringLiteral("Known flow."), QStringLiteral("X")});
-    parser.addOption({QStringLiteral("unit"), QStringLiteral("Unit of the flow: L/s (default), m3/s or m3/h."),
+    parser.addOption({QStringLiteral("style"), QStringLiteral("沟渠类型。"), QStringLiteral("KIND")});
+    parser.addOption({QStringLiteral("b"), QStringLiteral("沟底宽，米。"), QStringLiteral("M")});
+    parser.addOption({QStringLiteral("n"), QStringLiteral("粗糙系数 n。"), QStringLiteral("N")});
+    parser.addOption({QStringLiteral("s"), QStringLiteral("水力坡度，比值。"), QStringLiteral("RATIO")});
+    parser.addOption({QStringLiteral("m"), QStringLiteral("边坡系数 m（梯形沟）。"), QStringLiteral("M")});
+    parser.addOption({QStringLiteral("h"), QStringLiteral("已知水深，米。"), QStringLiteral("M")});
+    parser.addOption({QStringLiteral("flow"), QStringLiteral("已知流量。"), QStringLiteral("X")});
+    parser.addOption({QStringLiteral("unit"), QStringLiteral("流量的单位：L/s（默认）、m3/s 或 m3/h。"),
                       QStringLiteral("UNIT"), QStringLiteral("L/s")});
 }
 

@@ -7,16 +7,15 @@
 
 EvalCommand::EvalCommand()
     : Command(QStringLiteral("eval"),
-              QStringLiteral("Evaluates a calculation text, e.g. 2011*(1+0.811*(10g5))/(10+8)^(0.711).\n"
-                             "Operators + - * / ^ and g (logarithm: 10gX, egX); constants e and ∏.\n"
-                             "Several arguments are joined with blanks. Prints the value, or the\n"
-                             "evaluator's message on standard error."))
+              QStringLiteral("计算一个计算式，例如 2011*(1+0.811*(10g5))/(10+8)^(0.711)。\n"
+                             "运算符 + - * / ^ 和 g（对数：10gX、egX）；常数 e 和 ∏。\n"
+                             "多个参数以空格连接。打印计算结果，或在标准错误输出计算器的提示。"))
 {
 }
 
 void EvalCommand::addOptions(QCommandLineParser &parser)
 {
-    parser.addPositionalArgument(QStringLiteral("EXPR"), QStringLiteral("the expression"));
+    parser.addPositionalArgument(QStringLiteral("EXPR"), QStringLiteral("计算式"));
 }
 
 int EvalCommand::run(const QCommandLineParser &parser, CliContext &context)

@@ -84,27 +84,28 @@ bool isHiddenId(const QStringList &userLines, const QString &id)
 
 FormulaCommand::FormulaCommand()
     : Command(QStringLiteral("formula"),
-              QStringLiteral("Adds, modifies or deletes a formula of the user formula file (自定义暴雨强度公式.txt).\n"
-                             "add: a new formula, id 50001 and up; modify: a formula by id (a shipped one\n"
-                             "becomes the user's own); both print the id (--json: id, type, line).\n"
-                             "delete: removes a user formula, hides a shipped one. For --style 2, --c is a1c."))
+              QStringLiteral("增加、修改或删除用户公式文件（自定义暴雨强度公式.txt）中的公式。\n"
+                             "add：增加一个公式，编号从 50001 起；modify：按编号写入一个公式（随程序提供的公式成为用户自己的公式）；"
+                             "两者都打印编号（--json：id、type、line）。\n"
+                             "delete：删除一个用户公式，或隐藏一个随程序提供的公式。\n"
+                             "--style 2 时，--c 是 a1c。"))
 {
 }
 
 void FormulaCommand::addOptions(QCommandLineParser &parser)
 {
-    parser.addOption({QStringLiteral("province"), QStringLiteral("Province (add)."), QStringLiteral("P")});
-    parser.addOption({QStringLiteral("city"), QStringLiteral("City (add)."), QStringLiteral("C")});
-    parser.addOption({QStringLiteral("id"), QStringLiteral("Formula id (modify, delete)."), QStringLiteral("N")});
-    parser.addOption({QStringLiteral("unit"), QStringLiteral("q (L/s·ha), i-min (mm/min) or i-h (mm/h)."),
+    parser.addOption({QStringLiteral("province"), QStringLiteral("省份（add）。"), QStringLiteral("P")});
+    parser.addOption({QStringLiteral("city"), QStringLiteral("城市（add）。"), QStringLiteral("C")});
+    parser.addOption({QStringLiteral("id"), QStringLiteral("公式编号（modify、delete）。"), QStringLiteral("N")});
+    parser.addOption({QStringLiteral("unit"), QStringLiteral("q（L/s·ha）、i-min（mm/min）或 i-h（mm/h）。"),
                       QStringLiteral("q|i-min|i-h")});
-    parser.addOption({QStringLiteral("style"), QStringLiteral("1: a1(1+c·lgP)/(t+b)^n, 2: (a1+a1c·lgP)/(t+b)^n."),
+    parser.addOption({QStringLiteral("style"), QStringLiteral("1：a1(1+c·lgP)/(t+b)^n，2：(a1+a1c·lgP)/(t+b)^n。"),
                       QStringLiteral("1|2")});
-    parser.addOption({QStringLiteral("log"), QStringLiteral("Logarithm of P."), QStringLiteral("lg|ln")});
-    parser.addOption({QStringLiteral("a1"), QStringLiteral("First coefficient."), QStringLiteral("X")});
-    parser.addOption({QStringLiteral("c"), QStringLiteral("c (style 1) or a1c (style 2)."), QStringLiteral("X")});
-    parser.addOption({QStringLiteral("b"), QStringLiteral("b, minutes."), QStringLiteral("X")});
-    parser.addOption({QStringLiteral("n"), QStringLiteral("Exponent n."), QStringLiteral("X")});
+    parser.addOption({QStringLiteral("log"), QStringLiteral("P 的对数。"), QStringLiteral("lg|ln")});
+    parser.addOption({QStringLiteral("a1"), QStringLiteral("第一个系数 a1。"), QStringLiteral("X")});
+    parser.addOption({QStringLiteral("c"), QStringLiteral("c（形式 1）或 a1c（形式 2）。"), QStringLiteral("X")});
+    parser.addOption({QStringLiteral("b"), QStringLiteral("b，分钟。"), QStringLiteral("X")});
+    parser.addOption({QStringLiteral("n"), QStringLiteral("指数 n。"), QStringLiteral("X")});
 }
 
 int FormulaCommand::run(const QCommandLineParser &parser, CliContext &context)

@@ -5,23 +5,23 @@
 
 FormulaTextCommand::FormulaTextCommand()
     : Command(QStringLiteral("formula-text"),
-              QStringLiteral("Builds the texts of a formula.\n"
-                             "--type is the sum of 17 (q, L/s.ha), 34 (i, mm/min) or 50 (i, mm/h),\n"
-                             "256 (A1(1+ClgP)/(t+b)^n) or 512 ((A1+A1ClgP)/(t+b)^n), 4096 (lg) or 8192 (ln).\n"
-                             "--a1 @ gives the free shape: --c is the numerator, --a1c the denominator.\n"
-                             "Prints display, calc, symbol, top, bottom1, bottom2 and unit."))
+              QStringLiteral("生成一个公式的各段文字。\n"
+                             "--type 是以下各项之和：17（q，L/s.ha）、34（i，mm/min）或 50（i，mm/h），"
+                             "256（A1(1+ClgP)/(t+b)^n）或 512（(A1+A1ClgP)/(t+b)^n），4096（lg）或 8192（ln）。\n"
+                             "--a1 @ 表示自由形式：--c 是分子，--a1c 是分母。\n"
+                             "打印 display、calc、symbol、top、bottom1、bottom2 和 unit。"))
 {
 }
 
 void FormulaTextCommand::addOptions(QCommandLineParser &parser)
 {
     parser.addOptions({
-        {QStringLiteral("type"), QStringLiteral("Formula type bits."), QStringLiteral("N")},
-        {QStringLiteral("a1"), QStringLiteral("A1, or @ for the free shape."), QStringLiteral("X")},
-        {QStringLiteral("c"), QStringLiteral("C (style one); numerator (free shape)."), QStringLiteral("X")},
-        {QStringLiteral("a1c"), QStringLiteral("A1C (style two); denominator (free shape)."), QStringLiteral("X")},
-        {QStringLiteral("b"), QStringLiteral("b, added to t."), QStringLiteral("X")},
-        {QStringLiteral("n"), QStringLiteral("n, the exponent."), QStringLiteral("X")},
+        {QStringLiteral("type"), QStringLiteral("公式类型的各位之和。"), QStringLiteral("N")},
+        {QStringLiteral("a1"), QStringLiteral("A1，或 @ 表示自由形式。"), QStringLiteral("X")},
+        {QStringLiteral("c"), QStringLiteral("C（第一种形式）；分子（自由形式）。"), QStringLiteral("X")},
+        {QStringLiteral("a1c"), QStringLiteral("A1C（第二种形式）；分母（自由形式）。"), QStringLiteral("X")},
+        {QStringLiteral("b"), QStringLiteral("b，与 t 相加。"), QStringLiteral("X")},
+        {QStringLiteral("n"), QStringLiteral("n，指数。"), QStringLiteral("X")},
     });
 }
 

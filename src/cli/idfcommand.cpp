@@ -53,10 +53,9 @@ bool hasAnyValue(const IntensityTable &table)
 
 IdfCommand::IdfCommand()
     : Command(QStringLiteral("idf"),
-              QStringLiteral("Prints the intensity look-up table (查算表): one row per return period, one column\n"
-                             "per duration, tab-separated, empty where no formula applies (the reasons go to the\n"
-                             "error stream). --json prints p, t, values (rows, null where no formula applies)\n"
-                             "and unit."))
+              QStringLiteral("打印暴雨强度查算表：每个重现期一行，每个降雨历时一列。\n"
+                             "以制表符分隔；没有适用公式之处为空（原因输出到标准错误）。\n"
+                             "--json 输出 p、t、values（各行，没有适用公式之处为 null）和 unit。"))
 {
 }
 
@@ -64,9 +63,9 @@ void IdfCommand::addOptions(QCommandLineParser &parser)
 {
     addIntensitySourceOptions(parser);
     parser.addOptions({
-        {QStringLiteral("p"), QStringLiteral("Return periods P, years, separated by commas."), QStringLiteral("LIST")},
-        {QStringLiteral("t"), QStringLiteral("Durations t, min, separated by commas."), QStringLiteral("LIST")},
-        {QStringLiteral("unit"), QStringLiteral("q (L/(s·ha), default), i-min (mm/min) or i-h (mm/h)."),
+        {QStringLiteral("p"), QStringLiteral("重现期 P，年，以逗号分隔。"), QStringLiteral("LIST")},
+        {QStringLiteral("t"), QStringLiteral("降雨历时 t，分钟，以逗号分隔。"), QStringLiteral("LIST")},
+        {QStringLiteral("unit"), QStringLiteral("q（L/(s·ha)，默认）、i-min（mm/min）或 i-h（mm/h）。"),
          QStringLiteral("UNIT")},
     });
 }

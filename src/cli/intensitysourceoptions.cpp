@@ -11,11 +11,11 @@
 void addIntensitySourceOptions(QCommandLineParser &parser)
 {
     parser.addOptions({
-        {QStringLiteral("province"), QStringLiteral("Province (default: the first listed)."), QStringLiteral("NAME")},
-        {QStringLiteral("city"), QStringLiteral("City (default: the first of the province)."), QStringLiteral("NAME")},
+        {QStringLiteral("province"), QStringLiteral("省份（默认：列表中的第一个）。"), QStringLiteral("NAME")},
+        {QStringLiteral("city"), QStringLiteral("城市（默认：该省份的第一个）。"), QStringLiteral("NAME")},
         {QStringLiteral("formula-id"),
-         QStringLiteral("Id of the formula to use where its conditions hold (default: the city's own choice,\n"
-                        "by P and t for a city that chooses automatically)."),
+         QStringLiteral("在其条件成立时使用的公式编号。\n"
+                        "默认：城市自己的选择，自动选择公式的城市按 P 和 t 选择。"),
          QStringLiteral("N")},
     });
 }

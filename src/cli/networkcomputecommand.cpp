@@ -47,19 +47,17 @@ void printGrid(const ComputedNetwork &network, CliContext &context)
 
 NetworkComputeCommand::NetworkComputeCommand()
     : Command(QStringLiteral("network compute"),
-              QStringLiteral("Computes a detailed-calculation data file (初算, or 复算 with --recalc) and prints\n"
-                             "the segment grid, tab-separated, header first. Place, t1, default slope and the\n"
-                             "inner-diameter option come from the file unless options give them; the formula is\n"
-                             "the file's (or --formula-id), else the city's first. A computation that stops exits\n"
-                             "with 3."))
+              QStringLiteral("计算一个室外详算的计算数据文件（初算，或用 --recalc 复算），以制表符分隔打印管段表，表头在前。\n"
+                             "地点、t1、默认坡度和按内径计算的选项取自文件，除非由选项给出；公式取文件中的公式（或 --formula-id），否则取城市的第一个公式。\n"
+                             "计算中途停止时退出码为 3。"))
 {
 }
 
 void NetworkComputeCommand::addOptions(QCommandLineParser &parser)
 {
-    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The data file."));
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("计算数据文件。"));
     addNetworkComputeOptions(parser);
-    parser.addOption({QStringLiteral("save"), QStringLiteral("Write the computed network as a data file."),
+    parser.addOption({QStringLiteral("save"), QStringLiteral("把计算后的管网写成计算数据文件。"),
                       QStringLiteral("OUT")});
 }
 

@@ -30,16 +30,15 @@ NetworkSheetHeader sheetHeader(const ComputedNetwork &network)
 
 NetworkExportCommand::NetworkExportCommand()
     : Command(QStringLiteral("network export"),
-              QStringLiteral("Computes a detailed-calculation data file as 'network compute' does and writes\n"
-                             "the calculation sheet (.xlsx) to the file given with --xlsx."))
+              QStringLiteral("像“network compute”那样计算一个室外详算的计算数据文件，并把计算表（.xlsx）写入 --xlsx 给出的文件。"))
 {
 }
 
 void NetworkExportCommand::addOptions(QCommandLineParser &parser)
 {
-    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The data file."));
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("计算数据文件。"));
     addNetworkComputeOptions(parser);
-    parser.addOption({QStringLiteral("xlsx"), QStringLiteral("The spreadsheet to write."), QStringLiteral("OUT")});
+    parser.addOption({QStringLiteral("xlsx"), QStringLiteral("要写入的电子表格。"), QStringLiteral("OUT")});
 }
 
 int NetworkExportCommand::run(const QCommandLineParser &parser, CliContext &context)

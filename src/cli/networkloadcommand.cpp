@@ -10,14 +10,14 @@
 
 NetworkLoadCommand::NetworkLoadCommand()
     : Command(QStringLiteral("network load"),
-              QStringLiteral("Reads a detailed-calculation data file (version 1.00, 1.10 or 1.20).\n"
-                             "Prints it as the program writes version 1.20; --json prints its content."))
+              QStringLiteral("读取一个室外详算的计算数据文件（版本 1.00、1.10 或 1.20）。\n"
+                             "按程序写出的 1.20 版格式打印它；--json 输出其内容。"))
 {
 }
 
 void NetworkLoadCommand::addOptions(QCommandLineParser &parser)
 {
-    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The data file."));
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("计算数据文件。"));
 }
 
 int NetworkLoadCommand::run(const QCommandLineParser &parser, CliContext &context)

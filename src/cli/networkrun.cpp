@@ -175,14 +175,15 @@ QJsonObject elevationJson(const SegmentElevations &e)
 void addNetworkComputeOptions(QCommandLineParser &parser)
 {
     parser.addOptions({
-        {QStringLiteral("recalc"), QStringLiteral("复算: keep diameters, ditch depths and slopes (default: 初算).")},
-        {QStringLiteral("province"), QStringLiteral("Province (default: the file's)."), QStringLiteral("P")},
-        {QStringLiteral("city"), QStringLiteral("City (default: the file's)."), QStringLiteral("C")},
+        {QStringLiteral("recalc"), QStringLiteral("复算：保留管径、沟深和坡度（默认：初算）。")},
+        {QStringLiteral("province"), QStringLiteral("省份（默认：文件中的省份）。"), QStringLiteral("P")},
+        {QStringLiteral("city"), QStringLiteral("城市（默认：文件中的城市）。"), QStringLiteral("C")},
         {QStringLiteral("formula-id"),
-         QStringLiteral("Id of the formula to use for every segment, where its conditions hold (default: the\n"
-                        "file's formula, else the city's first; a city that chooses by P and t chooses)."),
+         QStringLiteral("每个管段使用的公式编号，在其条件成立时使用。\n"
+                        "默认：文件中的公式，否则城市的第一个公式；\n"
+                        "按 P 和 t 选择公式的城市自行选择。"),
          QStringLiteral("N")},
-        {QStringLiteral("t1"), QStringLiteral("Ground collection time t1, min (default: the file's)."),
+        {QStringLiteral("t1"), QStringLiteral("地面集水时间 t1，分钟（默认：文件中的值）。"),
          QStringLiteral("MIN")},
     });
 }

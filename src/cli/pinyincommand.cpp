@@ -4,14 +4,14 @@
 
 PinyinCommand::PinyinCommand()
     : Command(QStringLiteral("pinyin"),
-              QStringLiteral("Prints the pinyin initials of a text (重庆 -> CQ, 河北 -> HB).\n"
-                             "Several arguments are joined with blanks."))
+              QStringLiteral("打印一段文字的拼音首字母（重庆 -> CQ，河北 -> HB）。\n"
+                             "多个参数以空格连接。"))
 {
 }
 
 void PinyinCommand::addOptions(QCommandLineParser &parser)
 {
-    parser.addPositionalArgument(QStringLiteral("TEXT"), QStringLiteral("the text"));
+    parser.addPositionalArgument(QStringLiteral("TEXT"), QStringLiteral("文字"));
 }
 
 int PinyinCommand::run(const QCommandLineParser &parser, CliContext &context)

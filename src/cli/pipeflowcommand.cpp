@@ -4,18 +4,18 @@
 
 PipeFlowCommand::PipeFlowCommand()
     : Command(QStringLiteral("pipe-flow"),
-              QStringLiteral("Flow of a circular pipe by Manning's formula.\n"
-                             "Prints ok, A (m²), P (m), R (m), V (m/s) and Q (m³/s)."))
+              QStringLiteral("按曼宁公式计算圆管的流量。\n"
+                             "打印 ok、A（m²）、P（m）、R（m）、V（m/s）和 Q（m³/s）。"))
 {
 }
 
 void PipeFlowCommand::addOptions(QCommandLineParser &parser)
 {
     parser.addOptions({
-        {QStringLiteral("d"), QStringLiteral("Diameter, mm."), QStringLiteral("MM")},
-        {QStringLiteral("fill"), QStringLiteral("Fill ratio h/D in (0, 1]."), QStringLiteral("Y")},
-        {QStringLiteral("slope"), QStringLiteral("Slope, per mille."), QStringLiteral("PERMILLE")},
-        {QStringLiteral("n"), QStringLiteral("Manning roughness n."), QStringLiteral("N")},
+        {QStringLiteral("d"), QStringLiteral("管径，毫米。"), QStringLiteral("MM")},
+        {QStringLiteral("fill"), QStringLiteral("充满度 h/D，在 (0, 1] 之内。"), QStringLiteral("Y")},
+        {QStringLiteral("slope"), QStringLiteral("坡度，‰。"), QStringLiteral("PERMILLE")},
+        {QStringLiteral("n"), QStringLiteral("粗糙系数 n（曼宁公式）。"), QStringLiteral("N")},
     });
 }
 

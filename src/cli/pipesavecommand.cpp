@@ -31,23 +31,22 @@ QJsonArray numbers(const QStringList &entries)
 
 PipeSaveCommand::PipeSaveCommand()
     : Command(QStringLiteral("pipe"),
-              QStringLiteral("Writes a material into the user pipe file (自定义管道.ini): its nominal and\n"
-                             "inner diameters, prefix, roughness n and class. Values that would make every\n"
-                             "calculation with the material fail are refused (exit 1). Prints the material\n"
-                             "as the file now holds it (--json: name, prefix, class, n, diameters, inner)."))
+              QStringLiteral("把一种管材写入用户管道文件（自定义管道.ini）：其公称管径和内径、前缀、粗糙系数 n 和类别。\n"
+                             "会使该管材的每次计算都失败的值被拒绝（退出码 1）。\n"
+                             "按文件现在的内容打印该管材（--json：name、prefix、class、n、diameters、inner）。"))
 {
 }
 
 void PipeSaveCommand::addOptions(QCommandLineParser &parser)
 {
-    parser.addOption({QStringLiteral("name"), QStringLiteral("Material name (the section)."), QStringLiteral("NAME")});
-    parser.addOption({QStringLiteral("prefix"), QStringLiteral("Text in front of a diameter, e.g. dn."),
+    parser.addOption({QStringLiteral("name"), QStringLiteral("管材名称（文件中的节名）。"), QStringLiteral("NAME")});
+    parser.addOption({QStringLiteral("prefix"), QStringLiteral("管径前面的文字，例如 dn。"),
                       QStringLiteral("TEXT")});
-    parser.addOption({QStringLiteral("class"), QStringLiteral("塑料管, 铸铁管, 钢管 or 混凝土管."), QStringLiteral("CLASS")});
-    parser.addOption({QStringLiteral("n"), QStringLiteral("Roughness coefficient n."), QStringLiteral("X")});
-    parser.addOption({QStringLiteral("diameters"), QStringLiteral("Nominal diameters, \"A|B|...\"."),
+    parser.addOption({QStringLiteral("class"), QStringLiteral("塑料管、铸铁管、钢管或混凝土管。"), QStringLiteral("CLASS")});
+    parser.addOption({QStringLiteral("n"), QStringLiteral("粗糙系数 n。"), QStringLiteral("X")});
+    parser.addOption({QStringLiteral("diameters"), QStringLiteral("公称管径，\"A|B|...\"。"),
                       QStringLiteral("LIST")});
-    parser.addOption({QStringLiteral("inner"), QStringLiteral("Inner diameters in mm, \"A|B|...\"."),
+    parser.addOption({QStringLiteral("inner"), QStringLiteral("内径，毫米，\"A|B|...\"。"),
                       QStringLiteral("LIST")});
 }
 

@@ -21,22 +21,21 @@ QString commandName(PipeSearchCommand::Search search)
 QString commandSummary(PipeSearchCommand::Search search)
 {
     const QString common = QStringLiteral(
-        "Diameters are the material's nominal ones; the flow is computed with the inner\n"
-        "diameter (default) or the nominal one (--by-nominal). A material is looked up\n"
-        "as calc does: in the user pipe file 自定义管道.ini of the program folder\n"
-        "(--app-dir) first, then in the formula database's pipe table (--db). A material\n"
-        "that neither knows is an error (exit 1); a search that finds nothing exits 3.\n");
+        "管径是该管材的公称管径；流量按内径（默认）或公称管径（--by-nominal）计算。\n"
+        "管材的查找与 calc 相同：先在程序文件夹（--app-dir）的用户管道文件 自定义管道.ini 中查找，"
+        "再在公式数据库的管道表（--db）中查找。\n"
+        "两处都没有的管材是错误（退出码 1）；搜索没有结果时退出码为 3。\n");
     switch (search) {
     case PipeSearchCommand::Search::Diameter:
-        return QStringLiteral("Smallest diameter of a material that carries a flow.\n") + common
-            + QStringLiteral("Prints found, Q (m³/s), prefix, calc_d, nominal_d (mm) and V (m/s).");
+        return QStringLiteral("求一种管材输送某一流量的最小管径。\n") + common
+            + QStringLiteral("打印 found、Q（m³/s）、prefix、calc_d、nominal_d（mm）和 V（m/s）。");
     case PipeSearchCommand::Search::AtDiameter:
-        return QStringLiteral("Flow that one diameter of a material carries.\n") + common
-            + QStringLiteral("Prints found, Q (m³/s), prefix, calc_d (mm) and V (m/s).");
+        return QStringLiteral("求一种管材的某一管径能输送的流量。\n") + common
+            + QStringLiteral("打印 found、Q（m³/s）、prefix、calc_d（mm）和 V（m/s）。");
     case PipeSearchCommand::Search::Slope:
-        return QStringLiteral("Smallest whole slope (per mille, from 2) at which a diameter carries a flow,\n"
-                              "within 10 m/s for metal pipes (铸铁管, 钢管) and 5 m/s for all others.\n")
-            + common + QStringLiteral("Prints found, Q (m³/s), prefix, calc_d (mm), V (m/s) and slope (per mille).");
+        return QStringLiteral("求某一管径输送某一流量的最小整数坡度（‰，从 2 起）。\n"
+                              "流速以金属管（铸铁管、钢管）10 m/s、其他管 5 m/s 为限。\n")
+            + common + QStringLiteral("打印 found、Q（m³/s）、prefix、calc_d（mm）、V（m/s）和 slope（‰）。");
     }
     return {};
 }
@@ -51,15 +50,15 @@ PipeSearchCommand::PipeSearchCommand(Search search)
 
 void PipeSearchCommand::addOptions(QCommandLineParser &parser)
 {
-    parser.addOption({QStringLiteral("material"), QStringLiteral("Pipe material name."), QStringLiteral("NAME")});
+    parser.addOption({QStringLiteral("material"), QStringLiteral("管材名称。"), QStringLiteral("NAME")});
     if (m_search != Search::Diameter)
-        parser.addOption({QStringLiteral("d"), QStringLiteral("Nominal diameter, mm."), QStringLiteral("MM")});
+        parser.addOption({QStringLiteral("d"), QStringLiteral("公称管径，毫米。"), QStringLiteral("MM")});
     if (m_search != Search::AtDiameter)
-        parser.addOption({QStringLiteral("flow"), QStringLiteral("Design flow, m³/s."), QStringLiteral("M3S")});
-    parser.addOption({QStringLiteral("fill"), QStringLiteral("Fill ratio h/D in (0, 1]."), QStringLiteral("Y")});
+        parser.addOption({QStringLiteral("flow"), QStringLiteral("设计流量，m³/s。"), QStringLiteral("M3S")});
+    parser.addOption({QStringLiteral("fill"), QStringLiteral("充满度 h/D，在 (0, 1] 之内。"), QStringLiteral("Y")});
     if (m_search != Search::Slope)
-        parser.addOption({QStringLiteral("slope"), QStringLiteral("Slope, per mille."), QStringLiteral("PERMILLE")});
-    parser.addOption({QStringLiteral("by-nominal"), QStringLiteral("Compute the flow with nominal diameters.")});
+        parser.addOption({QStringLiteral("slope"), QStringLiteral("坡度，‰。"), QStringLiteral("PERMILLE")});
+    parser.addOption({QStringLiteral("by-nominal"), QStringLiteral("按公称管径计算流量。")});
 }
 
 int PipeSearchCommand::run(const QCommandLineParser &parser, CliContext &context)

@@ -7,28 +7,26 @@
 
 PipeToolCommand::PipeToolCommand()
     : Command(QStringLiteral("pipe-tool"),
-              QStringLiteral("The pipe optimisation tool: the smallest diameter of a material that carries a\n"
-                             "flow at a slope (--slope), or the smallest whole slope for a diameter\n"
-                             "(--diameter, e.g. dn300), the pipe running full. Prints the result line, or the\n"
-                             "tool's message with exit 3. The flow is computed with the inner diameters, as\n"
-                             "in the window and find-diameter; --by-nominal uses the nominal ones. --json:\n"
-                             "found, line, diameter, slope, capacity_ls, capacity_m3h."))
+              QStringLiteral("管道优化工具：一种管材在某一坡度（--slope）下输送某一流量的最小管径，或某一管径（--diameter，例如 dn300）满流时的最小整数坡度。\n"
+                             "打印结果行，或以退出码 3 打印工具的提示。\n"
+                             "流量按内径计算，与窗口和 find-diameter 相同；--by-nominal 按公称管径计算。\n"
+                             "--json：found、line、diameter、slope、capacity_ls、capacity_m3h。"))
 {
 }
 
 void PipeToolCommand::addOptions(QCommandLineParser &parser)
 {
-    parser.addOption({QStringLiteral("material"), QStringLiteral("Pipe material."), QStringLiteral("M")});
-    parser.addOption({QStringLiteral("flow"), QStringLiteral("Design flow."), QStringLiteral("X")});
-    parser.addOption({QStringLiteral("unit"), QStringLiteral("Unit of the flow: L/s (default), m3/s or m3/h."),
+    parser.addOption({QStringLiteral("material"), QStringLiteral("管材。"), QStringLiteral("M")});
+    parser.addOption({QStringLiteral("flow"), QStringLiteral("设计流量。"), QStringLiteral("X")});
+    parser.addOption({QStringLiteral("unit"), QStringLiteral("流量的单位：L/s（默认）、m3/s 或 m3/h。"),
                       QStringLiteral("UNIT"), QStringLiteral("L/s")});
-    parser.addOption({QStringLiteral("slope"), QStringLiteral("Known slope, per mille."), QStringLiteral("PERMILLE")});
-    parser.addOption({QStringLiteral("diameter"), QStringLiteral("Known diameter (prefix and number, or the number)."),
+    parser.addOption({QStringLiteral("slope"), QStringLiteral("已知坡度，‰。"), QStringLiteral("PERMILLE")});
+    parser.addOption({QStringLiteral("diameter"), QStringLiteral("已知管径（前缀加数字，或只写数字）。"),
                       QStringLiteral("TEXT")});
-    parser.addOption({QStringLiteral("by-nominal"), QStringLiteral("Compute with the nominal diameters.")});
+    parser.addOption({QStringLiteral("by-nominal"), QStringLiteral("按公称管径计算。")});
     // Kept so that scripts written when nominal diameters were the default
     // still run; it names the default now.
-    parser.addOption({QStringLiteral("by-inner"), QStringLiteral("Compute with the inner diameters (default).")});
+    parser.addOption({QStringLiteral("by-inner"), QStringLiteral("按内径计算（默认）。")});
 }
 
 int PipeToolCommand::run(const QCommandLineParser &parser, CliContext &context)

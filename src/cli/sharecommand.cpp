@@ -8,19 +8,19 @@
 
 ShareCommand::ShareCommand()
     : Command(QStringLiteral("share"),
-              QStringLiteral("Sends the user formula file to the maker: a zip archive of 信息.txt (message,\n"
-                             "source, the file's lines) and the attachments, posted as multipart/form-data to\n"
-                             "the endpoint (a whole http or https URL). Prints the server's answer."))
+              QStringLiteral("把用户公式文件发送给作者：一个 zip 压缩包，内含 信息.txt（留言、出处、文件各行）和附件，"
+                             "以 multipart/form-data 发送到上传地址（完整的 http 或 https 地址）。\n"
+                             "打印服务器的回答。"))
 {
 }
 
 void ShareCommand::addOptions(QCommandLineParser &parser)
 {
-    parser.addOption({QStringLiteral("endpoint"), QStringLiteral("Upload address."), QStringLiteral("URL")});
-    parser.addOption({QStringLiteral("memo"), QStringLiteral("Message to the maker (留言)."), QStringLiteral("TEXT")});
-    parser.addOption({QStringLiteral("source"), QStringLiteral("Where the formula comes from (出处)."),
+    parser.addOption({QStringLiteral("endpoint"), QStringLiteral("上传地址。"), QStringLiteral("URL")});
+    parser.addOption({QStringLiteral("memo"), QStringLiteral("给作者的留言。"), QStringLiteral("TEXT")});
+    parser.addOption({QStringLiteral("source"), QStringLiteral("公式的出处。"),
                       QStringLiteral("TEXT")});
-    parser.addOption({QStringLiteral("attach"), QStringLiteral("A file sent along; may be repeated."),
+    parser.addOption({QStringLiteral("attach"), QStringLiteral("随同发送的文件；可以多次给出。"),
                       QStringLiteral("FILE")});
 }
 

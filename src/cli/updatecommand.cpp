@@ -23,18 +23,17 @@ QJsonArray jsonList(const QStringList &texts)
 
 UpdateCommand::UpdateCommand()
     : Command(QStringLiteral("update"),
-              QStringLiteral("update check --endpoint URL: asks the update endpoint for the latest version.\n"
-                             "update apply --endpoint URL: also downloads the archive and its signature, checks\n"
-                             "the signature against update-keys.txt of the program folder (--app-dir) and\n"
-                             "installs the update there; the new program is not started. On any error the\n"
-                             "program folder is left as it was."))
+              QStringLiteral("update check --endpoint URL：向更新地址查询最新版本。\n"
+                             "update apply --endpoint URL：还下载更新包及其签名，用程序文件夹（--app-dir）中的 update-keys.txt 校验签名，"
+                             "并把更新安装到那里；不启动新程序。\n"
+                             "出错时程序文件夹保持原样。"))
 {
 }
 
 void UpdateCommand::addOptions(QCommandLineParser &parser)
 {
-    parser.addPositionalArgument(QStringLiteral("action"), QStringLiteral("check or apply"));
-    parser.addOption({QStringLiteral("endpoint"), QStringLiteral("the update endpoint (http or https)"),
+    parser.addPositionalArgument(QStringLiteral("action"), QStringLiteral("check 或 apply"));
+    parser.addOption({QStringLiteral("endpoint"), QStringLiteral("更新地址（http 或 https）。"),
                       QStringLiteral("URL")});
 }
 

@@ -1,5 +1,6 @@
 #include "clirun.h"
 #include "commandline.h"
+#include "terminaltext.h"
 
 #include <QDir>
 #include <QFile>
@@ -64,6 +65,12 @@ private slots:
     void firstSentence_data();
     void firstSentence();
     void commandListShowsWholeSentences();
+    void helpIsChineseWithin80Columns_data();
+    void helpIsChineseWithin80Columns();
+    void wrappedLines_data();
+    void wrappedLines();
+    void fittedHelpText_data();
+    void fittedHelpText();
 };
 
 void TestCommandLine::plainOutput_data()
@@ -584,6 +591,12 @@ void TestCommandLine::firstSentence_data()
         << "Evaluates a calculation text, e.g. 2011*(1+0.811*(10g5))/(10+8)^(0.711).\nOperators + - * /."
         << "Evaluates a calculation text, e.g. 2011*(1+0.811*(10g5))/(10+8)^(0.711).";
     QTest::newRow("Chinese full stop") << "打印查算表。每行一个重现期。" << "打印查算表。";
+    QTest::newRow("Chinese over two lines") << "列出一个城市的公式列表：序号、\n文字。其余。"
+                                            << "列出一个城市的公式列表：序号、文字。";
+    QTest::newRow("Chinese with a decimal point") << "计算一个计算式，例如 0.711*2。其余。"
+                                                  << "计算一个计算式，例如 0.711*2。";
+    QTest::newRow("Chinese after Latin over two lines") << "打印 found\n和 V。其余。" << "打印 found 和 V。";
+    QTest::newRow("Chinese period before English one") << "按曼宁公式计算。Prints A." << "按曼宁公式计算。";
     QTest::newRow("no full stop") << "Lists the provinces\nby pinyin" << "Lists the provinces by pinyin";
 }
 
@@ -605,17 +618,104 @@ void TestCommandLine::commandListShowsWholeSentences()
     for (const QString &line : list.split(u'\n')) {
         QVERIFY2(CommandLine::displayWidth(line) <= 80, qPrintable(line));
         if (line.startsWith(QStringLiteral("   ")) && !entries.isEmpty())
-            entries.last() += u' ' + line.trimmed();
+            entries.last() = joinedLines(entries.last() + u'\n' + line.trimmed());
         else
             entries << line.trimmed();
     }
     QVERIFY(entries.size() >= 20);
+    // Chinese sentences: each entry ends with its full stop.
     for (const QString &entry : entries)
-        QVERIFY2(entry.endsWith(u'.') || entry.endsWith(QChar(0x3002)), qPrintable(entry));
+        QVERIFY2(entry.endsWith(QChar(0x3002)), qPrintable(entry));
     for (const char *group : {"network", "formula", "pipe", "update"})
         QVERIFY2(std::any_of(entries.begin(), entries.end(),
                              [&](const QString &entry) { return entry.startsWith(QLatin1String(group) + u' '); }),
                  group);
+}
+
+void TestCommandLine::helpIsChineseWithin80Columns_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+
+    const QList<QStringList> commands{
+        {"--help"}, {"network", "--help"}, {"formula", "--help"}, {"pipe", "--help"}, {"update", "--help"},
+        {"eval"}, {"pinyin"}, {"formula-text"}, {"pipe-flow"}, {"ditch-flow"}, {"ditch-depth"},
+        {"find-diameter"}, {"pipe-at-diameter"}, {"find-slope"}, {"provinces"}, {"cities"}, {"formulas"},
+        {"search-province"}, {"search-city"}, {"calc"}, {"formula", "add"}, {"formula", "modify"},
+        {"formula", "delete"}, {"pipe", "save"}, {"pipe-tool"}, {"ditch-tool"}, {"share"},
+        {"network", "load"}, {"network", "compute"}, {"network", "export"}, {"idf"}, {"design-storm"},
+        {"update", "check"}, {"update", "apply"},
+    };
+    for (const QStringList &command : commands) {
+        const QStringList arguments = command.contains("--help") ? command : command + QStringList{"--help"};
+        QTest::newRow(qPrintable(command.join(u' '))) << arguments;
+    }
+}
+
+void TestCommandLine::helpIsChineseWithin80Columns()
+{
+    // Below the usage line, every line but the section titles holds Chinese
+    // text (a description left in English would not), and none is wider
+    // than a terminal of 80 columns.
+    QFETCH(QStringList, arguments);
+    const CliRun run = runCli(arguments);
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.err, QString());
+    QVERIFY(run.out.startsWith(QStringLiteral("Usage: pluvix-cli ")));
+    static const QStringList titles{"Options:", "Arguments:", "Commands:", "Global options:"};
+    const QStringList lines = run.out.split(u'\n').mid(1);
+    for (const QString &line : lines) {
+        if (line.trimmed().isEmpty() || titles.contains(line))
+            continue;
+        QVERIFY2(terminalColumns(line) <= 80, qPrintable(line));
+        QVERIFY2(terminalColumns(line) > line.size(), qPrintable(line));
+    }
+}
+
+void TestCommandLine::wrappedLines_data()
+{
+    QTest::addColumn<QString>("paragraph");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<QStringList>("lines");
+
+    QTest::newRow("fits") << "一二三" << 6 << QStringList{"一二三"};
+    QTest::newRow("between Chinese characters") << "一二三四五六七八" << 10 << QStringList{"一二三四五", "六七八"};
+    QTest::newRow("never before a full stop") << "一二三四。五" << 8 << QStringList{"一二三", "四。五"};
+    QTest::newRow("never before a comma") << "一二三，四五" << 6 << QStringList{"一二", "三，四", "五"};
+    QTest::newRow("at blanks between words") << "alpha beta gamma" << 11 << QStringList{"alpha beta", "gamma"};
+    QTest::newRow("never inside a word") << "abcdefghijkl mn" << 5 << QStringList{"abcdefghijkl", "mn"};
+    QTest::newRow("Chinese beside Latin") << "坡度，‰ per mille" << 8 << QStringList{"坡度，‰", "per", "mille"};
+}
+
+void TestCommandLine::wrappedLines()
+{
+    QFETCH(QString, paragraph);
+    QFETCH(int, columns);
+    QFETCH(QStringList, lines);
+    QCOMPARE(::wrappedLines(paragraph, columns), lines);
+}
+
+void TestCommandLine::fittedHelpText_data()
+{
+    QTest::addColumn<QString>("help");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<QString>("fitted");
+
+    QTest::newRow("line that fits") << "  --d <MM>  管径，毫米。" << 30 << "  --d <MM>  管径，毫米。";
+    QTest::newRow("option description keeps its column")
+        << "  --d <MM>  一二三四五六七八" << 22 << "  --d <MM>  一二三四五\n            六七八";
+    QTest::newRow("continuation line keeps its indent")
+        << "      一二三四五六" << 16 << "      一二三四五\n      六";
+    QTest::newRow("description paragraph") << "一二三四五六\nabc" << 10 << "一二三四五\n六\nabc";
+    QTest::newRow("name too wide to leave room") << "  --a-very-long-option  一二三四五六" << 20
+                                                 << "  --a-very-long-option  一二三四五六";
+}
+
+void TestCommandLine::fittedHelpText()
+{
+    QFETCH(QString, help);
+    QFETCH(int, columns);
+    QFETCH(QString, fitted);
+    QCOMPARE(::fittedHelpText(help, columns), fitted);
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)
