@@ -47,3 +47,9 @@ QStringList shippedFileFolders(const QString &appDir)
         folders << installed;
     return folders;
 }
+
+QString packagedProgramUpdateNote()
+{
+    return QStringLiteral("本程序由系统的软件包管理器安装，不能自行更新。\n"
+                          "请用软件包管理器更新（例如 sudo apt update && sudo apt upgrade）。");
+}

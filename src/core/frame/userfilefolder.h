@@ -39,3 +39,8 @@ QString userFilePath(const QString &appDir, const QString &fileName);
 // The folders searched for the files shipped with the program, in order: the
 // program folder, then installedDataFolder(appDir) when it exists.
 QStringList shippedFileFolders(const QString &appDir);
+
+// Said instead of updating a program whose folder is not writable (see
+// isProgramFolderWritable): an installed package is updated by its package
+// manager.
+QString packagedProgramUpdateNote();
