@@ -42,9 +42,8 @@ QString userFilePath(const QString &appDir, const QString &fileName)
 QStringList shippedFileFolders(const QString &appDir)
 {
     QStringList folders{appDir};
-    const QString installed = installedDataFolder(appDir);
-    if (QFileInfo(installed).isDir())
-        folders << installed;
+    if (isInstalledProgramFolder(appDir))
+        folders << installedDataFolder(appDir);
     return folders;
 }
 

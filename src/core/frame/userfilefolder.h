@@ -37,7 +37,7 @@ bool isProgramFolderWritable(const QString &appDir);
 QString userFilePath(const QString &appDir, const QString &fileName);
 
 // The folders searched for the files shipped with the program, in order: the
-// program folder, then installedDataFolder(appDir) when it exists.
+// program folder, then, for an installed program, installedDataFolder(appDir).
 QStringList shippedFileFolders(const QString &appDir);
 
 // Said instead of updating a program whose folder is not writable (see
