@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config python3
-  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-svg-dev
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev
   libsqlcipher-dev sqlcipher libzip-dev libsodium-dev
   qt6-charts-dev libqt6opengl6-dev qt6-translations-l10n
   libbenchmark-dev libmuparser-dev

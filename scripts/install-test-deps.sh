@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that only the tests need: LibreOffice Calc
 # without its desktop parts, so the spreadsheet test can open an exported
-# calculation sheet in a real spreadsheet program. Idempotent and quiet when
+# calculation sheet in a real spreadsheet program; the validators of the
+# desktop entry and the AppStream data; lintian and the X tools that the
+# install test (scripts/test-install.sh) uses. Idempotent and quiet when
 # everything is already there.
 set -euo pipefail
 
 packages=(
   libreoffice-calc-nogui
+  desktop-file-utils appstream
+  lintian x11-utils x11-apps netpbm
 )
 
 missing=()

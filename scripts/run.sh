@@ -1,11 +1,27 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds and starts the desktop program.
+# Installs what is needed, builds the two programs and starts the desktop
+# program. Only the programs (and the formula database they carry) are built
+# here: the tests, benchmarks and fuzz targets are built by scripts/test.sh.
 # Without a display (no DISPLAY or WAYLAND_DISPLAY) it shows the headless
 # calculator instead; `xvfb-run -a build/src/app/pluvix` runs the window on a
-# virtual screen.
+# virtual screen. Each step says how long it took.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/build.sh
+
+step_start=$SECONDS
+run_start=$SECONDS
+took() {
+  echo "== $1: $((SECONDS - step_start)) s (total $((SECONDS - run_start)) s)"
+  step_start=$SECONDS
+}
+
+bash scripts/install-deps.sh
+took "packages"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
+took "configure"
+cmake --build build --parallel "$(nproc)" --target pluvix pluvix-cli
+took "build of pluvix and pluvix-cli"
+
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   exec build/src/app/pluvix
 fi
@@ -13,3 +29,4 @@ echo "No display found: showing the command-line calculator instead."
 echo "To see the window on a virtual screen: xvfb-run -a build/src/app/pluvix"
 echo
 bash scripts/demo.sh build/src/cli/pluvix-cli
+took "command-line tour"

@@ -6,6 +6,7 @@
 #include "frame/programversion.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QMessageBox>
 
 #include <cstdio>
@@ -24,6 +25,9 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("raincove"));
     QCoreApplication::setApplicationName(QStringLiteral("Pluvix"));
+    // The desktop entry's name lets the desktop match the window to its menu entry.
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.raincove.Pluvix"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/io.github.raincove.Pluvix.svg")));
     installQtTranslations(app);
     quitOnTerminationSignals(&app);
     if (const QString note = recoverUnfinishedUpdate(QCoreApplication::applicationDirPath()); !note.isEmpty())

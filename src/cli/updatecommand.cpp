@@ -2,6 +2,7 @@
 
 #include "frame/pluvixerror.h"
 #include "frame/programversion.h"
+#include "frame/userfilefolder.h"
 #include "update/updateclient.h"
 #include "update/updateinstaller.h"
 #include "terminaltext.h"
@@ -126,6 +127,9 @@ int UpdateCommand::check(const QString &endpoint, CliContext &context)
 
 int UpdateCommand::apply(const QString &endpoint, CliContext &context)
 {
+    // An installed package belongs to its package manager.
+    if (!isProgramFolderWritable(context.appDir))
+        return failed(packagedProgramUpdateNote(), context);
     UpdateClient client;
     QString error;
     const std::optional<UpdateInfo> info = waitForCheck(client, endpoint, &error);

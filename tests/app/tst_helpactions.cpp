@@ -60,32 +60,44 @@ void TestHelpActions::closeModalLater(QString *title, QString *text)
 
 void TestHelpActions::manual_data()
 {
+    QTest::addColumn<QString>("appDir");  // the program folder under the test's folder
     QTest::addColumn<QStringList>("files");
     QTest::addColumn<QString>("opened");
 
-    QTest::newRow("shipped page") << QStringList{"软件说明书.html", "options.txt"} << "软件说明书.html";
-    QTest::newRow("first in name order") << QStringList{"软件说明书.pdf", "软件说明书.docx"} << "软件说明书.docx";
-    QTest::newRow("longer name") << QStringList{"软件说明书V2.24.pdf"} << "软件说明书V2.24.pdf";
-    QTest::newRow("none") << QStringList{"说明书.pdf", "自定义暴雨强度公式.txt"} << QString();
-    QTest::newRow("empty folder") << QStringList{} << QString();
+    QTest::newRow("shipped page") << "" << QStringList{"软件说明书.html", "options.txt"} << "软件说明书.html";
+    QTest::newRow("first in name order") << "" << QStringList{"软件说明书.pdf", "软件说明书.docx"}
+                                         << "软件说明书.docx";
+    QTest::newRow("longer name") << "" << QStringList{"软件说明书V2.24.pdf"} << "软件说明书V2.24.pdf";
+    QTest::newRow("none") << "" << QStringList{"说明书.pdf", "自定义暴雨强度公式.txt"} << QString();
+    QTest::newRow("empty folder") << "" << QStringList{} << QString();
+    QTest::newRow("installed: share/pluvix") << "bin" << QStringList{"share/pluvix/软件说明书.html"}
+                                             << "share/pluvix/软件说明书.html";
+    QTest::newRow("installed: program folder first")
+        << "bin" << QStringList{"bin/软件说明书.pdf", "share/pluvix/软件说明书.html"} << "bin/软件说明书.pdf";
+    QTest::newRow("share/pluvix beside another folder")
+        << "app" << QStringList{"app/readme.txt", "share/pluvix/软件说明书.html"} << QString();
 }
 
 void TestHelpActions::manual()
 {
+    QFETCH(QString, appDir);
     QFETCH(QStringList, files);
     QFETCH(QString, opened);
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
+    const QString program = dir.filePath(appDir);
+    QVERIFY(QDir().mkpath(program));
     for (const QString &name : files) {
+        QVERIFY(QDir().mkpath(QFileInfo(dir.filePath(name)).path()));
         QFile file(dir.filePath(name));
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
     // A folder of the same name is not a manual.
-    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("软件说明书.files")));
+    QVERIFY(QDir(program).mkdir(QStringLiteral("软件说明书.files")));
 
     m_opened.clear();
-    openManual(nullptr, dir.path(), recorder());
+    openManual(nullptr, program, recorder());
     if (opened.isEmpty()) {
         QVERIFY(m_opened.isEmpty());
         return;

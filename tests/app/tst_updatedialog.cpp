@@ -53,6 +53,7 @@ class TestUpdateDialog final : public QObject
 
 private slots:
     void noAddressContactsNothing();
+    void installedProgramIsLeftToThePackageManager();
     void check_data();
     void check();
     void runningCheckShowsItselfAndCancels();
@@ -67,6 +68,27 @@ void TestUpdateDialog::noAddressContactsNothing()
     QCOMPARE(CheckForUpdate(nullptr, QStringLiteral("  "), QDir::tempPath(), watch.hooks()), nullptr);
     QCOMPARE(watch.messages.size(), 1);
     QVERIFY(watch.messages.first().startsWith(QStringLiteral("提示: 没有设置更新地址")));
+}
+
+// An installed program (bin beside share/pluvix) is updated by its package
+// manager: no dialog and no request, even with an address set.
+void TestUpdateDialog::installedProgramIsLeftToThePackageManager()
+{
+    QTemporaryDir prefix;
+    QVERIFY(prefix.isValid());
+    QVERIFY(QDir().mkpath(prefix.filePath(QStringLiteral("bin"))));
+    QVERIFY(QDir().mkpath(prefix.filePath(QStringLiteral("share/pluvix"))));
+    TestHttpServer server;
+    QVERIFY(server.listen());
+    server.setAnswer(200, QByteArrayLiteral("{}"));
+    Watch watch;
+    QCOMPARE(CheckForUpdate(nullptr, server.url(endpointPath).toString(), prefix.filePath(QStringLiteral("bin")), watch.hooks()),
+             nullptr);
+    QCOMPARE(watch.messages.size(), 1);
+    QVERIFY(watch.messages.first().startsWith(QStringLiteral("提示: ")));
+    QVERIFY(watch.messages.first().contains(QStringLiteral("软件包管理器")));
+    QTest::qWait(100);
+    QVERIFY(server.requests().isEmpty());
 }
 
 void TestUpdateDialog::check_data()

@@ -2,6 +2,7 @@
 
 #include "frame/formuladatabase.h"
 #include "frame/pluvixerror.h"
+#include "frame/userfilefolder.h"
 #include "update/citylistpage.h"
 
 #include <QDesktopServices>
@@ -38,11 +39,15 @@ bool openWith(const UrlOpener &opener, const QUrl &url)
 void openManual(QWidget *parent, const QString &appDir, const UrlOpener &opener)
 {
     Q_UNUSED(parent)
-    const QDir dir(appDir);
-    const QStringList manuals = dir.entryList({QStringLiteral("软件说明书*.*")}, QDir::Files, QDir::Name);
-    if (manuals.isEmpty())
-        return;
-    openWith(opener, QUrl::fromLocalFile(dir.filePath(manuals.first())));
+    // The program folder first; an installed program keeps it in <prefix>/share/pluvix.
+    for (const QString &folder : shippedFileFolders(appDir)) {
+        const QDir dir(folder);
+        const QStringList manuals = dir.entryList({QStringLiteral("软件说明书*.*")}, QDir::Files, QDir::Name);
+        if (!manuals.isEmpty()) {
+            openWith(opener, QUrl::fromLocalFile(dir.filePath(manuals.first())));
+            return;
+        }
+    }
 }
 
 QString cityListFileName()

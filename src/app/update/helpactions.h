@@ -14,7 +14,7 @@ class QWidget;
 using UrlOpener = std::function<bool(const QUrl &)>;
 
 // "帮助": opens the first file of the program folder whose name matches
-// "软件说明书*.*" (in name order). Without one nothing happens.
+// "软件说明书*.*" (in name order), else of shippedFileFolders. Without one nothing happens.
 void openManual(QWidget *parent, const QString &appDir, const UrlOpener &opener = {});
 
 // "公式城市列表": writes the page of every province, city and formula of the

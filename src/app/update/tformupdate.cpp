@@ -3,6 +3,7 @@
 #include "frame/appfonts.h"
 #include "frame/pluvixerror.h"
 #include "frame/programversion.h"
+#include "frame/userfilefolder.h"
 #include "update/updatepaths.h"
 #include "update/updatesignature.h"
 
@@ -282,6 +283,16 @@ void TFormUpdate::reject()
 
 TFormUpdate *CheckForUpdate(QWidget *parent, const QString &endpoint, const QString &appDir, UpdateDialogHooks hooks)
 {
+    // The program's own update replaces files in its folder: only offered
+    // where that folder is ours to write; a package is updated by its manager.
+    if (!isProgramFolderWritable(appDir)) {
+        const QString text = packagedProgramUpdateNote();
+        if (hooks.message)
+            hooks.message(QMessageBox::Information, QStringLiteral("提示"), text);
+        else
+            QMessageBox::information(parent, QStringLiteral("提示"), text);
+        return nullptr;
+    }
     if (endpoint.trimmed().isEmpty()) {
         const QString text = QStringLiteral("没有设置更新地址，无法检查更新。\n请在设置文件options.ini的[OPTIONS]一节中填写“更新地址”。");
         if (hooks.message)

@@ -2,12 +2,13 @@
 
 #include "frame/pluvixerror.h"
 #include "frame/textfilelines.h"
+#include "frame/userfilefolder.h"
 
 #include <QDir>
 
 QString FormulaSession::userFormulaFileName(const QString &appDir)
 {
-    return QDir(appDir).filePath(QStringLiteral("自定义暴雨强度公式.txt"));
+    return userFilePath(appDir, QStringLiteral("自定义暴雨强度公式.txt"));
 }
 
 std::unique_ptr<FormulaSession> FormulaSession::openEmbedded(const QString &appDir, DatabaseOpenStatus &status,

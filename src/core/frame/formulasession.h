@@ -16,7 +16,7 @@
 class FormulaSession
 {
 public:
-    // UserFormulaFile: the user formula file in the program folder.
+    // UserFormulaFile: the user formula file (userFilePath, userfilefolder.h).
     static QString userFormulaFileName(const QString &appDir);
 
     // Opens the database carried by the program. The result's status says

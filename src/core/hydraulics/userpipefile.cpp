@@ -1,5 +1,6 @@
 #include "hydraulics/userpipefile.h"
 
+#include "frame/userfilefolder.h"
 #include "hydraulics/numberformat.h"
 
 #include <QDir>
@@ -23,7 +24,7 @@ QString UserPipeFile::fileName()
 
 QString UserPipeFile::filePath(const QString &appDir)
 {
-    return QDir(appDir).filePath(fileName());
+    return userFilePath(appDir, fileName());
 }
 
 QStringList UserPipeFile::sectionNames() const

@@ -19,7 +19,7 @@ public:
     static UserPipeFile fromBytes(const QByteArray &bytes);
 
     static QString fileName();                        // "自定义管道.ini"
-    static QString filePath(const QString &appDir);
+    static QString filePath(const QString &appDir); // userFilePath()
 
     bool exists() const { return m_ini.has_value(); }
     // Section names in file order; empty when there is no file.
