@@ -81,7 +81,9 @@ Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
 export DISPLAY=$display
 for _ in $(seq 50); do xwininfo -root >/dev/null 2>&1 && break; sleep 0.2; done
-pluvix >"$work/pluvix.log" 2>&1 &
+# The test command exports QT_QPA_PLATFORM=offscreen for the suite: the
+# installed program is to show a real window on the Xvfb display instead.
+QT_QPA_PLATFORM=xcb pluvix >"$work/pluvix.log" 2>&1 &
 pluvix_pid=$!
 shown=
 for _ in $(seq 100); do
