@@ -4,6 +4,7 @@
 
 #include "catalogue/tformulaobject.h"
 #include "frame/pluvixerror.h"
+#include "network/elevationgrid.h"
 #include "network/networkexport.h"
 #include "network/spreadsheetexport.h"
 
@@ -18,6 +19,11 @@ NetworkSheetHeader sheetHeader(const ComputedNetwork &network)
     header.material = network.file.header.material;
     header.totalLength = network.result.totalLength;
     header.totalArea = network.result.totalArea;
+    const LineElevationInputs &inputs = network.file.header.elevations;
+    if (ElevationColumnsShown(inputs)) {
+        header.elevationRows = ElevationGridRows(network.elevations, inputs, network.file.segments.size());
+        header.elevationNote = ElevationSheetNote(inputs, network.elevations);
+    }
     const int item = network.formulas.selectedItem;
     if (item >= 0 && std::size_t(item) < network.formulas.boxItems.size()
         && network.formulas.boxItems[std::size_t(item)].formula) {

@@ -7,6 +7,7 @@
 #include "catalogue/provincecitylists.h"
 #include "frame/formulasession.h"
 #include "frame/pluvixerror.h"
+#include "frame/settingsfile.h"
 #include "hydraulics/numberformat.h"
 #include "network/designrules.h"
 #include "network/networkformulachoice.h"
@@ -225,9 +226,10 @@ std::unique_ptr<ComputedNetwork> computeNetworkFile(const QCommandLineParser &pa
     // Elevations follow from the falls of a completed run only.
     if (network->result.completed())
         network->elevations = ComputeLineElevations(network->file.segments, header.elevations, &pipes);
+    // The limits of the elevation checks are the user's settings, as in the window.
     network->warnings = NetworkDesignWarnings(
         network->file.segments, [&pipes](const QString &material) { return pipes.LookUpPipeMaterial(material).PipeType; },
-        &network->elevations);
+        &network->elevations, designRuleValues(loadSettings(optionsIniFileName())));
     status = network->result.completed() || network->result.stop == NetworkResult::Stop::Empty ? ExitOk
                                                                                                 : ExitNoSolution;
     return network;

@@ -1,3 +1,4 @@
+#include "frame/appsettings.h"
 #include "hydraulics/pipecatalogue.h"
 #include "network/designrules.h"
 #include "network/lineelevations.h"
@@ -95,6 +96,8 @@ private slots:
     void elevationWarnings_data();
     void elevationWarnings();
     void warningsFollowTheDesignRules();
+    void limitsFromTheSettings_data();
+    void limitsFromTheSettings();
 
 private:
     QTemporaryDir m_dir;
@@ -404,6 +407,42 @@ void TestLineElevations::warningsFollowTheDesignRules()
     QCOMPARE(NetworkDesignWarnings(segments).at(0), QStringList{"流速0.50m/s低于最小设计流速0.75m/s"});
     const LineElevations none;
     QCOMPARE(NetworkDesignWarnings(segments, {}, &none).at(0), QStringList{"流速0.50m/s低于最小设计流速0.75m/s"});
+}
+
+void TestLineElevations::limitsFromTheSettings_data()
+{
+    QTest::addColumn<double>("minCover_m");
+    QTest::addColumn<double>("maxBurialDepth_m");
+    QTest::addColumn<QStringList>("warnings");  // of the first segment
+
+    // d400 from 10.000 to 9.800 under ground 10.950 and 16.300: cover 0.550
+    // upstream, depth 6.500 downstream; the velocity of 0.5 m/s always flagged.
+    const QString slow = QStringLiteral("流速0.50m/s低于最小设计流速0.75m/s");
+    QTest::newRow("defaults") << 0.7 << 6.0
+                              << QStringList{slow, "起点覆土厚度0.55m（算至管内顶）小于最小覆土厚度0.7m",
+                                             "终点埋设深度6.50m超过6m，开槽施工代价较高，宜比较顶管等做法"};
+    QTest::newRow("footway cover, deeper limit") << 0.5 << 7.0 << QStringList{slow};
+    QTest::newRow("frost cover") << 1.2 << 8.0
+                                 << QStringList{slow, "起点覆土厚度0.55m（算至管内顶）小于最小覆土厚度1.2m"};
+}
+
+// The two limits come from the settings; the other rules keep their values.
+void TestLineElevations::limitsFromTheSettings()
+{
+    QFETCH(double, minCover_m);
+    QFETCH(double, maxBurialDepth_m);
+    AppSettings settings;
+    settings.minCover_m = minCover_m;
+    settings.maxBurialDepth_m = maxBurialDepth_m;
+    const DesignRuleValues rules = designRuleValues(settings);
+    QCOMPARE(rules.minPipeVelocity_ms, designRuleValues().minPipeVelocity_ms);
+
+    TDetailCalcData slow = pipe("钢筋混凝土管", 400, 400, 0.2);
+    slow.D_流速_ms = 0.5;
+    const SegmentList segments{slow};
+    const LineElevations elevations =
+        ComputeLineElevations(segments, withGround(fromInvert(10.0), {{10.95, 16.3}}), m_pipes.get());
+    QTEST(NetworkDesignWarnings(segments, {}, &elevations, rules).at(0), "warnings");
 }
 
 QTEST_GUILESS_MAIN(TestLineElevations)

@@ -38,6 +38,10 @@ private slots:
     void unreadableReturnPeriodChangesNothing();
     void impossibleValues_data();
     void impossibleValues();
+    void groundEntry_data();
+    void groundEntry();
+    void refusedGroundChangesNothing_data();
+    void refusedGroundChangesNothing();
     void passedFieldsRewrittenBeforeAFailure();
     void modifyWithoutDiameterKeepsSizes();
     void modesClearOrKeepSizes_data();
@@ -242,6 +246,101 @@ void TestSegmentEntry::impossibleValues()
     QCOMPARE(check.failedField, failedField);
     QCOMPARE(check.message, message);
     QCOMPARE(segment.D_管段长度_m, check.ok ? entry.edt_PipeLength.toDouble() : 77.0);
+}
+
+void TestSegmentEntry::groundEntry_data()
+{
+    QTest::addColumn<QString>("up");
+    QTest::addColumn<QString>("down");
+    QTest::addColumn<QString>("failedField");  // empty: accepted
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("upShown");      // the field afterwards
+    QTest::addColumn<QString>("downShown");
+    QTest::addColumn<double>("up_m");          // NaN: not entered
+    QTest::addColumn<double>("down_m");
+
+    const double none = qQNaN();
+    QTest::newRow("both empty: not entered") << "" << "" << "" << "" << "" << "" << none << none;
+    QTest::newRow("blanks: not entered") << "  " << " " << "" << "" << "" << "" << none << none;
+    QTest::newRow("both entered, shortest form") << "50.20" << "050.1" << "" << "" << "50.2" << "50.1" << 50.2 << 50.1;
+    QTest::newRow("upstream only") << "12" << "" << "" << "" << "12" << "" << 12.0 << none;
+    QTest::newRow("below sea level") << "-3.5" << "-3.62" << "" << "" << "-3.5" << "-3.62" << -3.5 << -3.62;
+    QTest::newRow("text upstream") << "abc" << "10" << "edt_GroundUp" << "出错：[上端地面标高]数值有误，请检查！"
+                                   << "abc" << "10" << none << none;
+    QTest::newRow("comma downstream") << "10" << "10,5" << "edt_GroundDown" << "出错：[下端地面标高]数值有误，请检查！"
+                                      << "10" << "10,5" << none << none;
+    QTest::newRow("millimetres downstream") << "10" << "10500" << "edt_GroundDown"
+                                            << "出错：[下端地面标高]应在-500到9000之间，请检查！" << "10" << "10500"
+                                            << none << none;
+    // Read as the other fields are: an exponent is accepted and written out.
+    QTest::newRow("exponent") << "1.2e2" << "" << "" << "" << "120" << "" << 120.0 << none;
+    QTest::newRow("not finite") << "inf" << "" << "edt_GroundUp" << "出错：[上端地面标高]数值有误，请检查！"
+                                << "inf" << "" << none << none;
+}
+
+// The ground elevations: optional, numbers within the elevations a site can
+// have, written back in shortest form.
+void TestSegmentEntry::groundEntry()
+{
+    QFETCH(QString, up);
+    QFETCH(QString, down);
+    QFETCH(QString, failedField);
+    QFETCH(QString, message);
+    QFETCH(double, up_m);
+    QFETCH(double, down_m);
+
+    SegmentEntry entry = entryFor(QStringLiteral("塑料管"));
+    entry.edt_GroundUp = up;
+    entry.edt_GroundDown = down;
+    SegmentGround ground;
+    ground.upstream_m = 99.0;  // what a failed check leaves
+    const SegmentEntryCheck check = ApplyGroundEntry(entry, ground);
+    QCOMPARE(check.ok, failedField.isEmpty());
+    QCOMPARE(check.failedField, failedField);
+    QCOMPARE(check.message, message);
+    QTEST(entry.edt_GroundUp, "upShown");
+    QTEST(entry.edt_GroundDown, "downShown");
+    if (!check.ok) {
+        QCOMPARE(ground.upstream_m, std::optional<double>(99.0));
+        QVERIFY(!ground.downstream_m);
+        return;
+    }
+    QCOMPARE(ground.upstream_m, qIsNaN(up_m) ? std::nullopt : std::optional<double>(up_m));
+    QCOMPARE(ground.downstream_m, qIsNaN(down_m) ? std::nullopt : std::optional<double>(down_m));
+}
+
+void TestSegmentEntry::refusedGroundChangesNothing_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("add") << int(SegmentDialogMode::Add);
+    QTest::newRow("modify") << int(SegmentDialogMode::Modify);
+}
+
+// A refused ground elevation leaves the segment as it was, though every
+// other field passed; a good one changes both.
+void TestSegmentEntry::refusedGroundChangesNothing()
+{
+    QFETCH(int, mode);
+    SegmentEntry entry = entryFor(QStringLiteral("塑料管"));
+    entry.edt_PipeLength = QStringLiteral("45");
+    entry.edt_GroundUp = QStringLiteral("20000");
+    TDetailCalcData segment;
+    segment.D_管段长度_m = 77;
+    SegmentGround ground;
+    ground.downstream_m = 5.0;
+    SegmentEntryCheck check =
+        ApplySegmentEntryWithGround(entry, SegmentDialogMode(mode), segment, ground, 1);
+    QVERIFY(!check.ok);
+    QCOMPARE(check.failedField, QStringLiteral("edt_GroundUp"));
+    QCOMPARE(segment.D_管段长度_m, 77.0);
+    QCOMPARE(ground.downstream_m, std::optional<double>(5.0));
+
+    entry.edt_GroundUp = QStringLiteral("20");
+    check = ApplySegmentEntryWithGround(entry, SegmentDialogMode(mode), segment, ground, 1);
+    QVERIFY(check.ok);
+    QCOMPARE(segment.D_管段长度_m, 45.0);
+    QCOMPARE(ground.upstream_m, std::optional<double>(20.0));
+    QVERIFY(!ground.downstream_m);  // the emptied field is no longer entered
 }
 
 // Each field that passes is rewritten in shortest form before a later one fails.

@@ -57,6 +57,17 @@ void TestSegmentValidation::reasons_data()
     QTest::newRow("return period 0.5") << f(SegmentField::ReturnPeriod) << 0.5 << "";
     QTest::newRow("additional flow -1") << f(SegmentField::ExtraFlow) << -1.0 << "不能小于0";
     QTest::newRow("additional flow 0") << f(SegmentField::ExtraFlow) << 0.0 << "";
+    QTest::newRow("length not finite") << f(SegmentField::Length) << qInf() << "不是有限的数值";
+    QTest::newRow("ground at the datum") << f(SegmentField::GroundElevation) << 0.0 << "";
+    QTest::newRow("ground below sea level") << f(SegmentField::GroundElevation) << -154.3 << "";
+    QTest::newRow("ground on a plateau") << f(SegmentField::GroundElevation) << 3650.0 << "";
+    QTest::newRow("ground lowest") << f(SegmentField::GroundElevation) << -500.0 << "";
+    QTest::newRow("ground highest") << f(SegmentField::GroundElevation) << 9000.0 << "";
+    QTest::newRow("ground in millimetres") << f(SegmentField::GroundElevation) << 48500.0 << "应在-500到9000之间";
+    QTest::newRow("ground deeper than any shore") << f(SegmentField::GroundElevation) << -500.5 << "应在-500到9000之间";
+    QTest::newRow("ground not a number") << f(SegmentField::GroundElevation) << qQNaN() << "不是有限的数值";
+    QTest::newRow("burial depth 0") << f(SegmentField::BurialDepth) << 0.0 << "";
+    QTest::newRow("burial depth -0.1") << f(SegmentField::BurialDepth) << -0.1 << "不能小于0";
 }
 
 void TestSegmentValidation::reasons()

@@ -25,6 +25,8 @@ private slots:
     void numbers();
     void texts_data();
     void texts();
+    void elevationLimits_data();
+    void elevationLimits();
     void utf8WithoutMarkIsRead();
     void unwritableFileThrows();
     void locationFollowsXdgConfigHome();
@@ -56,6 +58,8 @@ AppSettings everyKeySet()
     settings.discussionGroupUrl = QStringLiteral("https://example.org/群?id=7");
     settings.updateUrl = QStringLiteral("http://127.0.0.1:8080/zb_users/upload/imbrix/update.php");
     settings.uploadUrl = QStringLiteral("http://127.0.0.1:8080/upload.php");
+    settings.minCover_m = 0.6;
+    settings.maxBurialDepth_m = 7.5;
     settings.calcType = 4;
     settings.mainFormulaOnly = true;
     settings.calcByInner = false;
@@ -83,6 +87,8 @@ void compareSettings(const AppSettings &actual, const AppSettings &expected)
     QCOMPARE(actual.discussionGroupUrl, expected.discussionGroupUrl);
     QCOMPARE(actual.updateUrl, expected.updateUrl);
     QCOMPARE(actual.uploadUrl, expected.uploadUrl);
+    QCOMPARE(actual.minCover_m, expected.minCover_m);
+    QCOMPARE(actual.maxBurialDepth_m, expected.maxBurialDepth_m);
     QCOMPARE(actual.calcType, expected.calcType);
     QCOMPARE(actual.mainFormulaOnly, expected.mainFormulaOnly);
     QCOMPARE(actual.calcByInner, expected.calcByInner);
@@ -189,7 +195,9 @@ void TestSettingsFile::fileLayout()
         "主页地址=https://example.org/澜禾\r\n"
         "讨论群地址=https://example.org/群?id=7\r\n"
         "更新地址=http://127.0.0.1:8080/zb_users/upload/imbrix/update.php\r\n"
-        "上传地址=http://127.0.0.1:8080/upload.php\r\n");
+        "上传地址=http://127.0.0.1:8080/upload.php\r\n"
+        "最小覆土厚度=0.6\r\n"
+        "最大埋设深度=7.5\r\n");
     QCOMPARE(QString::fromUtf8(bytes.mid(utf8Bom.size())), expected);
 }
 
@@ -245,6 +253,42 @@ void TestSettingsFile::numbers()
     QCOMPARE(settings.formulaIndex, formulaIndex);
     QCOMPARE(settings.calcByInner, calcByInner);
     QCOMPARE(settings.mainFormulaOnly, mainFormulaOnly);
+}
+
+void TestSettingsFile::elevationLimits_data()
+{
+    QTest::addColumn<QString>("cover");   // 最小覆土厚度 as written in the file
+    QTest::addColumn<QString>("depth");   // 最大埋设深度
+    QTest::addColumn<double>("minCover_m");
+    QTest::addColumn<double>("maxBurialDepth_m");
+
+    QTest::newRow("missing keys take 0.7 and 6") << QString() << QString() << 0.7 << 6.0;
+    QTest::newRow("footway cover, deeper limit") << "0.6" << "8" << 0.6 << 8.0;
+    QTest::newRow("blanks around") << " 1.2 " << " 5.5" << 1.2 << 5.5;
+    QTest::newRow("zero is no limit: default") << "0" << "0" << 0.7 << 6.0;
+    QTest::newRow("negative: default") << "-0.7" << "-6" << 0.7 << 6.0;
+    QTest::newRow("text: default") << "abc" << "六" << 0.7 << 6.0;
+    QTest::newRow("comma decimal: default") << "0,8" << "6,5" << 0.7 << 6.0;
+    QTest::newRow("not finite: default") << "inf" << "nan" << 0.7 << 6.0;
+    QTest::newRow("millimetres by mistake: default") << "700" << "6000" << 0.7 << 6.0;
+}
+
+void TestSettingsFile::elevationLimits()
+{
+    QFETCH(QString, cover);
+    QFETCH(QString, depth);
+    QFETCH(double, minCover_m);
+    QFETCH(double, maxBurialDepth_m);
+
+    QString lines;
+    if (!cover.isEmpty())
+        lines += QStringLiteral("最小覆土厚度=%1\r\n").arg(cover);
+    if (!depth.isEmpty())
+        lines += QStringLiteral("最大埋设深度=%1\r\n").arg(depth);
+    const QByteArray bytes = utf8Bom + (QStringLiteral("[OPTIONS]\r\n") + lines).toUtf8();
+    const AppSettings settings = loadSettings(writeFile(QStringLiteral("limits.ini"), bytes));
+    QCOMPARE(settings.minCover_m, minCover_m);
+    QCOMPARE(settings.maxBurialDepth_m, maxBurialDepth_m);
 }
 
 void TestSettingsFile::texts_data()

@@ -152,6 +152,26 @@ CalcBookRow pipeRow(int r)
     return row;
 }
 
+// Elevation texts of row r: ground, inverts, depths, covers; the last
+// segment's downstream ground is not entered.
+QStringList elevationTexts(int r, int rowCount)
+{
+    const bool last = r == rowCount;
+    return QStringList{QStringLiteral("%1.500").arg(50 - r), last ? QString() : QStringLiteral("%1.500").arg(49 - r),
+                       QStringLiteral("%1.000").arg(49 - r), QStringLiteral("%1.850").arg(48 - r),
+                       QStringLiteral("1.500"), last ? QString() : QStringLiteral("1.650"),
+                       QStringLiteral("0.900"), last ? QString() : QStringLiteral("1.050")};
+}
+
+CalcBookData withElevations(CalcBookData data)
+{
+    data.hasElevations = true;
+    data.elevationNote = QStringLiteral("管道连接方式：管顶平接；起点管内底标高：48.000m");
+    for (int r = 1; r <= data.rows.size(); ++r)
+        data.rows[r - 1].elevations = elevationTexts(r, int(data.rows.size()));
+    return data;
+}
+
 CalcBookData bookOf(int rowCount)
 {
     CalcBookData data;
@@ -200,6 +220,11 @@ private slots:
     void fileNames_data();
     void fileNames();
     void libreOfficeReadsIt();
+    void elevationSheetParts_data();
+    void elevationSheetParts();
+    void elevationCells_data();
+    void elevationCells();
+    void libreOfficeReadsTheElevationSheet();
 
 private:
     QMap<QString, QByteArray> exported(const CalcBookData &data);
@@ -697,6 +722,127 @@ void TestSpreadsheetExport::libreOfficeReadsIt()
              qPrintable(third));
     QVERIFY2(rowStarting(QStringLiteral("合计,")).startsWith(QStringLiteral("合计,150.00,0.7500")),
              qPrintable(rowStarting(QStringLiteral("合计,"))));
+}
+
+void TestSpreadsheetExport::elevationSheetParts_data()
+{
+    QTest::addColumn<bool>("elevations");
+    QTest::newRow("without elevations: one sheet") << false;
+    QTest::newRow("with elevations: sheet 高程") << true;
+}
+
+// The sheet "高程" is in the package and named by the workbook, its
+// relationships, the content types and the document properties, or nowhere.
+void TestSpreadsheetExport::elevationSheetParts()
+{
+    QFETCH(bool, elevations);
+    CalcBookData data = bookOf(2);
+    if (elevations)
+        data = withElevations(data);
+    else
+        data.rows[0].elevations = elevationTexts(1, 2);  // texts without the flag make no sheet
+    const QMap<QString, QByteArray> parts = exported(data);
+    for (auto it = parts.cbegin(); it != parts.cend(); ++it) {
+        QVERIFY2(xmlError(it.value()).isEmpty(), qPrintable(it.key() + ": " + xmlError(it.value())));
+        QVERIFY2(!it.value().contains("<!--"), qPrintable(it.key() + " keeps a placeholder"));
+    }
+    QVERIFY(!parts.contains(QStringLiteral("xl/worksheets/Row_sheet2.xml")));
+    QCOMPARE(parts.contains(QStringLiteral("xl/worksheets/sheet2.xml")), elevations);
+    const QByteArray workbook = parts.value(QStringLiteral("xl/workbook.xml"));
+    QCOMPARE(workbook.contains(QByteArrayLiteral("<sheet name=\"高程\" sheetId=\"2\" r:id=\"rId4\"/>")), elevations);
+    QCOMPARE(parts.value(QStringLiteral("xl/_rels/workbook.xml.rels")).contains("Target=\"worksheets/sheet2.xml\""),
+             elevations);
+    QCOMPARE(parts.value(QStringLiteral("[Content_Types].xml")).contains("/xl/worksheets/sheet2.xml"), elevations);
+    const QByteArray app = parts.value(QStringLiteral("docProps/app.xml"));
+    QCOMPARE(app.contains("<vt:i4>2</vt:i4>"), elevations);
+    QCOMPARE(app.contains("<vt:lpstr>高程</vt:lpstr>"), elevations);
+    if (!elevations)
+        return;
+    const QByteArray sheet = parts.value(QStringLiteral("xl/worksheets/sheet2.xml"));
+    QCOMPARE(attributeOf(sheet, u"dimension", QStringLiteral("ref")), QStringLiteral("A1:M6"));
+    QCOMPARE(attributeOf(sheet, u"pageSetup", QStringLiteral("orientation")), QStringLiteral("landscape"));
+    const int styles = attributeOf(parts.value(QStringLiteral("xl/styles.xml")), u"cellXfs", QStringLiteral("count")).toInt();
+    for (const Cell &cell : sheetCells(sheet))
+        QVERIFY2(cell.style.toInt() < styles, qPrintable(cell.style));
+}
+
+void TestSpreadsheetExport::elevationCells_data()
+{
+    QTest::addColumn<QString>("reference");
+    QTest::addColumn<QString>("type");     // "" number, "inlineStr" text
+    QTest::addColumn<bool>("hasValue");
+    QTest::addColumn<QString>("text");     // <v> or inline text
+
+    QTest::newRow("title") << "A1" << "inlineStr" << false << "管道高程计算表";
+    QTest::newRow("note") << "A2" << "inlineStr" << false << "管道连接方式：管顶平接；起点管内底标高：48.000m";
+    QTest::newRow("ground header") << "F3" << "inlineStr" << false << "设计地面标高（米）";
+    QTest::newRow("downstream header") << "M4" << "inlineStr" << false << "下端";
+    QTest::newRow("segment number") << "A5" << "inlineStr" << false << "1-2";
+    QTest::newRow("length") << "B5" << "" << true << "50.00";
+    QTest::newRow("diameter text") << "C5" << "inlineStr" << false << "d400";
+    QTest::newRow("slope") << "D5" << "" << true << "3.00";
+    QTest::newRow("fall") << "E5" << "" << true << "0.15";
+    QTest::newRow("upstream ground") << "F5" << "" << true << "49.500";
+    QTest::newRow("downstream invert") << "I5" << "" << true << "47.850";
+    QTest::newRow("downstream cover") << "M5" << "" << true << "1.050";
+    QTest::newRow("second row number") << "A6" << "inlineStr" << false << "2-3";
+    QTest::newRow("ground not entered: empty") << "G6" << "" << false << "";
+    QTest::newRow("cover unknown: empty") << "M6" << "" << false << "";
+    QTest::newRow("upstream invert of row 2") << "H6" << "" << true << "47.000";
+}
+
+void TestSpreadsheetExport::elevationCells()
+{
+    QFETCH(QString, reference);
+    QFETCH(QString, type);
+    QFETCH(bool, hasValue);
+    QFETCH(QString, text);
+    const QMap<QString, QByteArray> parts = exported(withElevations(bookOf(2)));
+    const Cell cell = sheetCells(parts.value(QStringLiteral("xl/worksheets/sheet2.xml"))).value(reference);
+    QVERIFY2(cell.present, qPrintable(reference));
+    QCOMPARE(cell.type, type);
+    QCOMPARE(cell.hasValue, hasValue);
+    QCOMPARE(hasValue ? cell.value : cell.inlineText, text);
+}
+
+void TestSpreadsheetExport::libreOfficeReadsTheElevationSheet()
+{
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty()) {
+        if (qEnvironmentVariableIsSet("CI"))
+            QFAIL("LibreOffice (soffice) is not installed although CI is set");
+        QSKIP("LibreOffice (soffice) is not installed");
+    }
+    const QString path = m_dir.filePath(QStringLiteral("elev.xlsx"));
+    ExportCalcBook(withElevations(bookOf(3)), path);
+
+    // Token 12 of the CSV filter options picks the sheet: 2 is "高程".
+    const QString outDir = m_dir.filePath(QStringLiteral("elev-out"));
+    QProcess process;
+    process.start(soffice, {QStringLiteral("-env:UserInstallation=file://") + m_dir.filePath(QStringLiteral("lo-profile")),
+                            QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+                            QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true,false,false,2"),
+                            QStringLiteral("--outdir"), outDir, path});
+    QVERIFY(process.waitForFinished(180000));
+    QCOMPARE(process.exitCode(), 0);
+    QDir out(outDir);
+    const QStringList written = out.entryList({QStringLiteral("*.csv")}, QDir::Files);
+    QVERIFY2(written.size() == 1, qPrintable(written.join(u',')));
+    QFile csv(out.filePath(written.first()));
+    QVERIFY(csv.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(csv.readAll()).split(QLatin1Char('\n'));
+    const auto rowStarting = [&lines](const QString &start) {
+        for (const QString &line : lines) {
+            if (line.startsWith(start))
+                return line.trimmed();
+        }
+        return QString();
+    };
+    QCOMPARE(rowStarting(QStringLiteral("管道高程计算表")).section(u',', 0, 0), QStringLiteral("管道高程计算表"));
+    QCOMPARE(rowStarting(QStringLiteral("1-2,")),
+             QStringLiteral("1-2,50.00,d400,3.00,0.15,49.500,48.500,48.000,47.850,1.500,1.650,0.900,1.050"));
+    QCOMPARE(rowStarting(QStringLiteral("3-4,")),
+             QStringLiteral("3-4,50.00,d600,3.00,0.15,47.500,,46.000,45.850,1.500,,0.900,"));
 }
 
 QTEST_GUILESS_MAIN(TestSpreadsheetExport)

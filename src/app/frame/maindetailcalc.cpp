@@ -52,18 +52,14 @@ void TFormStormCalc::connectDetailCalc()
         header.calcByInner = m_lower->calcByInnerCheck()->isChecked();
         header.defaultSlope = m_lower->editText(QStringLiteral("EditHengGuanPoDu"));
         header.formulaId = formulaIdOfItem(m_cityFormulas, m_upper->formulaBox()->currentIndex());
-        header.elevations = m_fileElevations;
-        // Ground elevations belong to segments by position: once segments
-        // were added or removed they could sit under the wrong segment.
-        if (m_detailCalc && m_detailCalc->segments().size() != header.elevations.ground.size())
-            header.elevations.ground.clear();
+        if (m_detailCalc)
+            header.elevations = m_detailCalc->elevationInputs();
         return header;
     };
     // The file's formula is selected when the city has it; otherwise the
     // user is told which formula computes the network now.
     host.applyHeader = [this](const DetailCalcHeader &header) {
         applyDetailCalcHeader(header);
-        m_fileElevations = header.elevations;
         if (header.formulaId.isEmpty())
             return QString();
         QComboBox *formulas = m_upper->formulaBox();
@@ -79,6 +75,7 @@ void TFormStormCalc::connectDetailCalc()
         ComboBoxFormulaInCityChange();
         return QString();
     };
+    host.designRules = [this] { return designRuleValues(m_settings); };
     host.sheetHeader = [this] {
         NetworkSheetHeader header;
         header.province = m_upper->provinceBox()->selectedName();

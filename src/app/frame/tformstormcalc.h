@@ -165,11 +165,6 @@ private:
         QString message;
     };
     std::optional<ShownErrorBox> m_lastErrorBox;  // the error box of the last calculation, if it ended in one
-    // The elevation lines of the last data file loaded (the window has no
-    // fields for them yet): written back on saving, the ground elevations
-    // (one per segment of the file) only while the line has as many
-    // segments as the file had.
-    LineElevationInputs m_fileElevations;
 
     FormulaGroupBox *m_upper = nullptr;
     CalculationTypePanel *m_lower = nullptr;

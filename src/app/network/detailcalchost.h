@@ -1,6 +1,7 @@
 #pragma once
 
 #include "hydraulics/pipematerialrecord.h"
+#include "network/designrules.h"
 #include "network/detailcalcfile.h"
 #include "network/networkcomputation.h"
 #include "network/networkexport.h"
@@ -32,4 +33,7 @@ struct DetailCalcHost
     std::function<QString(const DetailCalcHeader &)> applyHeader;
     // What the spreadsheet shows besides the rows.
     std::function<NetworkSheetHeader()> sheetHeader;
+    // The design-rule values with the limits of the settings (minimum cover,
+    // maximum burial depth); the built-in values when not given.
+    std::function<DesignRuleValues()> designRules;
 };

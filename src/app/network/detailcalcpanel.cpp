@@ -1,12 +1,16 @@
 #include "network/detailcalcpanel.h"
 
+#include "calculation/decimaltext.h"
 #include "frame/pluvixerror.h"
 #include "frame/savefilename.h"
 #include "hydraulics/pipecatalogue.h"
+#include "hydraulics/numberformat.h"
 #include "network/designrules.h"
+#include "network/elevationgrid.h"
 #include "network/segmentgrid.h"
 #include "network/spreadsheetexport.h"
 #include "network/segmenttablemodel.h"
+#include "network/segmentvalidation.h"
 #include "network/tformadddetaildata.h"
 
 #include <QAction>
@@ -24,7 +28,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QTableView>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -46,6 +52,15 @@ const ButtonSpec kButtons[] = {
 constexpr int kRowHeight_px = 22;
 constexpr int kMaterialColumnWidth_px = 120;
 constexpr int kMaxWindowHeight_px = 518;
+constexpr int kStartLevelWidth_px = 70;
+
+// cbb_StartLevel's items and cbb_PipeConnection's, in PipeConnection order.
+enum StartLevelKind { StartInvert, StartDepth };
+const char *const kStartLevelKinds[] = {"起点管内底标高", "起点埋深"};
+const char *const kConnections[] = {"管顶平接", "管底平接"};
+
+const char *const kStartLevelStyle = "";
+const char *const kRefusedStartLevelStyle = "QLineEdit { background: #ffd6d6; }";
 
 } // namespace
 
@@ -121,6 +136,12 @@ void DetailCalcPanel::createGrid()
     for (int c = 0; c < headers.size(); ++c)
         m_grid->setColumnWidth(c, metrics.horizontalAdvance(headers.at(c)) + 10);
     m_grid->setColumnWidth(ColMaterial, kMaterialColumnWidth_px);
+    const QStringList &elevationHeaders = ElevationGridHeaders();
+    for (int c = 0; c < elevationHeaders.size(); ++c) {
+        const int column = SegmentTableModel::firstElevationColumn() + c;
+        m_grid->setColumnWidth(column, metrics.horizontalAdvance(elevationHeaders.at(c)) + 10);
+        m_grid->setColumnHidden(column, true);  // until an elevation is entered
+    }
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_grid, &QTableView::customContextMenuRequested, this,
             [this](const QPoint &pos) { m_menu->popup(m_grid->viewport()->mapToGlobal(pos)); });
@@ -147,8 +168,100 @@ void DetailCalcPanel::createTotals()
                              QStringLiteral("m"), QStringLiteral("0.00"));
     m_totalArea = addTotal(QStringLiteral("edt_TotalAreaNum"), QStringLiteral("区域总面积："), QStringLiteral("ha"),
                            QStringLiteral("0.00"));
+    createElevationInputs(row);
     row->addStretch(1);
     static_cast<QVBoxLayout *>(layout())->addLayout(row);
+}
+
+// The line-wide inputs of the elevations beside the totals: which start is
+// given (the first invert or its burial depth), its value and the way the
+// segments meet. They change the elevations at once; the network itself is
+// not recomputed.
+void DetailCalcPanel::createElevationInputs(QHBoxLayout *row)
+{
+    m_startKind = new QComboBox(this);
+    m_startKind->setObjectName(QStringLiteral("cbb_StartLevel"));
+    for (const char *kind : kStartLevelKinds)
+        m_startKind->addItem(QString::fromUtf8(kind));
+    m_startKind->setToolTip(QStringLiteral("第一个管段上端的管内底标高，或其埋设深度（需有上端地面标高）"));
+    m_startLevel = new QLineEdit(this);
+    m_startLevel->setObjectName(QStringLiteral("edt_StartLevel"));
+    m_startLevel->setMaximumWidth(kStartLevelWidth_px);
+    m_startLevel->setPlaceholderText(QStringLiteral("不计高程"));
+    m_startLevel->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*\\.?[0-9]*")), m_startLevel));
+    m_connection = new QComboBox(this);
+    m_connection->setObjectName(QStringLiteral("cbb_PipeConnection"));
+    for (const char *connection : kConnections)
+        m_connection->addItem(QString::fromUtf8(connection));
+    m_connection->setToolTip(QStringLiteral("管道连接方式"));
+    row->addWidget(m_startKind);
+    row->addWidget(m_startLevel);
+    row->addWidget(new QLabel(QStringLiteral("m"), this));
+    row->addSpacing(8);
+    row->addWidget(m_connection);
+    connect(m_startLevel, &QLineEdit::textChanged, this, [this] { startLevelEdited(); });
+    connect(m_startKind, qOverload<int>(&QComboBox::activated), this, [this] { startLevelEdited(); });
+    connect(m_connection, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] { refreshWarnings(); });
+}
+
+// The value typed is the start of the kind chosen and replaces the other
+// kind's; a value no start can have is refused (tinted, with the reason as
+// its tooltip) and counts as not entered.
+void DetailCalcPanel::startLevelEdited()
+{
+    const bool depth = m_startKind->currentIndex() == StartDepth;
+    const QString text = m_startLevel->text();
+    std::optional<double> value = parseDecimal(text);
+    QString reason;
+    if (value) {
+        reason = impossibleValueReason(depth ? SegmentField::BurialDepth : SegmentField::GroundElevation, *value);
+        if (!reason.isEmpty())
+            value.reset();
+    } else if (!text.trimmed().isEmpty()) {
+        reason = QStringLiteral("数值有误");
+    }
+    m_startLevel->setStyleSheet(QString::fromLatin1(reason.isEmpty() ? kStartLevelStyle : kRefusedStartLevelStyle));
+    m_startLevel->setToolTip(reason.isEmpty() ? QString() : m_startKind->currentText() + reason);
+    m_startInvert_m = depth ? std::nullopt : value;
+    m_startDepth_m = depth ? value : std::nullopt;
+    refreshWarnings();
+}
+
+// The start as held: the invert when there is one (it wins over a depth).
+void DetailCalcPanel::showStartInputs()
+{
+    const QSignalBlocker blockText(m_startLevel);
+    const bool depth = !m_startInvert_m && m_startDepth_m;
+    m_startKind->setCurrentIndex(depth ? StartDepth : StartInvert);
+    const std::optional<double> value = depth ? m_startDepth_m : m_startInvert_m;
+    m_startLevel->setText(value ? decimalText(*value) : QString());
+    m_startLevel->setStyleSheet(QString::fromLatin1(kStartLevelStyle));
+    m_startLevel->setToolTip(QString());
+}
+
+LineElevationInputs DetailCalcPanel::elevationInputs() const
+{
+    LineElevationInputs inputs;
+    inputs.ground = m_ground;
+    inputs.ground.resize(m_segments.size());
+    inputs.startInvert_m = m_startInvert_m;
+    inputs.startDepth_m = m_startDepth_m;
+    inputs.connection = m_connection->currentIndex() == 1 ? PipeConnection::InvertMatching
+                                                          : PipeConnection::CrownMatching;
+    return inputs;
+}
+
+// A loaded file's elevation inputs, the ground one entry per segment.
+void DetailCalcPanel::applyElevationInputs(const LineElevationInputs &inputs)
+{
+    m_ground = inputs.ground;
+    m_ground.resize(m_segments.size());
+    m_startInvert_m = inputs.startInvert_m;
+    m_startDepth_m = inputs.startDepth_m;
+    const QSignalBlocker blockConnection(m_connection);
+    m_connection->setCurrentIndex(inputs.connection == PipeConnection::InvertMatching ? 1 : 0);
+    showStartInputs();
 }
 
 void DetailCalcPanel::createMenu()
@@ -279,8 +392,12 @@ void DetailCalcPanel::ModifySegment()
     for (int i = 0; i < dialog->materialBox()->count(); ++i)
         materials << dialog->materialBox()->itemText(i);
     int materialIndex = -1;
-    const SegmentEntry entry = SegmentEntryFromRow(m_model->rowCells(row), materials, m_host.materialIndex(),
-                                                   materialIndex);
+    SegmentEntry entry = SegmentEntryFromRow(m_model->rowCells(row), materials, m_host.materialIndex(),
+                                             materialIndex);
+    // The ground as entered for this segment, not as shared from a neighbour.
+    const SegmentGround &ground = m_ground[std::size_t(row - 1)];
+    entry.edt_GroundUp = ground.upstream_m ? decimalText(*ground.upstream_m) : QString();
+    entry.edt_GroundDown = ground.downstream_m ? decimalText(*ground.downstream_m) : QString();
     dialog->selectMaterial(materialIndex);
     dialog->setEntry(entry);
     // A pipe row never computed shows no diameter: none is selected, and
@@ -295,8 +412,8 @@ SegmentEntryCheck DetailCalcPanel::applyEntry(SegmentEntry &entry, SegmentDialog
     if (mode == SegmentDialogMode::Modify) {
         if (selected < 1 || std::size_t(selected) > m_segments.size())
             return {};
-        const SegmentEntryCheck check =
-            ApplySegmentEntry(entry, mode, m_segments[std::size_t(selected - 1)], selected);
+        const SegmentEntryCheck check = ApplySegmentEntryWithGround(
+            entry, mode, m_segments[std::size_t(selected - 1)], m_ground[std::size_t(selected - 1)], selected);
         if (check.ok) {
             m_model->ShowSegmentRows(selected, selected, byInner());
             refreshWarnings();
@@ -307,16 +424,19 @@ SegmentEntryCheck DetailCalcPanel::applyEntry(SegmentEntry &entry, SegmentDialog
         && std::size_t(selected) <= m_segments.size();
     TDetailCalcData segment;
     InitSegment(segment);
+    SegmentGround ground;
     const SegmentEntryCheck check =
-        ApplySegmentEntry(entry, mode, segment, insert ? selected : int(m_segments.size()) + 1);
+        ApplySegmentEntryWithGround(entry, mode, segment, ground, insert ? selected : int(m_segments.size()) + 1);
     if (!check.ok)
         return check;
     if (insert) {
         m_segments.insert(m_segments.begin() + (selected - 1), segment);
+        m_ground.insert(m_ground.begin() + (selected - 1), ground);
         m_model->ShowSegmentRows(selected, int(m_segments.size()), byInner());
         selectRow(selected);
     } else {
         m_segments.push_back(segment);
+        m_ground.push_back(ground);
         const int row = int(m_segments.size());
         m_model->ShowSegmentRows(row, row, byInner());
     }
@@ -342,6 +462,7 @@ void DetailCalcPanel::DeleteSegment()
     if (!ask(QMessageBox::Warning, QStringLiteral("删除"), QStringLiteral("确定要删除管段“%1”吗？").arg(number)))
         return;
     m_segments.erase(m_segments.begin() + (row - 1));
+    m_ground.erase(m_ground.begin() + (row - 1));
     m_model->ShowSegmentRows(row, int(m_segments.size()), byInner());
     refreshWarnings();
 }
@@ -352,6 +473,7 @@ void DetailCalcPanel::MoveSegmentUp()
     if (row < 2 || m_segments.empty() || std::size_t(row) > m_segments.size())
         return;
     std::swap(m_segments[std::size_t(row - 1)], m_segments[std::size_t(row - 2)]);
+    std::swap(m_ground[std::size_t(row - 1)], m_ground[std::size_t(row - 2)]);
     m_model->ShowSegmentRows(row - 1, row, byInner());
     selectRow(row - 1);
     refreshWarnings();
@@ -363,6 +485,7 @@ void DetailCalcPanel::MoveSegmentDown()
     if (row < 1 || m_segments.empty() || std::size_t(row) >= m_segments.size())
         return;
     std::swap(m_segments[std::size_t(row - 1)], m_segments[std::size_t(row)]);
+    std::swap(m_ground[std::size_t(row - 1)], m_ground[std::size_t(row)]);
     m_model->ShowSegmentRows(row, row + 1, byInner());
     selectRow(row + 1);
     refreshWarnings();
@@ -373,6 +496,7 @@ void DetailCalcPanel::ClearAllData()
     if (!ask(QMessageBox::Warning, QStringLiteral("确认"), QStringLiteral("确定要清空所有的数据吗？")))
         return;
     m_segments.clear();
+    m_ground.clear();
     refreshAll();
     setTotals(QStringLiteral("0.00"), QStringLiteral("0.0000"));
 }
@@ -389,12 +513,22 @@ void DetailCalcPanel::refreshAll()
     refreshWarnings();
 }
 
+// The elevations follow the segments as they stand (their falls and sizes
+// from the last computation), then the design rules judge both.
 void DetailCalcPanel::refreshWarnings()
 {
     const PipeCatalogue *pipes = m_host.pipes ? m_host.pipes() : nullptr;
-    m_model->setWarnings(NetworkDesignWarnings(m_segments, [pipes](const QString &material) {
-        return pipes ? pipes->LookUpPipeMaterial(material).PipeType : QString();
-    }));
+    const LineElevationInputs inputs = elevationInputs();
+    m_elevations = ComputeLineElevations(m_segments, inputs, pipes);
+    const bool shown = ElevationColumnsShown(inputs);
+    for (int c = 0; c < kElevationColumns; ++c)
+        m_grid->setColumnHidden(SegmentTableModel::firstElevationColumn() + c, !shown);
+    m_model->setElevationRows(ElevationGridRows(m_elevations, inputs, m_segments.size()));
+    const DesignRuleValues rules = m_host.designRules ? m_host.designRules() : designRuleValues();
+    m_model->setWarnings(NetworkDesignWarnings(
+        m_segments,
+        [pipes](const QString &material) { return pipes ? pipes->LookUpPipeMaterial(material).PipeType : QString(); },
+        &m_elevations, rules));
 }
 
 void DetailCalcPanel::computeNetwork(bool recalculation)
@@ -444,7 +578,9 @@ bool DetailCalcPanel::askToReplaceFinalName(const QString &chosen, const QString
 bool DetailCalcPanel::saveTo(const QString &fileName)
 {
     try {
-        WriteDetailCalcFile(fileName, m_host.header(), m_segments);
+        DetailCalcHeader header = m_host.header();
+        header.elevations = elevationInputs();
+        WriteDetailCalcFile(fileName, header, m_segments);
     } catch (const PluvixError &error) {
         showMessage(QMessageBox::Critical, QStringLiteral("错误"), QStringLiteral("出错：") + error.message());
         return false;
@@ -481,6 +617,7 @@ bool DetailCalcPanel::loadFrom(const QString &fileName)
     if (!file.versionRead.isEmpty() && m_host.applyHeader)
         formulaNote = m_host.applyHeader(file.header);
     m_segments = std::move(file.segments);
+    applyElevationInputs(file.header.elevations);
     refreshAll();
     // The old network's totals go with it (a file may hold no segment).
     setTotals(QStringLiteral("0.00"), QStringLiteral("0.0000"));
@@ -516,15 +653,20 @@ bool DetailCalcPanel::exportTo(const QString &target)
     std::vector<QStringList> rows;
     for (int r = 1; r <= m_model->rowCount(); ++r)
         rows.push_back(m_model->rowCells(r));
-    const PipeCatalogue *pipes = m_host.pipes ? m_host.pipes() : nullptr;
-    std::vector<QStringList> warnings = NetworkDesignWarnings(m_segments, [pipes](const QString &material) {
-        return pipes ? pipes->LookUpPipeMaterial(material).PipeType : QString();
-    });
-    warnings.resize(rows.size());
+    // The notes are the flags the grid shows.
+    std::vector<QStringList> warnings;
+    for (int r = 1; r <= m_model->rowCount(); ++r)
+        warnings.push_back(m_model->warnings(r));
     try {
         NetworkSheetHeader header = m_host.sheetHeader();
         header.totalLength = m_totalLength->text();
         header.totalArea = m_totalArea->text();
+        const LineElevationInputs inputs = elevationInputs();
+        if (ElevationColumnsShown(inputs)) {
+            for (int r = 1; r <= m_model->rowCount(); ++r)
+                header.elevationRows.push_back(m_model->elevationCells(r));
+            header.elevationNote = ElevationSheetNote(inputs, m_elevations);
+        }
         ExportNetworkSpreadsheet(target, header, rows, warnings);
     } catch (const CalcBookExportError &error) {
         // A file that cannot be replaced says so in its own words; other
@@ -550,8 +692,10 @@ void DetailCalcPanel::toggleMaximised(bool checked)
     if (m_maxWindow)
         return;
     int width = 0;
-    for (int c = 0; c < m_model->columnCount(); ++c)
-        width += m_grid->columnWidth(c) + 4;
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        if (!m_grid->isColumnHidden(c))
+            width += m_grid->columnWidth(c) + 4;
+    }
     QWidget *home = parentWidget();
     auto *window = new QDialog(this->window());
     m_maxWindow = window;

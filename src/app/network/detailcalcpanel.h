@@ -1,6 +1,7 @@
 #pragma once
 
 #include "network/detailcalchost.h"
+#include "network/lineelevations.h"
 #include "network/segmententry.h"
 #include "network/tformadddetaildata.h"
 #include "network/tdetailcalcdata.h"
@@ -11,7 +12,9 @@
 #include <functional>
 
 class QAction;
+class QComboBox;
 class QDialog;
+class QHBoxLayout;
 class QLineEdit;
 class QMenu;
 class QPushButton;
@@ -38,6 +41,15 @@ public:
     QMenu *popupMenu() const { return m_menu; }
     QLineEdit *totalLengthEdit() const { return m_totalLength; }
     QLineEdit *totalAreaEdit() const { return m_totalArea; }
+    // The start of the elevations: 起点管内底标高 or 起点埋深 (cbb_StartLevel
+    // chooses which edt_StartLevel holds) and the connection rule.
+    QComboBox *startLevelKindBox() const { return m_startKind; }
+    QLineEdit *startLevelEdit() const { return m_startLevel; }
+    QComboBox *connectionBox() const { return m_connection; }
+    // What is entered of the elevations: the ground of every segment (moving
+    // with its segment), the start and the connection rule.
+    LineElevationInputs elevationInputs() const;
+    const LineElevations &elevations() const { return m_elevations; }
     TFormAddDetailData *segmentDialog() const { return m_dialog; }
     QDialog *maximisedWindow() const { return m_maxWindow; }
 
@@ -75,6 +87,10 @@ private:
     void createButtons();
     void createGrid();
     void createTotals();
+    void createElevationInputs(QHBoxLayout *row);
+    void startLevelEdited();
+    void showStartInputs();
+    void applyElevationInputs(const LineElevationInputs &inputs);
     void createMenu();
     void btn_XiangSuan1Click(int tag);
     void insertRowMenu();
@@ -88,11 +104,18 @@ private:
 
     DetailCalcHost m_host;
     SegmentList m_segments;  // SegmentList
+    std::vector<SegmentGround> m_ground;  // one per segment
+    std::optional<double> m_startInvert_m;
+    std::optional<double> m_startDepth_m;
+    LineElevations m_elevations;  // of the segments as they stand
     SegmentTableModel *m_model = nullptr;
     QTableView *m_grid = nullptr;
     QList<QPushButton *> m_buttons;
     QLineEdit *m_totalLength = nullptr;
     QLineEdit *m_totalArea = nullptr;
+    QComboBox *m_startKind = nullptr;
+    QLineEdit *m_startLevel = nullptr;
+    QComboBox *m_connection = nullptr;
     QMenu *m_menu = nullptr;
     QPointer<TFormAddDetailData> m_dialog;
     QPointer<QDialog> m_maxWindow;

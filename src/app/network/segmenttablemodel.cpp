@@ -1,5 +1,6 @@
 #include "network/segmenttablemodel.h"
 
+#include "network/elevationgrid.h"
 #include "network/segmentgrid.h"
 
 #include <QBrush>
@@ -29,7 +30,12 @@ int SegmentTableModel::rowCount(const QModelIndex &parent) const
 
 int SegmentTableModel::columnCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : kSegmentGridColumns;
+    return parent.isValid() ? 0 : kSegmentGridColumns + kElevationColumns;
+}
+
+int SegmentTableModel::firstElevationColumn()
+{
+    return kSegmentGridColumns;
 }
 
 QVariant SegmentTableModel::data(const QModelIndex &index, int role) const
@@ -40,6 +46,11 @@ QVariant SegmentTableModel::data(const QModelIndex &index, int role) const
     const bool warned = row < m_warnings.size() && !m_warnings[row].isEmpty() && row < m_segments.size();
     switch (role) {
     case Qt::DisplayRole:
+        if (index.column() >= kSegmentGridColumns) {
+            if (row >= m_elevationRows.size() || row >= m_segments.size())
+                return QString();
+            return m_elevationRows[row].value(index.column() - kSegmentGridColumns);
+        }
         return m_rows[row].value(index.column());
     case Qt::TextAlignmentRole:
         return int(Qt::AlignCenter);
@@ -60,8 +71,11 @@ QVariant SegmentTableModel::headerData(int section, Qt::Orientation orientation,
 {
     if (role != Qt::DisplayRole)
         return {};
-    if (orientation == Qt::Horizontal)
+    if (orientation == Qt::Horizontal) {
+        if (section >= kSegmentGridColumns)
+            return ElevationGridHeaders().value(section - kSegmentGridColumns);
         return SegmentGridHeaders().value(section);
+    }
     return section + 1;
 }
 
@@ -96,7 +110,7 @@ void SegmentTableModel::ShowSegmentRows(int first, int last, bool byInner)
     for (int r = 1; r <= count; ++r)
         m_rows[std::size_t(r - 1)][ColNumber] = segmentNumber(r);
     if (!m_rows.empty())
-        emit dataChanged(index(0, 0), index(int(m_rows.size()) - 1, kSegmentGridColumns - 1));
+        emit dataChanged(index(0, 0), index(int(m_rows.size()) - 1, columnCount() - 1));
 }
 
 void SegmentTableModel::showAllRows(bool byInner)
@@ -111,6 +125,27 @@ void SegmentTableModel::setWarnings(std::vector<QStringList> warnings)
     m_warnings = std::move(warnings);
     if (!m_rows.empty())
         emit dataChanged(index(0, 0), index(int(m_rows.size()) - 1, 0));
+}
+
+void SegmentTableModel::setElevationRows(std::vector<QStringList> rows)
+{
+    m_elevationRows = std::move(rows);
+    if (!m_rows.empty())
+        emit dataChanged(index(0, kSegmentGridColumns), index(int(m_rows.size()) - 1, columnCount() - 1));
+}
+
+QStringList SegmentTableModel::elevationCells(int row) const
+{
+    if (row < 1 || std::size_t(row) > m_elevationRows.size() || std::size_t(row) > m_segments.size())
+        return QStringList(kElevationColumns);
+    return m_elevationRows[std::size_t(row - 1)];
+}
+
+QStringList SegmentTableModel::warnings(int row) const
+{
+    if (row < 1 || std::size_t(row) > m_warnings.size() || std::size_t(row) > m_segments.size())
+        return {};
+    return m_warnings[std::size_t(row - 1)];
 }
 
 QStringList SegmentTableModel::rowCells(int row) const

@@ -9,7 +9,8 @@
 // The grid SG_DetailCalc as a table model over the segment list: the texts
 // of the rows as the last refresh (ShowSegmentRows) wrote them, the number
 // column, and the design-rule warnings as a tooltip and a tinted number cell.
-// An empty list shows one empty data row.
+// The elevation columns (ElevationGridHeaders) follow the 20; the view hides
+// them while no elevation is entered. An empty list shows one empty data row.
 class SegmentTableModel final : public QAbstractTableModel
 {
     Q_OBJECT
@@ -29,9 +30,18 @@ public:
     // Every row, after a load, a computation or a clear.
     void showAllRows(bool byInner);
     void setWarnings(std::vector<QStringList> warnings);
+    // The texts of the elevation columns, one list per data row.
+    void setElevationRows(std::vector<QStringList> rows);
 
-    // The displayed texts of grid row `row` (1-based).
+    // The number of the grid's own columns; the elevation columns follow.
+    static int firstElevationColumn();
+
+    // The displayed texts of the 20 columns of grid row `row` (1-based).
     QStringList rowCells(int row) const;
+    // The texts of its elevation columns.
+    QStringList elevationCells(int row) const;
+    // The design-rule warnings of grid row `row` (1-based), none for an empty row.
+    QStringList warnings(int row) const;
     QString cell(int row, int column) const;
     bool hasSegments() const { return !m_segments.empty(); }
 
@@ -41,4 +51,5 @@ private:
     const SegmentList &m_segments;
     std::vector<QStringList> m_rows;  // one per data row; empty texts for a row not written yet
     std::vector<QStringList> m_warnings;
+    std::vector<QStringList> m_elevationRows;
 };

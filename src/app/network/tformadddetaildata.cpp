@@ -148,6 +148,22 @@ void TFormAddDetailData::createFields()
           addEdit(QStringLiteral("edt_ZhuanFlow"), defaults.edt_ZhuanFlow, QStringLiteral("请输入附加流量"), false),
           unit(QStringLiteral("L/s"))}},
     };
+    // The ground elevations are optional: an empty field is not entered, and
+    // a segment's end without one shares the neighbouring segment's.
+    auto groundEdit = [this](const char *name, const QString &tip) {
+        QLineEdit *edit = addEdit(QString::fromLatin1(name), QString(), QStringLiteral("设计地面标高，可不填"), false);
+        edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[-0-9.]*")), edit));
+        edit->setToolTip(tip);
+        return edit;
+    };
+    m_groundRows = {
+        {label(QStringLiteral("上端地面：")),
+         groundEdit("edt_GroundUp", QStringLiteral("管段上端的设计地面标高；不填时取上一管段的下端地面标高")),
+         unit(QStringLiteral("m"))},
+        {label(QStringLiteral("下端地面：")),
+         groundEdit("edt_GroundDown", QStringLiteral("管段下端的设计地面标高；不填时取下一管段的上端地面标高")),
+         unit(QStringLiteral("m"))},
+    };
     // The additional flow is flow brought in from outside the calculated segments.
     m_fields.value(QStringLiteral("edt_ZhuanFlow"))->setAccessibleDescription(QStringLiteral("计算管段外的转输流量"));
 
@@ -205,6 +221,10 @@ void TFormAddDetailData::stackRows(const QList<SegmentDialogRow> &shown)
     for (SegmentDialogRow row : shown) {
         y += kPitch_px;
         placeRow(m_rows.value(row), y, true);
+    }
+    for (const Row &row : m_groundRows) {
+        y += kPitch_px;
+        placeRow(row, y, true);
     }
     const int groupBottom = y + kRowHeight_px + 8;
     m_group->setGeometry(8, 4, kGroupWidth_px, groupBottom);
@@ -268,6 +288,7 @@ void TFormAddDetailData::setEntry(const SegmentEntry &entry)
         {"EditGouShen", entry.EditGouShen},         {"EditGouKuan", entry.EditGouKuan},
         {"EditBianPoXiShu", entry.EditBianPoXiShu}, {"EditGouCuCaoXiShu", entry.EditGouCuCaoXiShu},
         {"edt_HengGuanPoDu", entry.edt_HengGuanPoDu}, {"edt_ZhuanFlow", entry.edt_ZhuanFlow},
+        {"edt_GroundUp", entry.edt_GroundUp},       {"edt_GroundDown", entry.edt_GroundDown},
     };
     for (const auto &[name, text] : texts)
         m_fields.value(QString::fromLatin1(name))->setText(text);
@@ -297,6 +318,8 @@ SegmentEntry TFormAddDetailData::entry() const
     entry.EditGouCuCaoXiShu = text("EditGouCuCaoXiShu");
     entry.edt_HengGuanPoDu = text("edt_HengGuanPoDu");
     entry.edt_ZhuanFlow = text("edt_ZhuanFlow");
+    entry.edt_GroundUp = text("edt_GroundUp");
+    entry.edt_GroundDown = text("edt_GroundDown");
     return entry;
 }
 

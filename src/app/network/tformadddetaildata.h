@@ -96,6 +96,7 @@ private:
     QList<Row> m_fixedRows;        // length, area, return period, runoff
     Row m_materialRow;
     QMap<SegmentDialogRow, Row> m_rows;
+    QList<Row> m_groundRows;       // 设计地面标高 of both ends, always shown last
     QLabel *m_slopeLabel = nullptr;
     QPushButton *m_close = nullptr;
     QPushButton *m_action = nullptr;

@@ -20,6 +20,13 @@ struct AppSettings
     // Where a shared formula is posted (a whole http or https URL); empty:
     // sharing is off and nothing is sent anywhere.
     QString uploadUrl;                        // 上传地址
+    // Limits of the elevation checks of the outdoor detailed calculation, m.
+    // GB 50014-2021 5.3.7: at least 0.7 m of cover over a pipe under a
+    // carriageway (0.6 m under footways; more where frost or loads ask for it).
+    double minCover_m = 0.7;                  // 最小覆土厚度
+    // Deeper than this an open-cut trench becomes costly (shoring,
+    // dewatering) and jacking is usually compared.
+    double maxBurialDepth_m = 6.0;            // 最大埋设深度
 
     // [LASTDATA]
     int calcType = 1;                         // 计算类型序号 (1..4; other values change nothing)

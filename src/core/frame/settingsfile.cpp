@@ -1,9 +1,11 @@
 #include "frame/settingsfile.h"
 
+#include "calculation/decimaltext.h"
 #include "frame/pluvixerror.h"
 #include "frame/textfilelines.h"
 #include "frame/userfilelock.h"
 #include "hydraulics/inifile.h"
+#include "hydraulics/numberformat.h"
 
 #include <QDir>
 #include <QFile>
@@ -47,6 +49,14 @@ bool readYesNo(const IniFile &ini, const QString &section, const QString &key, b
     bool ok = false;
     const int value = ini.value(section, key).toInt(&ok, 10);
     return ok ? value != 0 : defaultValue;
+}
+
+// A length in metres above 0 (and below 100 m, no sewer lies deeper); a
+// missing, unreadable or impossible value takes the default.
+double readLength(const IniFile &ini, const QString &section, const QString &key, double defaultValue)
+{
+    const std::optional<double> value = parseDecimal(ini.value(section, key));
+    return value && *value > 0 && *value < 100 ? *value : defaultValue;
 }
 
 std::optional<QString> readOptionalText(const IniFile &ini, const QString &key)
@@ -154,6 +164,9 @@ AppSettings settingsFromIni(const IniFile &ini)
     settings.discussionGroupUrl = ini.value(optionsSection, QStringLiteral("讨论群地址"));
     settings.updateUrl = ini.value(optionsSection, QStringLiteral("更新地址"));
     settings.uploadUrl = ini.value(optionsSection, QStringLiteral("上传地址"));
+    settings.minCover_m = readLength(ini, optionsSection, QStringLiteral("最小覆土厚度"), settings.minCover_m);
+    settings.maxBurialDepth_m =
+        readLength(ini, optionsSection, QStringLiteral("最大埋设深度"), settings.maxBurialDepth_m);
 
     settings.calcType = readInteger(ini, lastDataSection, QStringLiteral("计算类型序号"), settings.calcType);
     settings.mainFormulaOnly = readYesNo(ini, lastDataSection, QStringLiteral("只显示总公式"), settings.mainFormulaOnly);
@@ -203,6 +216,8 @@ void saveSettings(const QString &fileName, const AppSettings &settings)
     ini.write(optionsSection, QStringLiteral("讨论群地址"), settings.discussionGroupUrl);
     ini.write(optionsSection, QStringLiteral("更新地址"), settings.updateUrl);
     ini.write(optionsSection, QStringLiteral("上传地址"), settings.uploadUrl);
+    ini.write(optionsSection, QStringLiteral("最小覆土厚度"), decimalText(settings.minCover_m));
+    ini.write(optionsSection, QStringLiteral("最大埋设深度"), decimalText(settings.maxBurialDepth_m));
     ini.write(lastDataSection, QStringLiteral("横管坡度"), text(settings.hengGuanPoDu));
     ini.write(lastDataSection, QStringLiteral("悬吊管坡度"), text(settings.xuanDiaoGuanPoDu));
     ini.write(lastDataSection, QStringLiteral("管道数量"), text(settings.pipeNum));

@@ -10,6 +10,7 @@ struct CalcBookRow
     QStringList cells;   // the grid's 20 cell texts, column 0 the segment number ("1-2");
                          // missing texts count as empty
     QString note;        // design-rule warnings of the segment, empty when none
+    QStringList elevations;  // the 8 texts of the grid's elevation columns (ElevationGridHeaders)
 };
 
 // What the spreadsheet export writes: the selections and the last calculation
@@ -24,4 +25,10 @@ struct CalcBookData
     QList<CalcBookRow> rows;   // the data rows of the grid, in table order
     QString totalLength_m;     // edt_TotalPipeLength text, e.g. "120.00"
     QString totalArea_ha;      // edt_TotalAreaNum text, e.g. "1.2500"
+    // With elevations entered the workbook gets a second sheet "高程": per
+    // segment its number, length, size, slope and fall beside the rows'
+    // elevation texts, under this note (connection rule, start, what the
+    // cover is measured to). No such sheet without.
+    bool hasElevations = false;
+    QString elevationNote;
 };

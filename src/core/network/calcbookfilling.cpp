@@ -14,11 +14,24 @@ const QString kTemplateRoot = QStringLiteral(":/CALCBOOK");
 const QString kContentTypes = QStringLiteral("[Content_Types].xml");
 const QString kRowSharedStrings = QStringLiteral("xl/Row_sharedStrings.xml");
 const QString kRowSheet = QStringLiteral("xl/worksheets/Row_sheet1.xml");
+const QString kElevationSheet = QStringLiteral("xl/worksheets/sheet2.xml");
+const QString kRowElevationSheet = QStringLiteral("xl/worksheets/Row_sheet2.xml");
 
 constexpr int kFixedStrings = 31;   // titles and column headers of the sheet
 constexpr int kStringsPerRow = 3;   // material, diameter, segment number
 constexpr int kHeaderRows = 13;     // data start in sheet row 14
 constexpr int kGridColumns = 20;
+constexpr int kElevationHeaderRows = 4;  // elevation data start in sheet row 5
+constexpr int kElevationCells = 8;
+
+// The parts of the elevation sheet that the fixed parts name.
+const char kElevationSheetName[] = "高程";
+const char kElevationContentType[] =
+    "<Override PartName=\"/xl/worksheets/sheet2.xml\" "
+    "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>\n";
+const char kElevationRelationship[] =
+    "<Relationship Id=\"rId4\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
+    "Target=\"worksheets/sheet2.xml\"/>\n";
 
 QString cellText(const CalcBookRow &row, int column)
 {
@@ -61,6 +74,36 @@ QByteArray sheetRowValue(const CalcBookRow &row, int rowNumber, const QByteArray
     if (ok && column >= 1 && column < kGridColumns)
         return EscapeXmlText(cellText(row, column));
     throw PluvixError(unknownPlaceholderMessage(name));
+}
+
+// Placeholders of the elevation sheet's row template: "<!--c+1-->" for grid
+// column c, "<!--高程k-->" for the row's k-th elevation text.
+QByteArray elevationRowValue(const CalcBookRow &row, int rowNumber, const QByteArray &name)
+{
+    if (name == "高程行号")
+        return QByteArray::number(kElevationHeaderRows + rowNumber);
+    if (name.startsWith("高程")) {
+        bool ok = false;
+        const int k = QString::fromUtf8(name.mid(int(qstrlen("高程")))).toInt(&ok);
+        if (ok && k >= 1 && k <= kElevationCells)
+            return EscapeXmlText(row.elevations.value(k - 1));
+    }
+    bool ok = false;
+    const int column = name.toInt(&ok) - 1;
+    if (ok && column >= 0 && column < kGridColumns)
+        return EscapeXmlText(cellText(row, column));
+    throw PluvixError(unknownPlaceholderMessage(name));
+}
+
+QByteArray renderElevationRows(const QByteArray &rowTemplate, const CalcBookData &data)
+{
+    const PlaceholderText text = CompilePlaceholderText(rowTemplate);
+    QByteArray out;
+    for (int r = 1; r <= data.rows.size(); ++r) {
+        const CalcBookRow &row = data.rows.at(r - 1);
+        RenderPlaceholderText(text, [&](const QByteArray &name) { return elevationRowValue(row, r, name); }, out);
+    }
+    return out;
 }
 
 QByteArray renderSharedStringRows(const QByteArray &rowTemplate, const CalcBookData &data)
@@ -119,10 +162,33 @@ public:
             return renderSharedStringRows(m_parts.value(kRowSharedStrings), m_data);
         if (name == "Row_sheet1")
             return renderSheetRows(m_parts.value(kRowSheet), m_data);
+        if (name == "工作表数量")
+            return QByteArray::number(m_data.hasElevations ? 2 : 1);
+        if (name == "高程工作表")
+            return elevationsOnly(QByteArrayLiteral("<sheet name=\"") + kElevationSheetName
+                                  + QByteArrayLiteral("\" sheetId=\"2\" r:id=\"rId4\"/>"));
+        if (name == "高程工作表标题")
+            return elevationsOnly(QByteArrayLiteral("<vt:lpstr>") + kElevationSheetName
+                                  + QByteArrayLiteral("</vt:lpstr>"));
+        if (name == "高程工作表类型")
+            return elevationsOnly(kElevationContentType);
+        if (name == "高程工作表关系")
+            return elevationsOnly(kElevationRelationship);
+        if (name == "高程说明")
+            return EscapeXmlText(m_data.elevationNote);
+        if (name == "高程末行号")
+            return QByteArray::number(kElevationHeaderRows + rows);
+        if (name == "Row_sheet2")
+            return renderElevationRows(m_parts.value(kRowElevationSheet), m_data);
         throw PluvixError(unknownPlaceholderMessage(name));
     }
 
 private:
+    QByteArray elevationsOnly(const QByteArray &text) const
+    {
+        return m_data.hasElevations ? text : QByteArray();
+    }
+
     const QMap<QString, QByteArray> &m_parts;
     const CalcBookData &m_data;
 };
@@ -151,7 +217,9 @@ QList<ZipEntry> FillCalcBookParts(const QMap<QString, QByteArray> &templateParts
     const BookValues values(templateParts, data);
     QList<ZipEntry> entries;
     for (auto it = templateParts.cbegin(); it != templateParts.cend(); ++it) {
-        if (it.key() == kRowSharedStrings || it.key() == kRowSheet)
+        if (it.key() == kRowSharedStrings || it.key() == kRowSheet || it.key() == kRowElevationSheet)
+            continue;
+        if (it.key() == kElevationSheet && !data.hasElevations)
             continue;
         QByteArray filled;
         RenderPlaceholderText(CompilePlaceholderText(it.value()), values, filled);

@@ -17,6 +17,9 @@ QMap<QString, QByteArray> LoadCalcBookTemplate();
 // segment and left out. Data row r (1-based) becomes sheet row 13 + r; its
 // material, diameter and segment number are the shared strings 3r + 28,
 // 3r + 29 and 3r + 30 after the 31 fixed ones; the totals row follows the last
-// data row. Throws PluvixError when a part names a placeholder it does not know.
+// data row. With elevations, the sheet "高程" (xl/worksheets/sheet2.xml, row
+// template xl/worksheets/Row_sheet2.xml) follows with data row r in sheet row
+// 4 + r; without, that part is left out and no other part names it. Throws
+// PluvixError when a part names a placeholder it does not know.
 QList<ZipEntry> FillCalcBookParts(const QMap<QString, QByteArray> &templateParts,
                                   const CalcBookData &data);

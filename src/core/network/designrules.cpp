@@ -1,6 +1,7 @@
 #include "network/designrules.h"
 
 #include "calculation/decimaltext.h"
+#include "frame/appsettings.h"
 #include "hydraulics/ditchhydraulics.h"
 #include "hydraulics/ditchkinds.h"
 #include "hydraulics/numberformat.h"
@@ -36,9 +37,9 @@ double shownFlow_ls(double flow_ls)
     return FormatDecimals(flow_ls, 2).toDouble();
 }
 
-void checkVelocity(const TDetailCalcData &segment, bool ditch, bool metal, QStringList &warnings)
+void checkVelocity(const TDetailCalcData &segment, bool ditch, bool metal, const DesignRuleValues &rules,
+                   QStringList &warnings)
 {
-    const DesignRuleValues &rules = designRuleValues();
     const double v_ms = segment.D_流速_ms;
     if (v_ms == 0)
         return;
@@ -77,14 +78,15 @@ void checkCapacity(const TDetailCalcData &segment, bool ditch, QStringList &warn
                     .arg(neededText, textBeside(depth_m, neededText.toDouble(), 2));
 }
 
-void checkDiameter(const TDetailCalcData &segment, const TDetailCalcData *upstreamPipe, QStringList &warnings)
+void checkDiameter(const TDetailCalcData &segment, const TDetailCalcData *upstreamPipe, const DesignRuleValues &rules,
+                   QStringList &warnings)
 {
     const double d_mm = segment.D_管径mm;
     if (d_mm == 0)
         return;
-    if (d_mm < designRuleValues().minPipeDiameter_mm) {
+    if (d_mm < rules.minPipeDiameter_mm) {
         warnings << QStringLiteral("管径%1mm小于雨水管最小管径%2mm")
-                        .arg(decimalText(d_mm), decimalText(designRuleValues().minPipeDiameter_mm));
+                        .arg(decimalText(d_mm), decimalText(rules.minPipeDiameter_mm));
     }
     if (upstreamPipe && upstreamPipe->D_管径mm != 0 && d_mm < upstreamPipe->D_管径mm) {
         const bool steeper = segment.D_坡度千分之 > upstreamPipe->D_坡度千分之;
@@ -173,8 +175,16 @@ const DesignRuleValues &designRuleValues()
     return values;
 }
 
+DesignRuleValues designRuleValues(const AppSettings &settings)
+{
+    DesignRuleValues values;
+    values.minCover_m = settings.minCover_m;
+    values.maxBurialDepth_m = settings.maxBurialDepth_m;
+    return values;
+}
+
 std::vector<QStringList> NetworkDesignWarnings(const SegmentList &segments, const PipeTypeLookup &pipeTypeOf,
-                                               const LineElevations *elevations)
+                                               const LineElevations *elevations, const DesignRuleValues &rules)
 {
     QHash<QString, QString> pipeTypes;  // one catalogue lookup per material
     std::vector<QStringList> warnings(segments.size());
@@ -185,18 +195,18 @@ std::vector<QStringList> NetworkDesignWarnings(const SegmentList &segments, cons
             warnings[i] << QStringLiteral("设计流量取上游管段值");
         checkCapacity(segment, ditch, warnings[i]);
         if (ditch) {
-            checkVelocity(segment, true, false, warnings[i]);
+            checkVelocity(segment, true, false, rules, warnings[i]);
             continue;
         }
         const QString material = segment.D_管道材质.trimmed();
         if (pipeTypeOf && !pipeTypes.contains(material))
             pipeTypes.insert(material, pipeTypeOf(material));
-        checkVelocity(segment, false, isMetalPipe(material, pipeTypes.value(material)), warnings[i]);
+        checkVelocity(segment, false, isMetalPipe(material, pipeTypes.value(material)), rules, warnings[i]);
         const bool upstreamIsPipe = i > 0 && !IsDitchKind(segments[i - 1].D_管道材质);
-        checkDiameter(segment, upstreamIsPipe ? &segments[i - 1] : nullptr, warnings[i]);
+        checkDiameter(segment, upstreamIsPipe ? &segments[i - 1] : nullptr, rules, warnings[i]);
     }
     if (elevations && elevations->computed) {
-        const std::vector<QStringList> more = ElevationWarnings(*elevations, designRuleValues());
+        const std::vector<QStringList> more = ElevationWarnings(*elevations, rules);
         for (std::size_t i = 0; i < warnings.size() && i < more.size(); ++i)
             warnings[i] << more[i];
     }

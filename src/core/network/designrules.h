@@ -29,14 +29,21 @@ struct DesignRuleValues
     // 5.3.2: a pipe may become smaller downstream only where the slope
     // steepens (by hydraulic calculation, at most two sizes): flagged for review.
     // 5.3.7: minimum cover over a pipe's top under a carriageway (0.6 m under
-    // footways; more where frost or loads ask for it).
+    // footways; more where frost or loads ask for it). A setting (最小覆土厚度).
     double minCover_m = 0.7;
     // Not a clause: below about 6 m an open-cut trench needs heavy shoring and
     // dewatering, and jacking or another trenchless method is usually compared.
+    // A setting (最大埋设深度).
     double maxBurialDepth_m = 6.0;
 };
 
 const DesignRuleValues &designRuleValues();
+
+struct AppSettings;
+
+// The rule values with the two limits the user may set: the minimum cover
+// and the maximum burial depth from the settings file.
+DesignRuleValues designRuleValues(const AppSettings &settings);
 
 struct LineElevations;
 
@@ -51,10 +58,11 @@ using PipeTypeLookup = std::function<QString(const QString &material)>;
 // yet (velocity, diameter or capacity 0) are not judged on that value. A pipe counts as metal when its class is
 // "铸铁管" or "钢管", or, without a class, when its name contains "铸铁" or
 // "钢管". With `elevations` (computed for the same segments), the warnings of
-// ElevationWarnings follow each segment's own.
+// ElevationWarnings follow each segment's own. Every check uses `rules`.
 std::vector<QStringList> NetworkDesignWarnings(const SegmentList &segments,
                                                const PipeTypeLookup &pipeTypeOf = {},
-                                               const LineElevations *elevations = nullptr);
+                                               const LineElevations *elevations = nullptr,
+                                               const DesignRuleValues &rules = designRuleValues());
 
 // The warnings of each segment's elevations, in table order (empty lists when
 // the elevations are not computed): a pipe's cover at its upstream end below

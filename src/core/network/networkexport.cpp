@@ -13,9 +13,12 @@ void ExportNetworkSpreadsheet(const QString &target, const NetworkSheetHeader &h
     data.formulaText = header.formulaDisplay;
     data.totalLength_m = header.totalLength;
     data.totalArea_ha = header.totalArea;
+    data.hasElevations = !header.elevationRows.empty();
+    data.elevationNote = header.elevationNote;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const QStringList notes = i < warnings.size() ? warnings[i] : QStringList();
-        data.rows.append(CalcBookRow{rows[i], notes.join(QStringLiteral("；"))});
+        const QStringList elevations = i < header.elevationRows.size() ? header.elevationRows[i] : QStringList();
+        data.rows.append(CalcBookRow{rows[i], notes.join(QStringLiteral("；")), elevations});
     }
     ExportCalcBook(data, target);
 }

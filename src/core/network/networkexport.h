@@ -17,6 +17,11 @@ struct NetworkSheetHeader
     QString material;        // selected item of cbb_Pipe
     QString totalLength;     // edt_TotalPipeLength
     QString totalArea;       // edt_TotalAreaNum
+    // The texts of the grid's elevation columns, one list per row, and the
+    // note over them (ElevationSheetNote); no rows when no elevation is
+    // entered, and then no sheet "高程".
+    std::vector<QStringList> elevationRows;
+    QString elevationNote;
 };
 
 // Writes the network as a calculation sheet (.xlsx) to exactly `target`: the

@@ -140,6 +140,56 @@ SegmentEntryCheck ApplySegmentEntry(SegmentEntry &entry, SegmentDialogMode mode,
     return {};
 }
 
+SegmentEntryCheck ApplyGroundEntry(SegmentEntry &entry, SegmentGround &ground)
+{
+    struct GroundField
+    {
+        QString SegmentEntry::*text;
+        std::optional<double> SegmentGround::*value;
+        const char *name;
+        const char *label;
+    };
+    const GroundField fields[] = {
+        {&SegmentEntry::edt_GroundUp, &SegmentGround::upstream_m, "edt_GroundUp", "[上端地面标高]"},
+        {&SegmentEntry::edt_GroundDown, &SegmentGround::downstream_m, "edt_GroundDown", "[下端地面标高]"},
+    };
+    SegmentGround filled;
+    for (const GroundField &field : fields) {
+        QString &text = entry.*field.text;
+        if (text.trimmed().isEmpty()) {
+            text.clear();
+            continue;
+        }
+        const QString label = QString::fromUtf8(field.label);
+        const std::optional<double> value = parseDecimal(text);
+        if (!value)
+            return failedCheck(field.name, label, QStringLiteral("数值有误，请检查！"));
+        const QString reason = impossibleValueReason(SegmentField::GroundElevation, *value);
+        if (!reason.isEmpty())
+            return failedCheck(field.name, label, reason + QStringLiteral("，请检查！"));
+        text = decimalText(*value);
+        filled.*field.value = *value;
+    }
+    ground = filled;
+    return {};
+}
+
+SegmentEntryCheck ApplySegmentEntryWithGround(SegmentEntry &entry, SegmentDialogMode mode,
+                                              TDetailCalcData &segment, SegmentGround &ground, int row)
+{
+    TDetailCalcData filled = segment;
+    SegmentEntryCheck check = ApplySegmentEntry(entry, mode, filled, row);
+    if (!check.ok)
+        return check;
+    SegmentGround groundFilled;
+    check = ApplyGroundEntry(entry, groundFilled);
+    if (!check.ok)
+        return check;
+    segment = filled;
+    ground = groundFilled;
+    return check;
+}
+
 SegmentEntry SegmentEntryFromRow(const QStringList &cells, const QStringList &materials, int fallbackMaterial,
                                  int &materialIndex)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "network/lineelevations.h"
 #include "network/tdetailcalcdata.h"
 
 #include <QString>
@@ -29,6 +30,9 @@ struct SegmentEntry
     QString EditGouCuCaoXiShu = QStringLiteral("0.013");
     QString edt_HengGuanPoDu = QStringLiteral("10");  // slope, per mille
     QString edt_ZhuanFlow = QStringLiteral("0");      // additional flow, L/s
+    // 设计地面标高 at the segment's two ends, m; empty: not entered.
+    QString edt_GroundUp;
+    QString edt_GroundDown;
 };
 
 // The rows of the dialog under the material, in stacking order.
@@ -68,6 +72,18 @@ struct SegmentEntryCheck
 // ("管段3-4的重现期''不是有效的数值"); the segment is not changed either.
 SegmentEntryCheck ApplySegmentEntry(SegmentEntry &entry, SegmentDialogMode mode, TDetailCalcData &segment,
                                     int row);
+
+// The two ground elevations of the dialog, checked after the other fields:
+// empty (or blank) is "not entered", anything else must be a number within
+// the elevations a place can have (impossibleValueReason). A field that
+// passes is rewritten in shortest decimal form; on a failed check `ground` is
+// not changed ("出错：[上端地面标高]应在-500到9000之间，请检查！").
+SegmentEntryCheck ApplyGroundEntry(SegmentEntry &entry, SegmentGround &ground);
+
+// ApplySegmentEntry, then ApplyGroundEntry; the segment and the ground are
+// changed only when both pass.
+SegmentEntryCheck ApplySegmentEntryWithGround(SegmentEntry &entry, SegmentDialogMode mode,
+                                              TDetailCalcData &segment, SegmentGround &ground, int row);
 
 // The modify dialog's fields from a grid row as displayed (the 20 cells):
 // values come back rounded as shown. materials is the dialog's list and

@@ -6,6 +6,8 @@
 #include "hydraulics/ditchkinds.h"
 #include "hydraulics/numberformat.h"
 
+#include <cmath>
+
 namespace {
 
 struct CheckedSegmentField
@@ -29,6 +31,8 @@ const CheckedSegmentField kCheckedFields[] = {
 
 QString impossibleValueReason(SegmentField field, double value)
 {
+    if (!std::isfinite(value))
+        return QStringLiteral("不是有限的数值");
     switch (field) {
     case SegmentField::Length:
     case SegmentField::ReturnPeriod:
@@ -38,6 +42,12 @@ QString impossibleValueReason(SegmentField field, double value)
         return value >= 0 ? QString() : QStringLiteral("不能小于0");
     case SegmentField::Runoff:
         return value >= 0 && value <= 1 ? QString() : QStringLiteral("应在0到1之间");
+    case SegmentField::GroundElevation:
+        return value >= kLowestGround_m && value <= kHighestGround_m
+            ? QString()
+            : QStringLiteral("应在%1到%2之间").arg(decimalText(kLowestGround_m), decimalText(kHighestGround_m));
+    case SegmentField::BurialDepth:
+        return value >= 0 ? QString() : QStringLiteral("不能小于0");
     }
     return QString();
 }

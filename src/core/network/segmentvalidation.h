@@ -16,10 +16,18 @@ struct CityFormulaList;
 // 1 more runoff than rain.
 
 // The entered values that are checked.
-enum class SegmentField { Length, Area, Runoff, ReturnPeriod, ExtraFlow };
+enum class SegmentField { Length, Area, Runoff, ReturnPeriod, ExtraFlow, GroundElevation, BurialDepth };
+
+// Elevations above the survey datum, m, that a place on land can have: from
+// below the lowest shore (the Dead Sea, about −430 m; in China the Turpan
+// depression, −155 m) to above the highest summit (8849 m). An entry outside
+// is a slip (millimetres typed as metres, a missing point), never a site.
+constexpr double kLowestGround_m = -500;
+constexpr double kHighestGround_m = 9000;
 
 // Why the value cannot be the field's ("应大于0", "不能小于0",
-// "应在0到1之间"); empty when it can.
+// "应在0到1之间", "应在-500到9000之间"); empty when it can. Any value that is
+// not finite cannot be.
 QString impossibleValueReason(SegmentField field, double value);
 
 // The first impossible entered value of a segment, as a message naming the
