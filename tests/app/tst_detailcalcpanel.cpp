@@ -82,9 +82,19 @@ private slots:
     void refusedFiles_data();
     void refusedFiles();
     void loadedEmptyNetworkClearsTheTotals();
+    void elevationColumnsFollowTheInputs_data();
+    void elevationColumnsFollowTheInputs();
+    void elevationFlagsInTheModel_data();
+    void elevationFlagsInTheModel();
+    void groundFieldsRoundTrip();
+    void groundMovesWithItsSegment();
+    void elevationsSavedAndLoaded();
 
 private:
     void addSegments(const QList<std::pair<QString, QString>> &materialAndArea);
+    // Pipe segments with the ground elevations of their ends ("" for none).
+    void addGroundSegments(const QList<std::pair<QString, QString>> &ground);
+    DesignRuleValues m_rules;
 
     FakePipeTable m_table{{pipe(QStringLiteral("塑料管")), pipe(QStringLiteral("钢筋混凝土管"))}};
     std::unique_ptr<PipeCatalogue> m_pipes;
@@ -121,6 +131,7 @@ void TestDetailCalcPanel::init()
             s.D_流速_ms = 1.2;
             s.D_管径mm = s.D_管径mm == 0 ? 400 : s.D_管径mm;
             s.D_管径前缀 = QStringLiteral("DN");
+            s.D_管道坡降_m = s.D_坡度千分之 * s.D_管段长度_m / 1000;
         }
         NetworkResult result = m_nextResult;
         result.totalLength = totalLengthText(segments);
@@ -141,6 +152,8 @@ void TestDetailCalcPanel::init()
         return m_formulaNote;
     };
     host.sheetHeader = [] { return NetworkSheetHeader{QStringLiteral("某省"), QStringLiteral("某市"), 5, {}, {}}; };
+    host.designRules = [this] { return m_rules; };
+    m_rules = DesignRuleValues();
     m_panel = new DetailCalcPanel(std::move(host), m_window.get());
     m_panel->showMessage = [this](QMessageBox::Icon icon, const QString &caption, const QString &text) {
         m_messages.append({icon, caption, text});
@@ -176,6 +189,19 @@ void TestDetailCalcPanel::addSegments(const QList<std::pair<QString, QString>> &
     for (const auto &[material, area] : materialAndArea) {
         dialog->selectMaterial(dialog->materialBox()->findText(material));
         dialog->field(QStringLiteral("edt_WaterArea"))->setText(area);
+        dialog->confirm();
+    }
+}
+
+void TestDetailCalcPanel::addGroundSegments(const QList<std::pair<QString, QString>> &ground)
+{
+    m_panel->AddSegment();
+    TFormAddDetailData *dialog = m_panel->segmentDialog();
+    QVERIFY(dialog);
+    dialog->selectMaterial(dialog->materialBox()->findText(QStringLiteral("塑料管")));
+    for (const auto &[up, down] : ground) {
+        dialog->field(QStringLiteral("edt_GroundUp"))->setText(up);
+        dialog->field(QStringLiteral("edt_GroundDown"))->setText(down);
         dialog->confirm();
     }
 }
@@ -644,6 +670,8 @@ void TestDetailCalcPanel::impossibleInputsRefused_data()
     QTest::newRow("runoff 1.8") << "edt_JingLiuXiShu" << "1.8" << "出错：[径流系数]应在0到1之间，请检查！";
     QTest::newRow("return period 0") << "edt_RepeatYear" << "0" << "出错：[重现期]应大于0，请检查！";
     QTest::newRow("additional flow -500") << "edt_ZhuanFlow" << "-500" << "出错：[附加流量]不能小于0，请检查！";
+    QTest::newRow("ground in millimetres") << "edt_GroundUp" << "48500" << "出错：[上端地面标高]应在-500到9000之间，请检查！";
+    QTest::newRow("ground just a sign") << "edt_GroundDown" << "-" << "出错：[下端地面标高]数值有误，请检查！";
 }
 
 // The dialog refuses values no segment can have with its balloon at the field.
@@ -762,6 +790,203 @@ void TestDetailCalcPanel::loadedEmptyNetworkClearsTheTotals()
     QVERIFY(m_panel->segments().empty());
     QCOMPARE(m_panel->totalAreaEdit()->text(), QStringLiteral("0.0000"));
     QCOMPARE(m_panel->totalLengthEdit()->text(), QStringLiteral("0.00"));
+}
+
+void TestDetailCalcPanel::elevationColumnsFollowTheInputs_data()
+{
+    QTest::addColumn<int>("startKind");     // 0 起点管内底标高, 1 起点埋深
+    QTest::addColumn<QString>("startText");
+    QTest::addColumn<QString>("groundUp");  // of the first segment
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<bool>("refused");      // the start field tinted
+    QTest::addColumn<QStringList>("cells");  // the first row's 8 elevation texts
+
+    const QStringList none(8);
+    QTest::newRow("nothing entered: the familiar grid") << 0 << "" << "" << false << false << none;
+    QTest::newRow("start invert, no ground")
+        << 0 << "10" << "" << true << false
+        << QStringList{"", "", "10.000", "9.880", "", "", "", ""};
+    QTest::newRow("start invert and ground")
+        << 0 << "10" << "11" << true << false
+        << QStringList{"11.000", "", "10.000", "9.880", "1.000", "", "0.608", ""};
+    QTest::newRow("start depth from the ground")
+        << 1 << "1.5" << "11.5" << true << false
+        << QStringList{"11.500", "", "10.000", "9.880", "1.500", "", "1.108", ""};
+    QTest::newRow("start depth without ground: ground column only")
+        << 1 << "1.5" << "" << true << false << none;
+    QTest::newRow("ground only: nothing computed") << 0 << "" << "11" << true << false
+                                                   << QStringList{"11.000", "", "", "", "", "", "", ""};
+    QTest::newRow("invert in millimetres refused") << 0 << "10000" << "" << false << true << none;
+    QTest::newRow("negative depth refused") << 1 << "-1" << "11" << true << true
+                                            << QStringList{"11.000", "", "", "", "", "", "", ""};
+    QTest::newRow("a lone sign is no number") << 0 << "-" << "" << false << true << none;
+}
+
+// The elevation columns stay hidden until something of the elevations is
+// entered; the cells follow the start and the ground at once.
+void TestDetailCalcPanel::elevationColumnsFollowTheInputs()
+{
+    QFETCH(int, startKind);
+    QFETCH(QString, startText);
+    QFETCH(QString, groundUp);
+    QFETCH(bool, shown);
+    QFETCH(bool, refused);
+    QFETCH(QStringList, cells);
+
+    addGroundSegments({{groundUp, QString()}, {QString(), QString()}});
+    m_panel->button(4)->click();
+    m_panel->startLevelKindBox()->setCurrentIndex(startKind);
+    m_panel->startLevelEdit()->setText(startText);
+
+    const int first = SegmentTableModel::firstElevationColumn();
+    QCOMPARE(m_panel->model()->headerData(first, Qt::Horizontal).toString(), QStringLiteral("上端地面标高m"));
+    for (int c = 0; c < 8; ++c)
+        QCOMPARE(m_panel->grid()->isColumnHidden(first + c), !shown);
+    QVERIFY(!m_panel->grid()->isColumnHidden(ColSlope));
+    QCOMPARE(m_panel->model()->elevationCells(1), cells);
+    QCOMPARE(m_panel->model()->data(m_panel->model()->index(0, first + 2)).toString(), cells.at(2));
+    QCOMPARE(!m_panel->startLevelEdit()->toolTip().isEmpty(), refused);
+    // The second segment follows the first with the same pipe.
+    if (!cells.at(3).isEmpty())
+        QCOMPARE(m_panel->model()->elevationCells(2).at(2), cells.at(3));
+}
+
+void TestDetailCalcPanel::elevationFlagsInTheModel_data()
+{
+    QTest::addColumn<double>("minCover_m");
+    QTest::addColumn<double>("maxBurialDepth_m");
+    QTest::addColumn<QString>("groundUp");
+    QTest::addColumn<QString>("groundDown");
+    QTest::addColumn<QStringList>("flags");
+
+    // DN400 (392 mm inside) from 10.000 to 9.880: cover 11.000 − 10.392 =
+    // 0.608 upstream, 10.800 − 10.272 = 0.528 above the top downstream.
+    QTest::newRow("road cover") << 0.7 << 6.0 << "11" << "10.8"
+                                << QStringList{"起点覆土厚度0.61m（算至管内顶）小于最小覆土厚度0.7m",
+                                               "终点地面仅高出管内顶0.53m，小于最小覆土厚度0.7m"};
+    QTest::newRow("footway cover from the settings")
+        << 0.6 << 6.0 << "11" << "10.8" << QStringList{"终点地面仅高出管内顶0.53m，小于最小覆土厚度0.6m"};
+    QTest::newRow("low limits") << 0.5 << 6.0 << "11" << "10.8" << QStringList();
+    QTest::newRow("deep, shallow trench limit from the settings")
+        << 0.7 << 4.0 << "14.5" << "14.5"
+        << QStringList{"终点埋设深度4.62m超过4m，开槽施工代价较高，宜比较顶管等做法"};
+    QTest::newRow("no ground: nothing to judge") << 0.7 << 6.0 << "" << "" << QStringList();
+}
+
+// The elevation flags join the design-rule flags: the tooltip of the row and
+// the tinted number cell, with the limits of the settings.
+void TestDetailCalcPanel::elevationFlagsInTheModel()
+{
+    QFETCH(double, minCover_m);
+    QFETCH(double, maxBurialDepth_m);
+    QFETCH(QString, groundUp);
+    QFETCH(QString, groundDown);
+    QFETCH(QStringList, flags);
+    m_rules.minCover_m = minCover_m;
+    m_rules.maxBurialDepth_m = maxBurialDepth_m;
+
+    addGroundSegments({{groundUp, groundDown}});
+    m_panel->button(4)->click();
+    const QModelIndex number = m_panel->model()->index(0, ColNumber);
+    const QVariant plain = m_panel->model()->data(number, Qt::BackgroundRole);
+    QVERIFY(m_panel->model()->data(number, Qt::ToolTipRole).isNull());  // no start yet
+    m_panel->startLevelEdit()->setText(QStringLiteral("10"));
+    QCOMPARE(m_panel->model()->warnings(1), flags);
+    const QModelIndex cover = m_panel->model()->index(0, SegmentTableModel::firstElevationColumn() + 6);
+    QCOMPARE(m_panel->model()->data(cover, Qt::ToolTipRole).toString(), flags.join(QLatin1Char('\n')));
+    QCOMPARE(m_panel->model()->data(number, Qt::BackgroundRole) != plain, !flags.isEmpty());
+}
+
+// The dialog takes the ground of both ends, offers it again on modifying,
+// and an emptied field is no longer entered.
+void TestDetailCalcPanel::groundFieldsRoundTrip()
+{
+    addGroundSegments({{QStringLiteral("50.20"), QStringLiteral("50.1")}, {QString(), QStringLiteral("49.95")}});
+    LineElevationInputs inputs = m_panel->elevationInputs();
+    QCOMPARE(inputs.ground.size(), std::size_t(2));
+    QCOMPARE(inputs.ground.at(0).upstream_m, std::optional<double>(50.2));
+    QCOMPARE(inputs.ground.at(0).downstream_m, std::optional<double>(50.1));
+    QVERIFY(!inputs.ground.at(1).upstream_m);
+    QCOMPARE(inputs.ground.at(1).downstream_m, std::optional<double>(49.95));
+    QCOMPARE(m_panel->segmentDialog()->field(QStringLiteral("edt_GroundUp"))->text(), QString());
+
+    m_panel->selectRow(1);
+    m_panel->ModifySegment();
+    TFormAddDetailData *dialog = m_panel->segmentDialog();
+    QCOMPARE(dialog->field(QStringLiteral("edt_GroundUp"))->text(), QStringLiteral("50.2"));
+    QCOMPARE(dialog->field(QStringLiteral("edt_GroundDown"))->text(), QStringLiteral("50.1"));
+    QVERIFY(dialog->field(QStringLiteral("edt_GroundDown"))->isVisible());
+    dialog->field(QStringLiteral("edt_GroundDown"))->clear();
+    dialog->confirm();
+    inputs = m_panel->elevationInputs();
+    QCOMPARE(inputs.ground.at(0).upstream_m, std::optional<double>(50.2));
+    QVERIFY(!inputs.ground.at(0).downstream_m);
+
+    // The second segment's upstream end shares the first one's downstream
+    // ground, now not entered: the node is empty in both rows.
+    QCOMPARE(m_panel->model()->elevationCells(1).at(1), QString());
+    QCOMPARE(m_panel->model()->elevationCells(2).at(0), QString());
+
+    m_panel->selectRow(2);
+    m_panel->ModifySegment();
+    QCOMPARE(m_panel->segmentDialog()->field(QStringLiteral("edt_GroundUp"))->text(), QString());
+    QCOMPARE(m_panel->segmentDialog()->field(QStringLiteral("edt_GroundDown"))->text(), QStringLiteral("49.95"));
+}
+
+// A segment's ground goes with it when segments are inserted, moved and deleted.
+void TestDetailCalcPanel::groundMovesWithItsSegment()
+{
+    addGroundSegments({{"11", ""}, {"12", ""}, {"13", ""}});
+    const auto ups = [this] {
+        QStringList texts;
+        for (const SegmentGround &g : m_panel->elevationInputs().ground)
+            texts << (g.upstream_m ? QString::number(*g.upstream_m) : QStringLiteral("-"));
+        return texts;
+    };
+    m_panel->selectRow(1);
+    m_panel->MoveSegmentDown();
+    QCOMPARE(ups(), (QStringList{"12", "11", "13"}));
+    m_panel->selectRow(3);
+    m_panel->MoveSegmentUp();
+    QCOMPARE(ups(), (QStringList{"12", "13", "11"}));
+    m_panel->selectRow(1);
+    m_panel->DeleteSegment();
+    QCOMPARE(ups(), (QStringList{"13", "11"}));
+    m_panel->selectRow(2);
+    m_panel->InsertSegment();
+    m_panel->segmentDialog()->field(QStringLiteral("edt_GroundUp"))->setText(QStringLiteral("14"));
+    m_panel->segmentDialog()->confirm();
+    QCOMPARE(ups(), (QStringList{"13", "14", "11"}));
+    QCOMPARE(m_panel->model()->elevationCells(2).at(0), QStringLiteral("14.000"));
+    m_panel->ClearAllData();
+    QVERIFY(m_panel->elevationInputs().ground.empty());
+}
+
+// The start, the connection rule and the ground are saved with the network
+// and come back with it, the columns shown and computed after loading.
+void TestDetailCalcPanel::elevationsSavedAndLoaded()
+{
+    addGroundSegments({{"49.9", ""}, {"", "49.2"}});
+    m_panel->startLevelKindBox()->setCurrentIndex(0);
+    m_panel->startLevelEdit()->setText(QStringLiteral("48.5"));
+    m_panel->connectionBox()->setCurrentIndex(1);  // 管底平接
+    const QString fileName = m_dir.filePath(QStringLiteral("elevations.txt"));
+    QVERIFY(m_panel->saveTo(fileName));
+
+    m_panel->ClearAllData();
+    m_panel->startLevelEdit()->clear();
+    m_panel->connectionBox()->setCurrentIndex(0);
+    QVERIFY(m_panel->grid()->isColumnHidden(SegmentTableModel::firstElevationColumn()));
+    QVERIFY(m_panel->loadFrom(fileName));
+    QCOMPARE(m_panel->startLevelKindBox()->currentIndex(), 0);
+    QCOMPARE(m_panel->startLevelEdit()->text(), QStringLiteral("48.5"));
+    QCOMPARE(m_panel->connectionBox()->currentText(), QStringLiteral("管底平接"));
+    QVERIFY(!m_panel->grid()->isColumnHidden(SegmentTableModel::firstElevationColumn()));
+    // Loaded and recomputed: invert matching, 0.12 m fall per segment.
+    QCOMPARE(m_panel->model()->elevationCells(1),
+             (QStringList{"49.900", "", "48.500", "48.380", "1.400", "", "1.008", ""}));
+    QCOMPARE(m_panel->model()->elevationCells(2),
+             (QStringList{"", "49.200", "48.380", "48.260", "", "0.940", "", "0.548"}));
 }
 
 QTEST_MAIN(TestDetailCalcPanel)
