@@ -138,9 +138,17 @@ QJsonObject segmentJson(const TDetailCalcData &segment)
 
 namespace {
 
+// An elevation, depth or cover to the micrometre, a thousand times finer
+// than any survey: the sums and differences that made it leave binary noise
+// (1.0279999999999916 for 1.028) that says nothing about the site.
+double surveyed(double value_m)
+{
+    return QString::number(value_m, 'f', 6).toDouble();
+}
+
 QJsonValue metres(const std::optional<double> &value_m)
 {
-    return value_m ? QJsonValue(*value_m) : QJsonValue(QJsonValue::Null);
+    return value_m ? QJsonValue(surveyed(*value_m)) : QJsonValue(QJsonValue::Null);
 }
 
 QString coverReferenceText(CoverReference reference)
@@ -161,8 +169,8 @@ QString coverReferenceText(CoverReference reference)
 QJsonObject elevationJson(const SegmentElevations &e)
 {
     return QJsonObject{
-        {QStringLiteral("upstream_invert_m"), e.upstreamInvert_m},
-        {QStringLiteral("downstream_invert_m"), e.downstreamInvert_m},
+        {QStringLiteral("upstream_invert_m"), surveyed(e.upstreamInvert_m)},
+        {QStringLiteral("downstream_invert_m"), surveyed(e.downstreamInvert_m)},
         {QStringLiteral("upstream_ground_m"), metres(e.upstreamGround_m)},
         {QStringLiteral("downstream_ground_m"), metres(e.downstreamGround_m)},
         {QStringLiteral("upstream_depth_m"), metres(e.upstreamDepth_m)},

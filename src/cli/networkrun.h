@@ -27,7 +27,8 @@ std::optional<DetailCalcFile> loadNetworkFile(const QCommandLineParser &parser, 
 // The 24 fields of a segment under their JSON keys, in the record's order.
 QJsonObject segmentJson(const TDetailCalcData &segment);
 
-// The elevations of a segment under their JSON keys, m; null where unknown.
+// The elevations of a segment under their JSON keys, m, to the micrometre
+// (without the binary noise of the arithmetic); null where unknown.
 QJsonObject elevationJson(const SegmentElevations &elevations);
 
 // The options of compute and export: --recalc, --province, --city, --formula-id, --t1.

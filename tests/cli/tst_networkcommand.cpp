@@ -1,5 +1,6 @@
 #include "clirun.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -67,6 +68,12 @@ private slots:
     void computeSavesAFileThatLoadsBack();
     void computeGivesElevations_data();
     void computeGivesElevations();
+    void elevationNumbersWithoutNoise_data();
+    void elevationNumbersWithoutNoise();
+    void elevationLimitsFromTheSettings_data();
+    void elevationLimitsFromTheSettings();
+    void exportAddsTheElevationSheet_data();
+    void exportAddsTheElevationSheet();
     void computeStops_data();
     void computeStops();
     void computeUsageErrors_data();
@@ -292,6 +299,106 @@ void TestNetworkCommand::computeGivesElevations()
         previousDownstream = down;
     }
     QCOMPARE(segments.at(0).toObject().value("elevations").toObject().value("upstream_ground_m").toDouble(), 50.0);
+}
+
+namespace {
+
+// Start invert 48.5 and the ground of every node of kLine.
+const QString kElevationLines = QStringLiteral("起点管内底标高=48.5\r\n设计地面标高1=50.0|49.8\r\n设计地面标高2=|49.63\r\n"
+                                               "设计地面标高3=|49.41\r\n设计地面标高4=|49.2");
+
+} // namespace
+
+void TestNetworkCommand::elevationNumbersWithoutNoise_data()
+{
+    QTest::addColumn<int>("segment");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<double>("value");
+
+    // The first pipe (0.12 m fall, 0.392 m inside) from 48.500: sums and
+    // differences in doubles give 1.0279999999999916 and the like.
+    QTest::newRow("downstream invert") << 0 << "downstream_invert_m" << 48.38;
+    QTest::newRow("downstream depth") << 0 << "downstream_depth_m" << 1.42;
+    QTest::newRow("downstream cover") << 0 << "downstream_cover_m" << 1.028;
+    QTest::newRow("upstream cover") << 0 << "upstream_cover_m" << 1.108;
+    QTest::newRow("ground as entered") << 1 << "downstream_ground_m" << 49.63;
+}
+
+// Elevations are written as the decimal numbers they stand for, without the
+// binary noise of the arithmetic that made them.
+void TestNetworkCommand::elevationNumbersWithoutNoise()
+{
+    QFETCH(int, segment);
+    QFETCH(QString, key);
+    QFETCH(double, value);
+    const QString file = write("noise.txt", dataFileWith("河北", "石家庄", kLine, kElevationLines));
+    const CliRun run = runCli({"network", "compute", file, "--json"}, m_dir.path());
+    QCOMPARE(run.status, 0);
+    const QJsonObject e =
+        json(run).value("segments").toArray().at(segment).toObject().value("elevations").toObject();
+    QCOMPARE(e.value(key).toDouble(), value);
+    QVERIFY2(run.out.contains(QStringLiteral("\"%1\":%2").arg(key, QString::number(value, 'g', 17))) ||
+                 run.out.contains(QStringLiteral("\"%1\":%2").arg(key).arg(value)),
+             qPrintable(run.out));
+}
+
+void TestNetworkCommand::elevationLimitsFromTheSettings_data()
+{
+    QTest::addColumn<QByteArray>("options");  // options.ini; empty: none
+    QTest::addColumn<bool>("flagged");        // the first segment's cover of 1.108 m
+
+    QTest::newRow("no settings: 0.7 m") << QByteArray() << false;
+    QTest::newRow("1.2 m for frost") << QByteArray("[OPTIONS]\r\n最小覆土厚度=1.2\r\n") << true;
+    QTest::newRow("unreadable: 0.7 m") << QByteArray("[OPTIONS]\r\n最小覆土厚度=abc\r\n") << false;
+}
+
+// The command line judges covers with the user's settings, as the window does.
+void TestNetworkCommand::elevationLimitsFromTheSettings()
+{
+    QFETCH(QByteArray, options);
+    QFETCH(bool, flagged);
+    QTemporaryDir config;
+    QVERIFY(config.isValid());
+    if (!options.isEmpty()) {
+        QVERIFY(QDir().mkpath(config.filePath("raincove/Pluvix")));
+        QFile ini(config.filePath("raincove/Pluvix/options.ini"));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write(options);
+    }
+    const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    const QString file = write("limits.txt", dataFileWith("河北", "石家庄", kLine, kElevationLines));
+    const CliRun run = runCli({"network", "compute", file, "--json"}, m_dir.path());
+    if (saved.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", saved);
+    QCOMPARE(run.status, 0);
+    const QJsonArray warnings = json(run).value("segments").toArray().at(0).toObject().value("warnings").toArray();
+    QCOMPARE(warnings.contains(QStringLiteral("起点覆土厚度1.11m（算至管内顶）小于最小覆土厚度1.2m")), flagged);
+}
+
+void TestNetworkCommand::exportAddsTheElevationSheet_data()
+{
+    QTest::addColumn<QString>("extra");
+    QTest::addColumn<bool>("sheet");
+    QTest::newRow("no elevation lines") << QString() << false;
+    QTest::newRow("start and ground") << kElevationLines << true;
+}
+
+void TestNetworkCommand::exportAddsTheElevationSheet()
+{
+    QFETCH(QString, extra);
+    QFETCH(bool, sheet);
+    const QString file = write("sheet.txt", extra.isEmpty() ? dataFile("河北", "石家庄", kLine)
+                                                             : dataFileWith("河北", "石家庄", kLine, extra));
+    const QString target = m_dir.filePath("高程表.xlsx");
+    const CliRun run = runCli({"network", "export", file, "--xlsx", target}, m_dir.path());
+    QCOMPARE(run.status, 0);
+    QFile book(target);
+    QVERIFY(book.open(QIODevice::ReadOnly));
+    // The zip's directory names its parts in plain text.
+    QCOMPARE(book.readAll().contains("xl/worksheets/sheet2.xml"), sheet);
 }
 
 void TestNetworkCommand::computeSavesAFileThatLoadsBack()
