@@ -4,7 +4,9 @@
 # search text left in the province box, Qt's file dialog, the about box, an
 # exported formula picture, the intensity curves (by return period and every
 # formula of the city), the design storm and the detailed calculation (a computed
-# line, an overloaded segment with its tooltip, the segment dialog, the maximised view), as PNG files in the folder given (default
+# line, an overloaded segment with its tooltip, the segment dialog, the maximised view,
+# the segment dialog with its ground elevations and the elevation columns with a
+# cover flag), as PNG files in the folder given (default
 # build/screenshots). Runs the window under a virtual X server with a fresh
 # settings folder, so the views are those of a first start.
 #   scripts/screenshot.sh [output-folder] [build-folder]

@@ -13,6 +13,7 @@
 #include "update/tformupdate.h"
 #include "network/detailcalcpanel.h"
 #include "network/segmentgrid.h"
+#include "network/segmenttablemodel.h"
 #include "network/tformadddetaildata.h"
 #include "rainfall/tformdesignstorm.h"
 #include "rainfall/tformintensitycurves.h"
@@ -171,6 +172,46 @@ void shootOverloadedSegment(DetailCalcPanel *panel, Shooter &shooter)
     panel->action(QStringLiteral("mni_MaxXiangSuanArea"))->trigger();
 }
 
+// The computed line with ground elevations entered through the modify
+// dialog and a start invert: the segment dialog with its ground fields, then
+// the grid scrolled to the elevation columns with the tooltip of a segment
+// whose downstream ground lies too little above the pipe.
+void shootElevations(DetailCalcPanel *panel, Shooter &shooter)
+{
+    // Ground of each segment's downstream end; node 2 is low.
+    const char *const downstream[] = {"48.60", "49.70", "49.55", "49.40", "49.30", "49.20"};
+    const int rows = int(panel->segments().size());
+    for (int row = 1; row <= rows && row <= 6; ++row) {
+        panel->grid()->selectRow(row - 1);
+        panel->ModifySegment();
+        TFormAddDetailData *dialog = panel->segmentDialog();
+        if (row == 1)
+            dialog->field(QStringLiteral("edt_GroundUp"))->setText(QStringLiteral("50.00"));
+        dialog->field(QStringLiteral("edt_GroundDown"))->setText(QString::fromLatin1(downstream[row - 1]));
+        if (row == 1)
+            shooter.shoot(QStringLiteral("20c-segment-dialog-ground"));
+        dialog->actionButton()->click();
+        if (dialog->isVisible())
+            dialog->close();
+    }
+    panel->startLevelKindBox()->setCurrentIndex(0);
+    panel->startLevelEdit()->setText(QStringLiteral("47.80"));
+    panel->grid()->clearSelection();
+    int flagged = 1;
+    for (int row = 1; row <= rows; ++row) {
+        if (panel->model()->warnings(row).join(QString()).contains(QStringLiteral("覆土"))) {
+            flagged = row;
+            break;
+        }
+    }
+    const int lastColumn = SegmentTableModel::firstElevationColumn() + 7;
+    panel->grid()->scrollTo(panel->model()->index(flagged - 1, lastColumn), QAbstractItemView::PositionAtCenter);
+    QTest::qWait(200);
+    showCellTooltip(panel->grid(), flagged - 1, SegmentTableModel::firstElevationColumn() + 7);
+    shooter.shoot(QStringLiteral("20d-elevation-columns"));
+    QToolTip::hideText();
+}
+
 // The outdoor detailed calculation: a line of pipes and ditches entered
 // through the segment dialog and computed, the modify dialog of a ditch, and
 // the maximised view.
@@ -208,6 +249,7 @@ void shootDetailedCalculation(TFormStormCalc &window, Shooter &shooter)
     panel->action(QStringLiteral("mni_MaxXiangSuanArea"))->trigger();
 
     shootOverloadedSegment(panel, shooter);
+    shootElevations(panel, shooter);
 }
 
 } // namespace

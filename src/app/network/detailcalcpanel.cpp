@@ -168,12 +168,15 @@ void DetailCalcPanel::createTotals()
                              QStringLiteral("m"), QStringLiteral("0.00"));
     m_totalArea = addTotal(QStringLiteral("edt_TotalAreaNum"), QStringLiteral("区域总面积："), QStringLiteral("ha"),
                            QStringLiteral("0.00"));
-    createElevationInputs(row);
     row->addStretch(1);
     static_cast<QVBoxLayout *>(layout())->addLayout(row);
+    auto *elevationRow = new QHBoxLayout;
+    createElevationInputs(elevationRow);
+    elevationRow->addStretch(1);
+    static_cast<QVBoxLayout *>(layout())->addLayout(elevationRow);
 }
 
-// The line-wide inputs of the elevations beside the totals: which start is
+// The line-wide inputs of the elevations under the totals: which start is
 // given (the first invert or its burial depth), its value and the way the
 // segments meet. They change the elevations at once; the network itself is
 // not recomputed.
