@@ -908,7 +908,9 @@ void TestDetailCalcPanel::groundFieldsRoundTrip()
     QCOMPARE(inputs.ground.at(0).downstream_m, std::optional<double>(50.1));
     QVERIFY(!inputs.ground.at(1).upstream_m);
     QCOMPARE(inputs.ground.at(1).downstream_m, std::optional<double>(49.95));
+    // The dialog stays open for the next segment, without this one's ground.
     QCOMPARE(m_panel->segmentDialog()->field(QStringLiteral("edt_GroundUp"))->text(), QString());
+    QCOMPARE(m_panel->segmentDialog()->field(QStringLiteral("edt_GroundDown"))->text(), QString());
 
     m_panel->selectRow(1);
     m_panel->ModifySegment();
