@@ -1,5 +1,6 @@
 #include "frame/pluvixerror.h"
 #include "frame/settingsfile.h"
+#include "network/swmmrunoffrule.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -10,6 +11,10 @@
 
 #include <memory>
 #include <vector>
+
+// A number of the SWMM runoff rule.
+using RuleField = double SwmmRunoffRule::*;
+Q_DECLARE_METATYPE(RuleField)
 
 class TestSettingsFile final : public QObject
 {
@@ -31,6 +36,9 @@ private slots:
     void unknownKeysAndSectionsSurvive_data();
     void unknownKeysAndSectionsSurvive();
     void concurrentSavesKeepTheFileWhole();
+    void swmmRunoffRule_data();
+    void swmmRunoffRule();
+    void swmmRunoffRuleSurvivesASave();
 
 private:
     QString writeFile(const QString &name, const QByteArray &bytes);
@@ -378,6 +386,53 @@ void TestSettingsFile::concurrentSavesKeepTheFileWhole()
     const QString text = QString::fromUtf8(file.readAll());
     QVERIFY(text.contains(QStringLiteral("\r\n新功能=开\r\n")));
     QCOMPARE(text.count(QStringLiteral("公式编号=")), 1);
+}
+
+
+
+void TestSettingsFile::swmmRunoffRule_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<RuleField>("field");
+    QTest::addColumn<double>("value");
+
+    QTest::newRow("impervious ψ") << "不透水面径流系数=0.85" << &SwmmRunoffRule::imperviousRunoff << 0.85;
+    QTest::newRow("pervious ψ") << "透水面径流系数=0.1" << &SwmmRunoffRule::perviousRunoff << 0.1;
+    QTest::newRow("overland length") << "漫流长度=55" << &SwmmRunoffRule::overlandFlowLength_m << 55.0;
+    QTest::newRow("ground slope") << "地面坡度=1.5" << &SwmmRunoffRule::surfaceSlope_percent << 1.5;
+    QTest::newRow("impervious n") << "不透水面糙率=0.012" << &SwmmRunoffRule::imperviousN << 0.012;
+    QTest::newRow("pervious n") << "透水面糙率=0.24" << &SwmmRunoffRule::perviousN << 0.24;
+    QTest::newRow("impervious storage") << "不透水面洼蓄=1.5" << &SwmmRunoffRule::imperviousStorage_mm << 1.5;
+    QTest::newRow("pervious storage") << "透水面洼蓄=4" << &SwmmRunoffRule::perviousStorage_mm << 4.0;
+    QTest::newRow("no storage share") << "无洼蓄不透水面比例=10" << &SwmmRunoffRule::zeroStorage_percent << 10.0;
+    QTest::newRow("maximum infiltration") << "最大入渗率=120" << &SwmmRunoffRule::hortonMaxRate_mmh << 120.0;
+    QTest::newRow("minimum infiltration") << "稳定入渗率=6.5" << &SwmmRunoffRule::hortonMinRate_mmh << 6.5;
+    QTest::newRow("decay") << "入渗衰减系数=2" << &SwmmRunoffRule::hortonDecay_per_h << 2.0;
+    QTest::newRow("drying") << "入渗干燥时间=5" << &SwmmRunoffRule::hortonDryTime_days << 5.0;
+    QTest::newRow("blanks around") << "漫流长度= 30 " << &SwmmRunoffRule::overlandFlowLength_m << 30.0;
+    QTest::newRow("not a number: default") << "漫流长度=四十" << &SwmmRunoffRule::overlandFlowLength_m << 40.0;
+    QTest::newRow("decimal comma: default") << "地面坡度=0,8" << &SwmmRunoffRule::surfaceSlope_percent << 0.5;
+    QTest::newRow("empty: default") << "不透水面径流系数=" << &SwmmRunoffRule::imperviousRunoff << 0.9;
+    QTest::newRow("other section: default") << "[LASTDATA]\r\n漫流长度=55" << &SwmmRunoffRule::overlandFlowLength_m
+                                             << 40.0;
+}
+
+void TestSettingsFile::swmmRunoffRule()
+{
+    QFETCH(QString, line);
+    QFETCH(RuleField, field);
+    QFETCH(double, value);
+    const AppSettings settings = settingsFromBytes(utf8Bom + (QStringLiteral("[SWMM]\r\n") + line + "\r\n").toUtf8());
+    QCOMPARE(settings.swmmRunoff.*field, value);
+}
+
+void TestSettingsFile::swmmRunoffRuleSurvivesASave()
+{
+    const QString fileName =
+        writeFile(QStringLiteral("swmm.ini"), utf8Bom + QStringLiteral("[SWMM]\r\n漫流长度=55\r\n").toUtf8());
+    QVERIFY(!fileName.isEmpty());
+    saveSettings(fileName, loadSettings(fileName));
+    QCOMPARE(loadSettings(fileName).swmmRunoff.overlandFlowLength_m, 55.0);
 }
 
 QTEST_APPLESS_MAIN(TestSettingsFile)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "network/swmmrunoffrule.h"
+
 #include <QRect>
 #include <QString>
 #include <optional>
@@ -43,4 +45,10 @@ struct AppSettings
     // and whether it was maximised; nothing when not saved yet or unreadable.
     std::optional<QRect> windowRect;          // 窗口左, 窗口上, 窗口宽, 窗口高
     bool windowMaximized = false;             // 窗口最大化
+
+    // [SWMM]: how the SWMM model makes subcatchments of the segments' own
+    // areas (defaults and reasons in SwmmRunoffRule). Edited in the file by
+    // hand: read here, never written, so a save keeps them as they stand. A
+    // missing key or one that is not a number takes the default.
+    SwmmRunoffRule swmmRunoff;
 };

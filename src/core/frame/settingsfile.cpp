@@ -9,12 +9,15 @@
 #include <QFile>
 #include <QStandardPaths>
 
+#include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 
 const QString optionsSection = QStringLiteral("OPTIONS");
 const QString lastDataSection = QStringLiteral("LASTDATA");
+const QString swmmSection = QStringLiteral("SWMM");
 
 // The file is UTF-8 whether or not it starts with the mark; another mark
 // (UTF-16, from an editor) is honoured.
@@ -47,6 +50,13 @@ bool readYesNo(const IniFile &ini, const QString &section, const QString &key, b
     bool ok = false;
     const int value = ini.value(section, key).toInt(&ok, 10);
     return ok ? value != 0 : defaultValue;
+}
+
+double readNumber(const IniFile &ini, const QString &section, const QString &key, double defaultValue)
+{
+    bool ok = false;
+    const double value = ini.value(section, key).trimmed().toDouble(&ok);
+    return ok && std::isfinite(value) ? value : defaultValue;
 }
 
 std::optional<QString> readOptionalText(const IniFile &ini, const QString &key)
@@ -145,6 +155,29 @@ std::optional<QRect> readWindowRect(const IniFile &ini)
     return QRect(left, top, width, height);
 }
 
+SwmmRunoffRule readSwmmRunoffRule(const IniFile &ini)
+{
+    SwmmRunoffRule rule;
+    const std::pair<const char16_t *, double SwmmRunoffRule::*> keys[] = {
+        {u"不透水面径流系数", &SwmmRunoffRule::imperviousRunoff},
+        {u"透水面径流系数", &SwmmRunoffRule::perviousRunoff},
+        {u"漫流长度", &SwmmRunoffRule::overlandFlowLength_m},
+        {u"地面坡度", &SwmmRunoffRule::surfaceSlope_percent},
+        {u"不透水面糙率", &SwmmRunoffRule::imperviousN},
+        {u"透水面糙率", &SwmmRunoffRule::perviousN},
+        {u"不透水面洼蓄", &SwmmRunoffRule::imperviousStorage_mm},
+        {u"透水面洼蓄", &SwmmRunoffRule::perviousStorage_mm},
+        {u"无洼蓄不透水面比例", &SwmmRunoffRule::zeroStorage_percent},
+        {u"最大入渗率", &SwmmRunoffRule::hortonMaxRate_mmh},
+        {u"稳定入渗率", &SwmmRunoffRule::hortonMinRate_mmh},
+        {u"入渗衰减系数", &SwmmRunoffRule::hortonDecay_per_h},
+        {u"入渗干燥时间", &SwmmRunoffRule::hortonDryTime_days},
+    };
+    for (const auto &[key, field] : keys)
+        rule.*field = readNumber(ini, swmmSection, QString::fromUtf16(key), rule.*field);
+    return rule;
+}
+
 AppSettings settingsFromIni(const IniFile &ini)
 {
     AppSettings settings;
@@ -176,6 +209,7 @@ AppSettings settingsFromIni(const IniFile &ini)
     settings.formulaIndex = readInteger(ini, lastDataSection, QStringLiteral("公式编号"), settings.formulaIndex);
     settings.windowRect = readWindowRect(ini);
     settings.windowMaximized = readYesNo(ini, lastDataSection, QStringLiteral("窗口最大化"), settings.windowMaximized);
+    settings.swmmRunoff = readSwmmRunoffRule(ini);
     return settings;
 }
 

@@ -1,0 +1,659 @@
+#include "frame/pluvixerror.h"
+#include "hydraulics/pipecatalogue.h"
+#include "network/lineelevations.h"
+#include "network/swmmmodel.h"
+#include "network/swmmrunoffrule.h"
+#include "rainfall/chicagohyetograph.h"
+
+#include "fakepipetable.h"
+
+#include <QFile>
+#include <QLocale>
+#include <QObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+#include <memory>
+
+Q_DECLARE_METATYPE(SegmentList)
+Q_DECLARE_METATYPE(LineElevationInputs)
+Q_DECLARE_METATYPE(TDetailCalcData)
+Q_DECLARE_METATYPE(SwmmRunoffRule)
+
+#ifndef PLUVIX_RUNSWMM
+#define PLUVIX_RUNSWMM ""
+#endif
+
+namespace {
+
+// A computed segment: length (m), own area (ha), ψ, material, calculation
+// diameter (mm), slope (‰); flow time at 1 m/s.
+TDetailCalcData pipe(double length_m, double area_ha, double psi, const char *material, double inner_mm,
+                     double slope_permille = 3)
+{
+    TDetailCalcData s;
+    s.D_管段长度_m = length_m;
+    s.D_本段汇水面积_ha = area_ha;
+    s.D_径流系数 = psi;
+    s.D_重现期_y = 3;
+    s.D_管道材质 = QString::fromUtf8(material);
+    s.D_管径mm = inner_mm;
+    s.D_内径mm = inner_mm;
+    s.D_坡度千分之 = slope_permille;
+    s.D_管道坡降_m = length_m * slope_permille / 1000;
+    s.D_管内时间_min = length_m / 60;
+    return s;
+}
+
+// A computed ditch 0.8 m wide and deep, n = 0.015, side slope 1 for trapezoids.
+TDetailCalcData ditch(double length_m, double area_ha, double psi, const char *kind, double slope_permille = 2)
+{
+    TDetailCalcData s = pipe(length_m, area_ha, psi, kind, 0, slope_permille);
+    s.D_管径mm = 0;
+    s.D_粗糙系数 = 0.015;
+    s.D_沟底宽_m = 0.8;
+    s.D_沟深度_m = 0.8;
+    s.D_沟边坡系数 = QString::fromUtf8(kind).contains(u"梯形") ? 1 : 0;
+    return s;
+}
+
+SegmentList pipeLine()
+{
+    return {pipe(40, 0.5, 0.6, "钢筋混凝土管", 400), pipe(50, 0.8, 0.7, "钢筋混凝土管", 500),
+            pipe(60, 1.0, 0.55, "钢筋混凝土管", 600), pipe(45, 0.6, 0.65, "钢筋混凝土管", 700)};
+}
+
+SegmentList lineWithDitch(const char *kind)
+{
+    SegmentList line = pipeLine();
+    line[2] = ditch(60, 1.0, 0.55, kind);
+    return line;
+}
+
+LineElevationInputs noElevations()
+{
+    return LineElevationInputs();
+}
+
+// Start invert 48.0 m and ground at 50.0 m falling 0.1 m per segment.
+LineElevationInputs entered(std::size_t segments, PipeConnection connection = PipeConnection::CrownMatching)
+{
+    LineElevationInputs inputs;
+    inputs.startInvert_m = 48.0;
+    inputs.connection = connection;
+    for (std::size_t i = 0; i < segments; ++i)
+        inputs.ground.push_back({50.0 - 0.1 * double(i), 50.0 - 0.1 * double(i + 1)});
+    return inputs;
+}
+
+// A city formula of the usual form q = 2001(1 + 0.811 lg P)/(t + 8)^0.711
+// L/(s·ha), as the depth H(t) = i·t in mm.
+Hyetograph storm(double p_years, double duration_min, double step_min, double peak = 0.4)
+{
+    const auto depth_mm = [p_years](double t_min) {
+        const double q_lsha = 2001 * (1 + 0.811 * std::log10(p_years)) / std::pow(t_min + 8, 0.711);
+        return q_lsha / 166.667 * t_min;
+    };
+    Hyetograph h = buildChicagoHyetograph(depth_mm, duration_min, step_min, peak);
+    h.returnPeriod_years = p_years;
+    return h;
+}
+
+// The lines of one section of a model, comments left out.
+QStringList sectionRows(const QByteArray &model, const QString &section)
+{
+    QStringList rows;
+    bool inside = false;
+    for (const QString &line : QString::fromLatin1(model).split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1Char('[')))
+            inside = line.trimmed() == section;
+        else if (inside && !line.trimmed().isEmpty() && !line.startsWith(QLatin1Char(';')))
+            rows << line.simplified();
+    }
+    return rows;
+}
+
+// The first token of every row of a section.
+QStringList firstColumn(const QByteArray &model, const QString &section)
+{
+    QStringList names;
+    for (const QString &row : sectionRows(model, section))
+        names << row.section(QLatin1Char(' '), 0, 0);
+    return names;
+}
+
+// The row of a section that starts with the name, split.
+QStringList rowOf(const QByteArray &model, const QString &section, const QString &name)
+{
+    for (const QString &row : sectionRows(model, section)) {
+        const QStringList cells = row.split(QLatin1Char(' '));
+        if (cells.first() == name)
+            return cells;
+    }
+    return {};
+}
+
+double number(const QStringList &cells, int column)
+{
+    return column < cells.size() ? cells.at(column).toDouble() : std::nan("");
+}
+
+// The text of a report table: from its heading to the next heading.
+QString reportTable(const QString &report, const QString &heading)
+{
+    const int start = report.indexOf(QStringLiteral("\n  ") + heading);
+    if (start < 0)
+        return QString();
+    const int body = report.indexOf(QStringLiteral("\n  ***"), start + heading.size() + 3);
+    const int end = report.indexOf(QStringLiteral("\n  ***"), body + 6);
+    return report.mid(start, end < 0 ? -1 : end - start);
+}
+
+// The number at the end of the first report line that starts with the label
+// after the given position, and where it was found.
+std::optional<double> reportValue(const QString &report, const QString &label, int &from)
+{
+    const QRegularExpression pattern(QStringLiteral("\\n  ") + QRegularExpression::escape(label)
+                                     + QStringLiteral(" \\.*\\s+(?:\\S+\\s+)*?(-?[0-9.]+)\\s*\\n"));
+    const QRegularExpressionMatch match = pattern.match(report, from);
+    if (!match.hasMatch())
+        return std::nullopt;
+    from = match.capturedEnd(1);
+    return match.captured(1).toDouble();
+}
+
+bool listsName(const QString &table, const QString &name)
+{
+    return table.contains(QRegularExpression(QStringLiteral("\\n  ") + QRegularExpression::escape(name)
+                                             + QStringLiteral("\\s")));
+}
+
+} // namespace
+
+class TestSwmmModel final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void imperviousShare_data();
+    void imperviousShare();
+    void names_data();
+    void names();
+    void objectsPerSegment_data();
+    void objectsPerSegment();
+    void crossSections_data();
+    void crossSections();
+    void invertsAndDepths_data();
+    void invertsAndDepths();
+    void titleSaysWhereInvertsComeFrom_data();
+    void titleSaysWhereInvertsComeFrom();
+    void stormAndTimes_data();
+    void stormAndTimes();
+    void numbersIgnoreTheLocale();
+    void refusals_data();
+    void refusals();
+    void engineRunsTheModel_data();
+    void engineRunsTheModel();
+
+private:
+    SwmmModel write(const SegmentList &line, const LineElevationInputs &inputs, const Hyetograph &rain,
+                    const SwmmRunoffRule &rule = SwmmRunoffRule()) const;
+
+    QTemporaryDir m_dir;
+    FakePipeTable m_table;
+    std::unique_ptr<PipeCatalogue> m_pipes;
+};
+
+void TestSwmmModel::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    PipeMaterialRecord concrete;
+    concrete.Name = QStringLiteral("钢筋混凝土管");
+    concrete.Roughness = 0.014;
+    PipeMaterialRecord hdpe;
+    hdpe.Name = QStringLiteral("HDPE双壁波纹管");
+    hdpe.Roughness = 0.011;
+    PipeMaterialRecord unknown;
+    unknown.Name = QStringLiteral("无糙率管");
+    m_table = FakePipeTable({concrete, hdpe, unknown});
+    m_pipes = std::make_unique<PipeCatalogue>(m_dir.path(), &m_table);
+}
+
+SwmmModel TestSwmmModel::write(const SegmentList &line, const LineElevationInputs &inputs, const Hyetograph &rain,
+                               const SwmmRunoffRule &rule) const
+{
+    const LineElevations elevations = ComputeLineElevations(line, inputs, m_pipes.get());
+    return WriteSwmmModel(line, elevations, *m_pipes, rain, rule);
+}
+
+void TestSwmmModel::imperviousShare_data()
+{
+    QTest::addColumn<double>("psi");
+    QTest::addColumn<double>("imperviousRunoff");
+    QTest::addColumn<double>("perviousRunoff");
+    QTest::addColumn<double>("percent");
+
+    QTest::newRow("all impervious") << 0.90 << 0.90 << 0.15 << 100.0;
+    QTest::newRow("all green") << 0.15 << 0.90 << 0.15 << 0.0;
+    QTest::newRow("half and half") << 0.525 << 0.90 << 0.15 << 50.0;
+    QTest::newRow("below green: none") << 0.05 << 0.90 << 0.15 << 0.0;
+    QTest::newRow("above paving: all") << 0.95 << 0.90 << 0.15 << 100.0;
+    QTest::newRow("other constants") << 0.6 << 0.85 << 0.10 << 200.0 / 3;
+    QTest::newRow("constants the wrong way") << 0.6 << 0.10 << 0.85 << 0.0;
+}
+
+void TestSwmmModel::imperviousShare()
+{
+    QFETCH(double, psi);
+    QFETCH(double, imperviousRunoff);
+    QFETCH(double, perviousRunoff);
+    QFETCH(double, percent);
+    SwmmRunoffRule rule;
+    rule.imperviousRunoff = imperviousRunoff;
+    rule.perviousRunoff = perviousRunoff;
+    QVERIFY(std::abs(SwmmImperviousPercent(psi, rule) - percent) < 1e-9);
+}
+
+void TestSwmmModel::names_data()
+{
+    QTest::addColumn<QStringList>("wanted");
+    QTest::addColumn<QStringList>("given");
+
+    QTest::newRow("segment numbers stay") << QStringList{"1-2", "2-3"} << QStringList{"1-2", "2-3"};
+    QTest::newRow("blanks and semicolons replaced") << QStringList{"a b", "x;y", "\"q\""}
+                                                    << QStringList{"a_b", "x_y", "_q_"};
+    QTest::newRow("Chinese replaced") << QStringList{"管段3"} << QStringList{"__3"};
+    QTest::newRow("empty") << QStringList{""} << QStringList{"_"};
+    QTest::newRow("duplicates numbered") << QStringList{"a b", "a_b", "a;b"} << QStringList{"a_b", "a_b_2", "a_b_3"};
+    QTest::newRow("case does not make a name unique") << QStringList{"S1", "s1"} << QStringList{"S1", "s1_2"};
+}
+
+void TestSwmmModel::names()
+{
+    QFETCH(QStringList, wanted);
+    QFETCH(QStringList, given);
+    QSet<QString> taken;
+    QStringList names;
+    for (const QString &name : wanted)
+        names << SwmmName(name, taken);
+    QCOMPARE(names, given);
+}
+
+void TestSwmmModel::objectsPerSegment_data()
+{
+    QTest::addColumn<SegmentList>("line");
+    QTest::addColumn<QStringList>("junctions");
+    QTest::addColumn<QStringList>("conduits");
+    QTest::addColumn<QStringList>("subcatchments");
+    QTest::addColumn<QStringList>("outlets");
+    QTest::addColumn<QStringList>("inflowNodes");
+
+    QTest::newRow("four pipes") << pipeLine() << QStringList{"1", "2", "3", "4"}
+                                << QStringList{"1-2", "2-3", "3-4", "4-5"} << QStringList{"S1", "S2", "S3", "S4"}
+                                << QStringList{"1", "2", "3", "4"} << QStringList{};
+    SegmentList noOwnArea = pipeLine();
+    noOwnArea[1].D_本段汇水面积_ha = 0;
+    QTest::newRow("a segment without own area") << noOwnArea << QStringList{"1", "2", "3", "4"}
+                                                << QStringList{"1-2", "2-3", "3-4", "4-5"}
+                                                << QStringList{"S1", "S3", "S4"} << QStringList{"1", "3", "4"}
+                                                << QStringList{};
+    SegmentList withFlow = pipeLine();
+    withFlow[2].D_附加流量_ls = 25;
+    QTest::newRow("additional flow") << withFlow << QStringList{"1", "2", "3", "4"}
+                                     << QStringList{"1-2", "2-3", "3-4", "4-5"} << QStringList{"S1", "S2", "S3", "S4"}
+                                     << QStringList{"1", "2", "3", "4"} << QStringList{"3"};
+}
+
+void TestSwmmModel::objectsPerSegment()
+{
+    QFETCH(SegmentList, line);
+    QFETCH(QStringList, junctions);
+    QFETCH(QStringList, conduits);
+    QFETCH(QStringList, subcatchments);
+    QFETCH(QStringList, outlets);
+    QFETCH(QStringList, inflowNodes);
+
+    const SwmmModel model = write(line, noElevations(), storm(3, 60, 5));
+    QCOMPARE(firstColumn(model.text, "[JUNCTIONS]"), junctions);
+    QCOMPARE(firstColumn(model.text, "[OUTFALLS]"), QStringList{"5"});
+    QCOMPARE(model.outfall, QStringLiteral("5"));
+    QCOMPARE(firstColumn(model.text, "[CONDUITS]"), conduits);
+    QCOMPARE(firstColumn(model.text, "[XSECTIONS]"), conduits);
+    QCOMPARE(firstColumn(model.text, "[SUBCATCHMENTS]"), subcatchments);
+    QCOMPARE(firstColumn(model.text, "[SUBAREAS]"), subcatchments);
+    QCOMPARE(firstColumn(model.text, "[INFILTRATION]"), subcatchments);
+    QCOMPARE(firstColumn(model.text, "[INFLOWS]"), inflowNodes);
+    QCOMPARE(firstColumn(model.text, "[COORDINATES]"), junctions + QStringList{"5"});
+
+    QStringList outletsWritten;
+    for (const QString &name : subcatchments)
+        outletsWritten << rowOf(model.text, "[SUBCATCHMENTS]", name).value(2);
+    QCOMPARE(outletsWritten, outlets);
+    // Each conduit runs from its own upstream node to the next one.
+    for (int i = 0; i < conduits.size(); ++i) {
+        const QStringList conduit = rowOf(model.text, "[CONDUITS]", conduits.at(i));
+        QCOMPARE(conduit.value(1), QString::number(i + 1));
+        QCOMPARE(conduit.value(2), QString::number(i + 2));
+        QCOMPARE(number(conduit, 3), line[std::size_t(i)].D_管段长度_m);
+        QCOMPARE(model.segments[std::size_t(i)].conduit, conduits.at(i));
+        QCOMPARE(model.segments[std::size_t(i)].upstreamNode, junctions.at(i));
+    }
+    for (const QString &node : inflowNodes) {
+        const QStringList inflow = rowOf(model.text, "[INFLOWS]", node);
+        QCOMPARE(inflow.value(1), QStringLiteral("FLOW"));
+        QCOMPARE(number(inflow, 6), 25.0);
+    }
+    // Area in ha, width = area / 40 m, % impervious by the rule.
+    const QStringList s1 = rowOf(model.text, "[SUBCATCHMENTS]", "S1");
+    QCOMPARE(number(s1, 3), 0.5);
+    QCOMPARE(number(s1, 4), 60.0);   // ψ 0.6: (0.6 − 0.15)/(0.9 − 0.15)
+    QCOMPARE(number(s1, 5), 125.0);  // 5000 m² / 40 m
+}
+
+void TestSwmmModel::crossSections_data()
+{
+    QTest::addColumn<TDetailCalcData>("segment");
+    QTest::addColumn<QStringList>("xsection");
+    QTest::addColumn<double>("roughness");
+
+    QTest::newRow("pipe: the calculation diameter")
+        << [] { TDetailCalcData s = pipe(40, 0.5, 0.6, "HDPE双壁波纹管", 0); s.D_管径mm = 500; s.D_内径mm = 467; return s; }()
+        << QStringList{"CIRCULAR", "0.4670", "0", "0", "0", "1"} << 0.011;
+    QTest::newRow("pipe without calculation diameter: the nominal one")
+        << [] { TDetailCalcData s = pipe(40, 0.5, 0.6, "钢筋混凝土管", 0); s.D_管径mm = 800; return s; }()
+        << QStringList{"CIRCULAR", "0.8000", "0", "0", "0", "1"} << 0.014;
+    QTest::newRow("open rectangle") << ditch(60, 1, 0.5, "矩形明沟")
+                                    << QStringList{"RECT_OPEN", "0.8000", "0.8000", "0", "0", "1"} << 0.015;
+    QTest::newRow("closed rectangle") << ditch(60, 1, 0.5, "矩形暗沟")
+                                      << QStringList{"RECT_CLOSED", "0.8000", "0.8000", "0", "0", "1"} << 0.015;
+    QTest::newRow("open trapezoid") << ditch(60, 1, 0.5, "梯形明沟")
+                                    << QStringList{"TRAPEZOIDAL", "0.8000", "0.8000", "1.0000", "1.0000", "1"}
+                                    << 0.015;
+    QTest::newRow("closed trapezoid: open in SWMM") << ditch(60, 1, 0.5, "梯形暗沟")
+                                                    << QStringList{"TRAPEZOIDAL", "0.8000", "0.8000", "1.0000",
+                                                                   "1.0000", "1"}
+                                                    << 0.015;
+}
+
+void TestSwmmModel::crossSections()
+{
+    QFETCH(TDetailCalcData, segment);
+    QFETCH(QStringList, xsection);
+    QFETCH(double, roughness);
+    const SwmmModel model = write({segment}, noElevations(), storm(3, 60, 5));
+    QCOMPARE(rowOf(model.text, "[XSECTIONS]", "1-2").mid(1), xsection);
+    QCOMPARE(number(rowOf(model.text, "[CONDUITS]", "1-2"), 4), roughness);
+}
+
+void TestSwmmModel::invertsAndDepths_data()
+{
+    QTest::addColumn<SegmentList>("line");
+    QTest::addColumn<LineElevationInputs>("inputs");
+    QTest::addColumn<QList<double>>("nodeInverts");  // junctions, then the outfall
+    QTest::addColumn<QList<double>>("nodeDepths");
+    QTest::addColumn<QList<double>>("outOffsets");
+
+    const SegmentList two{pipe(50, 0.5, 0.6, "钢筋混凝土管", 300, 2), pipe(50, 0.5, 0.6, "钢筋混凝土管", 400, 2)};
+    // Falls 0.1 m. Crown matching drops the d400 0.1 m below the d300's end:
+    // node 2 at −0.2, the d300 entering 0.1 m above it.
+    QTest::newRow("no elevations: from 0, crown to crown")
+        << two << noElevations() << QList<double>{0, -0.2, -0.3} << QList<double>{0.3, 0.4} << QList<double>{0.1, 0};
+    QTest::newRow("invert matching: no drop")
+        << two << [] { LineElevationInputs i; i.startInvert_m = 10; i.connection = PipeConnection::InvertMatching; return i; }()
+        << QList<double>{10, 9.9, 9.8} << QList<double>{0.3, 0.4} << QList<double>{0, 0};
+    // Ground 50.0, 49.9, 49.8: depths to the ground.
+    QTest::newRow("entered ground") << two << entered(2) << QList<double>{48, 47.8, 47.7}
+                                    << QList<double>{2.0, 2.1} << QList<double>{0.1, 0};
+    // Ground below a crown: the junction still holds the pipes.
+    LineElevationInputs shallow;
+    shallow.startInvert_m = 10;
+    shallow.ground = {{10.2, std::nullopt}, {std::nullopt, 9.5}};
+    QTest::newRow("ground below the crown") << two << shallow << QList<double>{10, 9.8, 9.7}
+                                            << QList<double>{0.3, 0.4} << QList<double>{0.1, 0};
+}
+
+void TestSwmmModel::invertsAndDepths()
+{
+    QFETCH(SegmentList, line);
+    QFETCH(LineElevationInputs, inputs);
+    QFETCH(QList<double>, nodeInverts);
+    QFETCH(QList<double>, nodeDepths);
+    QFETCH(QList<double>, outOffsets);
+
+    const SwmmModel model = write(line, inputs, storm(3, 60, 5));
+    for (int i = 0; i < nodeDepths.size(); ++i) {
+        const QStringList junction = rowOf(model.text, "[JUNCTIONS]", QString::number(i + 1));
+        QVERIFY2(std::abs(number(junction, 1) - nodeInverts.at(i)) < 1e-9, qPrintable(junction.join(' ')));
+        QVERIFY2(std::abs(number(junction, 2) - nodeDepths.at(i)) < 1e-9, qPrintable(junction.join(' ')));
+        const QStringList conduit = rowOf(model.text, "[CONDUITS]", QStringLiteral("%1-%2").arg(i + 1).arg(i + 2));
+        QCOMPARE(number(conduit, 5), 0.0);
+        QVERIFY2(std::abs(number(conduit, 6) - outOffsets.at(i)) < 1e-9, qPrintable(conduit.join(' ')));
+    }
+    const QStringList outfall = rowOf(model.text, "[OUTFALLS]", model.outfall);
+    QVERIFY(std::abs(number(outfall, 1) - nodeInverts.last()) < 1e-9);
+    QCOMPARE(outfall.value(2), QStringLiteral("FREE"));
+}
+
+void TestSwmmModel::titleSaysWhereInvertsComeFrom_data()
+{
+    QTest::addColumn<LineElevationInputs>("inputs");
+    QTest::addColumn<bool>("enteredElevations");
+    QTest::addColumn<QString>("says");
+
+    QTest::newRow("nothing entered") << noElevations() << false
+                                     << "No elevations entered: inverts follow from the segment falls with crown "
+                                        "matching from a start invert of 0 m";
+    QTest::newRow("start invert only")
+        << [] { LineElevationInputs i; i.startInvert_m = 5; return i; }() << true
+        << "Inverts from the entered start invert; no ground elevations entered";
+    QTest::newRow("ground entered") << entered(4) << true << "Inverts and junction depths from the entered elevations";
+}
+
+void TestSwmmModel::titleSaysWhereInvertsComeFrom()
+{
+    QFETCH(LineElevationInputs, inputs);
+    QFETCH(bool, enteredElevations);
+    QFETCH(QString, says);
+    const SwmmModel model = write(pipeLine(), inputs, storm(3, 60, 5));
+    QCOMPARE(model.enteredElevations, enteredElevations);
+    QVERIFY(model.text.startsWith("[TITLE]\n"));
+    const QString title = QString::fromLatin1(model.text.left(model.text.indexOf("\n[OPTIONS]")));
+    QVERIFY2(title.contains(says), qPrintable(title));
+}
+
+void TestSwmmModel::stormAndTimes_data()
+{
+    QTest::addColumn<double>("duration_min");
+    QTest::addColumn<double>("step_min");
+    QTest::addColumn<QString>("interval");
+    QTest::addColumn<QString>("wetStep");
+    QTest::addColumn<QString>("endTime");  // storm + 120 min + flow time (195 m at 1 m/s: 3.25 min), whole steps
+
+    QTest::newRow("2 h in 5 min") << 120.0 << 5.0 << "0:05:00" << "0:01:00" << "04:05:00";
+    QTest::newRow("1 h in 1 min") << 60.0 << 1.0 << "0:01:00" << "0:01:00" << "03:04:00";
+    QTest::newRow("3 h in 10 min") << 180.0 << 10.0 << "0:10:00" << "0:01:00" << "05:10:00";
+    QTest::newRow("half-minute steps") << 30.0 << 0.5 << "0:00:30" << "0:00:30" << "02:33:30";
+}
+
+void TestSwmmModel::stormAndTimes()
+{
+    QFETCH(double, duration_min);
+    QFETCH(double, step_min);
+    QFETCH(QString, interval);
+    QFETCH(QString, wetStep);
+    QFETCH(QString, endTime);
+
+    const Hyetograph rain = storm(3, duration_min, step_min);
+    const SwmmModel model = write(pipeLine(), noElevations(), rain);
+    QCOMPARE(model.stormDepth_mm, rain.total_mm);
+    const QStringList gage = rowOf(model.text, "[RAINGAGES]", model.rainGage);
+    QCOMPARE(gage.value(1), QStringLiteral("INTENSITY"));
+    QCOMPARE(gage.value(2), interval);
+    QCOMPARE(gage.value(4), QStringLiteral("TIMESERIES"));
+    QCOMPARE(rowOf(model.text, "[OPTIONS]", "WET_STEP").value(1), wetStep);
+    QCOMPARE(rowOf(model.text, "[OPTIONS]", "REPORT_STEP").value(1), interval);
+    QCOMPARE(rowOf(model.text, "[OPTIONS]", "END_TIME").value(1), endTime);
+    QCOMPARE(rowOf(model.text, "[OPTIONS]", "FLOW_UNITS").value(1), QStringLiteral("LPS"));
+    QCOMPARE(rowOf(model.text, "[OPTIONS]", "FLOW_ROUTING").value(1), QStringLiteral("DYNWAVE"));
+    QCOMPARE(rowOf(model.text, "[OPTIONS]", "INFILTRATION").value(1), QStringLiteral("HORTON"));
+
+    // One value per step in mm/h, then 0 at the end; the series holds the
+    // storm's depth.
+    const QStringList series = sectionRows(model.text, "[TIMESERIES]");
+    QCOMPARE(series.size(), int(rain.steps.size()) + 1);
+    QVERIFY(series.first().section(' ', 0, 0) == gage.value(5));
+    double depth_mm = 0;
+    for (int k = 0; k + 1 < series.size(); ++k)
+        depth_mm += series.at(k).section(' ', 2, 2).toDouble() * step_min / 60;
+    QVERIFY2(std::abs(depth_mm - rain.total_mm) < 1e-4, qPrintable(QString::number(depth_mm)));
+    QCOMPARE(series.last().section(' ', 2, 2), QStringLiteral("0"));
+}
+
+void TestSwmmModel::numbersIgnoreTheLocale()
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const SwmmModel model = write(pipeLine(), entered(4), storm(3, 60, 5));
+    QLocale::setDefault(before);
+    for (const QString &section : {"[JUNCTIONS]", "[CONDUITS]", "[SUBCATCHMENTS]", "[TIMESERIES]"}) {
+        for (const QString &row : sectionRows(model.text, section))
+            QVERIFY2(!row.contains(QLatin1Char(',')), qPrintable(row));
+    }
+    QCOMPARE(number(rowOf(model.text, "[JUNCTIONS]", "1"), 1), 48.0);
+}
+
+void TestSwmmModel::refusals_data()
+{
+    QTest::addColumn<SegmentList>("line");
+    QTest::addColumn<SwmmRunoffRule>("rule");
+    QTest::addColumn<QString>("message");
+
+    SegmentList noLength = pipeLine();
+    noLength[1].D_管段长度_m = 0;
+    QTest::newRow("no length") << noLength << SwmmRunoffRule() << "管段2-3的长度不大于0";
+    SegmentList noSize = pipeLine();
+    noSize[2].D_内径mm = 0;
+    noSize[2].D_管径mm = 0;
+    QTest::newRow("no diameter") << noSize << SwmmRunoffRule() << "管段3-4没有管径";
+    SegmentList noN = pipeLine();
+    noN[0].D_管道材质 = QStringLiteral("无糙率管");
+    QTest::newRow("no roughness") << noN << SwmmRunoffRule() << "管段1-2的粗糙系数未知";
+    SegmentList noDepth = lineWithDitch("矩形明沟");
+    noDepth[2].D_沟深度_m = 0;
+    QTest::newRow("ditch without depth") << noDepth << SwmmRunoffRule() << "管段3-4没有沟深度";
+    SwmmRunoffRule reversed;
+    reversed.perviousRunoff = 0.95;
+    QTest::newRow("pervious above impervious") << pipeLine() << reversed << "SWMM不透水面径流系数须大于透水面径流系数";
+    SwmmRunoffRule noWidth;
+    noWidth.overlandFlowLength_m = 0;
+    QTest::newRow("no overland length") << pipeLine() << noWidth << "SWMM漫流长度和地面坡度须大于0";
+    QTest::newRow("no segment") << SegmentList{} << SwmmRunoffRule() << "没有管段";
+}
+
+void TestSwmmModel::refusals()
+{
+    QFETCH(SegmentList, line);
+    QFETCH(SwmmRunoffRule, rule);
+    QFETCH(QString, message);
+    try {
+        WriteSwmmModel(line, LineElevations(), *m_pipes, storm(3, 60, 5), rule);
+        QFAIL("no error");
+    } catch (const PluvixError &error) {
+        QVERIFY2(error.message().contains(message), qPrintable(error.message()));
+    }
+}
+
+void TestSwmmModel::engineRunsTheModel_data()
+{
+    QTest::addColumn<SegmentList>("line");
+    QTest::addColumn<LineElevationInputs>("inputs");
+    QTest::addColumn<double>("p_years");
+    QTest::addColumn<double>("duration_min");
+    QTest::addColumn<double>("step_min");
+
+    QTest::newRow("pipes, no elevations") << pipeLine() << noElevations() << 3.0 << 120.0 << 5.0;
+    QTest::newRow("pipes, entered elevations") << pipeLine() << entered(4) << 3.0 << 120.0 << 5.0;
+    QTest::newRow("pipes, invert matching")
+        << pipeLine() << entered(4, PipeConnection::InvertMatching) << 3.0 << 120.0 << 5.0;
+    for (const char *kind : {"矩形明沟", "梯形明沟", "矩形暗沟", "梯形暗沟"}) {
+        QTest::newRow(qPrintable(QString::fromUtf8(kind) + QStringLiteral(", no elevations")))
+            << lineWithDitch(kind) << noElevations() << 3.0 << 120.0 << 5.0;
+        QTest::newRow(qPrintable(QString::fromUtf8(kind) + QStringLiteral(", entered elevations")))
+            << lineWithDitch(kind) << entered(4) << 3.0 << 120.0 << 5.0;
+    }
+    SegmentList withFlow = pipeLine();
+    withFlow[1].D_附加流量_ls = 30;
+    QTest::newRow("additional flow") << withFlow << entered(4) << 3.0 << 120.0 << 5.0;
+    SegmentList noOwnArea = pipeLine();
+    noOwnArea[2].D_本段汇水面积_ha = 0;
+    QTest::newRow("a segment without own area") << noOwnArea << noElevations() << 3.0 << 120.0 << 5.0;
+    QTest::newRow("1-minute steps") << pipeLine() << noElevations() << 3.0 << 60.0 << 1.0;
+    QTest::newRow("10-minute steps") << pipeLine() << entered(4) << 3.0 << 180.0 << 10.0;
+    QTest::newRow("P = 50 storm on a P = 3 line: surcharged") << pipeLine() << entered(4) << 50.0 << 120.0 << 5.0;
+    QTest::newRow("24-hour storm") << pipeLine() << noElevations() << 3.0 << 1440.0 << 10.0;
+}
+
+void TestSwmmModel::engineRunsTheModel()
+{
+    QFETCH(SegmentList, line);
+    QFETCH(LineElevationInputs, inputs);
+    QFETCH(double, p_years);
+    QFETCH(double, duration_min);
+    QFETCH(double, step_min);
+
+    const QString engine = QStringLiteral(PLUVIX_RUNSWMM);
+    if (engine.isEmpty() || !QFile::exists(engine)) {
+        const QByteArray reason = "the EPA SWMM engine source was not found at configure time, so runswmm was not built";
+        if (qgetenv("CI") == "true")
+            QFAIL(reason.constData());
+        QSKIP(reason.constData());
+    }
+
+    const SwmmModel model = write(line, inputs, storm(p_years, duration_min, step_min));
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString inp = dir.filePath(QStringLiteral("line.inp"));
+    const QString rpt = dir.filePath(QStringLiteral("line.rpt"));
+    QFile file(inp);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(model.text);
+    file.close();
+
+    QProcess run;
+    run.start(engine, {inp, rpt, dir.filePath(QStringLiteral("line.out"))});
+    QVERIFY(run.waitForFinished(300000));
+    QFile reportFile(rpt);
+    QVERIFY(reportFile.open(QIODevice::ReadOnly));
+    const QString report = QString::fromLatin1(reportFile.readAll());
+    QVERIFY2(run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0, qPrintable(report.left(3000)));
+    QVERIFY2(!report.contains(QStringLiteral("ERROR")), qPrintable(report.left(3000)));
+
+    int at = report.indexOf(QStringLiteral("Runoff Quantity Continuity"));
+    QVERIFY(at >= 0);
+    const std::optional<double> precipitation_mm = reportValue(report, QStringLiteral("Total Precipitation"), at);
+    QVERIFY(precipitation_mm);
+    QVERIFY2(std::abs(*precipitation_mm - model.stormDepth_mm) < 0.0015,
+             qPrintable(QStringLiteral("%1 mm in the report, %2 mm in the storm").arg(*precipitation_mm).arg(model.stormDepth_mm)));
+    const std::optional<double> runoffError = reportValue(report, QStringLiteral("Continuity Error (%)"), at);
+    at = report.indexOf(QStringLiteral("Flow Routing Continuity"));
+    QVERIFY(at >= 0);
+    const std::optional<double> routingError = reportValue(report, QStringLiteral("Continuity Error (%)"), at);
+    QVERIFY(runoffError && routingError);
+    QVERIFY2(std::abs(*runoffError) < 1 && std::abs(*routingError) < 1,
+             qPrintable(QStringLiteral("runoff %1 %, routing %2 %").arg(*runoffError).arg(*routingError)));
+
+    const QString nodes = reportTable(report, QStringLiteral("Node Depth Summary"));
+    const QString links = reportTable(report, QStringLiteral("Link Flow Summary"));
+    for (const SwmmSegmentNames &names : model.segments) {
+        QVERIFY2(listsName(nodes, names.upstreamNode), qPrintable(names.upstreamNode));
+        QVERIFY2(listsName(links, names.conduit), qPrintable(names.conduit));
+    }
+    QVERIFY(listsName(nodes, model.outfall));
+}
+
+QTEST_GUILESS_MAIN(TestSwmmModel)
+#include "tst_swmmmodel.moc"
