@@ -64,6 +64,7 @@ AppSettings everyKeySet()
     settings.discussionGroupUrl = QStringLiteral("https://example.org/群?id=7");
     settings.updateUrl = QStringLiteral("http://127.0.0.1:8080/zb_users/upload/imbrix/update.php");
     settings.uploadUrl = QStringLiteral("http://127.0.0.1:8080/upload.php");
+    settings.swmmEngine = QStringLiteral("/opt/雨水 模型/runswmm");
     settings.calcType = 4;
     settings.mainFormulaOnly = true;
     settings.calcByInner = false;
@@ -91,6 +92,7 @@ void compareSettings(const AppSettings &actual, const AppSettings &expected)
     QCOMPARE(actual.discussionGroupUrl, expected.discussionGroupUrl);
     QCOMPARE(actual.updateUrl, expected.updateUrl);
     QCOMPARE(actual.uploadUrl, expected.uploadUrl);
+    QCOMPARE(actual.swmmEngine, expected.swmmEngine);
     QCOMPARE(actual.calcType, expected.calcType);
     QCOMPARE(actual.mainFormulaOnly, expected.mainFormulaOnly);
     QCOMPARE(actual.calcByInner, expected.calcByInner);
@@ -197,7 +199,8 @@ void TestSettingsFile::fileLayout()
         "主页地址=https://example.org/澜禾\r\n"
         "讨论群地址=https://example.org/群?id=7\r\n"
         "更新地址=http://127.0.0.1:8080/zb_users/upload/imbrix/update.php\r\n"
-        "上传地址=http://127.0.0.1:8080/upload.php\r\n");
+        "上传地址=http://127.0.0.1:8080/upload.php\r\n"
+        "SWMM引擎=/opt/雨水 模型/runswmm\r\n");
     QCOMPARE(QString::fromUtf8(bytes.mid(utf8Bom.size())), expected);
 }
 

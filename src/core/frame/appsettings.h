@@ -22,6 +22,9 @@ struct AppSettings
     // Where a shared formula is posted (a whole http or https URL); empty:
     // sharing is off and nothing is sent anywhere.
     QString uploadUrl;                        // 上传地址
+    // The EPA SWMM engine (path of runswmm or runswmm.exe) the SWMM check
+    // runs; empty: the detailed calculation offers only the model's export.
+    QString swmmEngine;                       // SWMM引擎
 
     // [LASTDATA]
     int calcType = 1;                         // 计算类型序号 (1..4; other values change nothing)

@@ -187,6 +187,7 @@ AppSettings settingsFromIni(const IniFile &ini)
     settings.discussionGroupUrl = ini.value(optionsSection, QStringLiteral("讨论群地址"));
     settings.updateUrl = ini.value(optionsSection, QStringLiteral("更新地址"));
     settings.uploadUrl = ini.value(optionsSection, QStringLiteral("上传地址"));
+    settings.swmmEngine = ini.value(optionsSection, QStringLiteral("SWMM引擎"));
 
     settings.calcType = readInteger(ini, lastDataSection, QStringLiteral("计算类型序号"), settings.calcType);
     settings.mainFormulaOnly = readYesNo(ini, lastDataSection, QStringLiteral("只显示总公式"), settings.mainFormulaOnly);
@@ -237,6 +238,7 @@ void saveSettings(const QString &fileName, const AppSettings &settings)
     ini.write(optionsSection, QStringLiteral("讨论群地址"), settings.discussionGroupUrl);
     ini.write(optionsSection, QStringLiteral("更新地址"), settings.updateUrl);
     ini.write(optionsSection, QStringLiteral("上传地址"), settings.uploadUrl);
+    ini.write(optionsSection, QStringLiteral("SWMM引擎"), settings.swmmEngine);
     ini.write(lastDataSection, QStringLiteral("横管坡度"), text(settings.hengGuanPoDu));
     ini.write(lastDataSection, QStringLiteral("悬吊管坡度"), text(settings.xuanDiaoGuanPoDu));
     ini.write(lastDataSection, QStringLiteral("管道数量"), text(settings.pipeNum));
