@@ -13,6 +13,7 @@
 #include "networkcomputecommand.h"
 #include "networkexportcommand.h"
 #include "networkloadcommand.h"
+#include "networkswmmcheckcommand.h"
 #include "idfcommand.h"
 #include "pinyincommand.h"
 #include "pipeflowcommand.h"
@@ -89,6 +90,8 @@ CommandLine::CommandLine()
     addVerb(QStringLiteral("network"), std::make_unique<NetworkComputeCommand>(), QStringLiteral("compute"));
     addVerb(QStringLiteral("network"), std::make_unique<NetworkExportCommand>(), QStringLiteral("export"),
             QStringLiteral("--xlsx OUT"));
+    addVerb(QStringLiteral("network"), std::make_unique<NetworkSwmmCheckCommand>(), QStringLiteral("swmm-check"),
+            QStringLiteral("--engine PATH"));
 
     add(std::make_unique<IdfCommand>(), QStringLiteral("--p LIST --t LIST"));
     add(std::make_unique<DesignStormCommand>(), QStringLiteral("-P X --duration MIN --step MIN --peak R"));

@@ -1,5 +1,8 @@
 #include "network/swmmcheck.h"
 
+#include "hydraulics/numberformat.h"
+#include "network/swmmmodel.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -172,4 +175,35 @@ int SwmmProgressPercent(const QByteArray &output, double simulated_min)
         return -1;
     const double done_min = (last.captured(1).toDouble() * 24 + last.captured(2).toDouble()) * 60;
     return int(std::clamp(std::floor(done_min / simulated_min * 100), 0.0, 99.0));
+}
+
+SwmmCheckModel SwmmCheckModelOf(const SwmmModel &model)
+{
+    SwmmCheckModel check;
+    check.inp = model.text;
+    for (const SwmmSegmentNames &names : model.segments)
+        check.segments.push_back({names.conduit, names.upstreamNode});
+    check.simulated_min = model.simulated_min;
+    return check;
+}
+
+QStringList SwmmCheckHeaders()
+{
+    return {QStringLiteral("管段"), QStringLiteral("SWMM峰值流量(L/s)"), QStringLiteral("最大/满流流量比"),
+            QStringLiteral("超载时间(h)"), QStringLiteral("溢流量(m³)")};
+}
+
+QStringList SwmmCheckCells(const QString &segmentNumber, const SwmmSegmentCheck &check)
+{
+    return {segmentNumber, FormatDecimals(check.peakFlow_ls, 2),
+            check.maxFullFlow ? FormatDecimals(*check.maxFullFlow, 2) : QString(),
+            FormatDecimals(check.surcharged_h, 2), FormatDecimals(check.floodVolume_m3, 0)};
+}
+
+QString SwmmRunTimeText(double seconds)
+{
+    if (seconds < 59.995)
+        return FormatDecimals(seconds, 2) + QStringLiteral(" 秒");
+    const long long whole = std::llround(seconds);
+    return QStringLiteral("%1 分 %2 秒").arg(whole / 60).arg(whole % 60);
 }

@@ -5,9 +5,12 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 #include <vector>
+
+struct SwmmModel;
 
 // The dynamic check of a designed line: its SWMM model run through the EPA
 // SWMM engine the user names (runswmm), and the engine's summary results
@@ -25,6 +28,9 @@ struct SwmmCheckModel
     std::vector<Segment> segments;  // in table order
     double simulated_min = 0;       // the simulated span (progress); 0: not known
 };
+
+// The check's view of a written line model (WriteSwmmModel).
+SwmmCheckModel SwmmCheckModelOf(const SwmmModel &model);
 
 // One segment as the engine saw it.
 struct SwmmSegmentCheck
@@ -89,3 +95,14 @@ SwmmCheckResult RunSwmmCheck(const QString &enginePath, const SwmmCheckModel &mo
 // it has simulated ("day: D hour: H", rewritten in place with backspaces);
 // -1 when it says nothing of it yet or the span is not known.
 int SwmmProgressPercent(const QByteArray &output, double simulated_min);
+
+// The check's table as every front end shows it: the headers, and a row of
+// a segment (its number as the grid shows it, "1-2"): peak flow (L/s),
+// max/full flow and surcharge hours with 2 decimals as the report gives
+// them, flood volume in whole m³ (the report's 10^6 L to 3 decimals).
+QStringList SwmmCheckHeaders();
+QStringList SwmmCheckCells(const QString &segmentNumber, const SwmmSegmentCheck &check);
+
+// A run time as the check reports it: "0.42 秒" under a minute, else
+// "3 分 5 秒".
+QString SwmmRunTimeText(double seconds);
