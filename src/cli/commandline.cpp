@@ -14,6 +14,7 @@
 #include "networkexportcommand.h"
 #include "networkloadcommand.h"
 #include "networkswmmcheckcommand.h"
+#include "networkswmmcommand.h"
 #include "idfcommand.h"
 #include "pinyincommand.h"
 #include "pipeflowcommand.h"
@@ -90,6 +91,8 @@ CommandLine::CommandLine()
     addVerb(QStringLiteral("network"), std::make_unique<NetworkComputeCommand>(), QStringLiteral("compute"));
     addVerb(QStringLiteral("network"), std::make_unique<NetworkExportCommand>(), QStringLiteral("export"),
             QStringLiteral("--xlsx OUT"));
+    addVerb(QStringLiteral("network"), std::make_unique<NetworkSwmmCommand>(), QStringLiteral("swmm"),
+            QStringLiteral("--out OUT"));
     addVerb(QStringLiteral("network"), std::make_unique<NetworkSwmmCheckCommand>(), QStringLiteral("swmm-check"),
             QStringLiteral("--engine PATH"));
 

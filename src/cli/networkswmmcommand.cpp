@@ -1,0 +1,131 @@
+#include "networkswmmcommand.h"
+
+#include "networkrun.h"
+
+#include "frame/pluvixerror.h"
+#include "frame/settingsfile.h"
+#include "network/swmmmodel.h"
+
+#include <QJsonArray>
+#include <QSaveFile>
+
+namespace {
+
+// The storm options given, over the defaults; nothing after a message.
+std::optional<SwmmStormParameters> stormParameters(const QCommandLineParser &parser, const Command &command,
+                                                   CliContext &context)
+{
+    SwmmStormParameters storm;
+    const std::pair<QString, double *> options[] = {
+        {QStringLiteral("storm-duration"), &storm.duration_min},
+        {QStringLiteral("step"), &storm.step_min},
+        {QStringLiteral("peak"), &storm.peakRatio},
+    };
+    for (const auto &[option, value] : options) {
+        if (!parser.isSet(option))
+            continue;
+        const std::optional<double> given = command.numberOption(parser, option, context);
+        if (!given)
+            return std::nullopt;
+        *value = *given;
+    }
+    if (parser.isSet(QStringLiteral("P"))) {
+        storm.returnPeriod_years = command.numberOption(parser, QStringLiteral("P"), context);
+        if (!storm.returnPeriod_years)
+            return std::nullopt;
+    }
+    return storm;
+}
+
+void saveModel(const QString &fileName, const QByteArray &text)
+{
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
+        throw PluvixError(QStringLiteral("无法写入“%1”：%2").arg(fileName, file.errorString()));
+}
+
+QJsonObject modelJson(const QString &fileName, const SwmmModel &model)
+{
+    QJsonArray segments;
+    for (const SwmmSegmentNames &names : model.segments) {
+        segments.append(QJsonObject{{QStringLiteral("conduit"), names.conduit},
+                                    {QStringLiteral("node"), names.upstreamNode},
+                                    {QStringLiteral("subcatchment"), names.subcatchment}});
+    }
+    return QJsonObject{
+        {QStringLiteral("inp"), fileName},
+        {QStringLiteral("storm_depth_mm"), model.stormDepth_mm},
+        {QStringLiteral("return_period_y"), model.storm.returnPeriod_years},
+        {QStringLiteral("storm_formula"), model.storm.formula},
+        {QStringLiteral("entered_elevations"), model.enteredElevations},
+        {QStringLiteral("simulated_min"), model.simulated_min},
+        {QStringLiteral("outfall"), model.outfall},
+        {QStringLiteral("segments"), segments},
+    };
+}
+
+} // namespace
+
+NetworkSwmmCommand::NetworkSwmmCommand()
+    : Command(QStringLiteral("network swmm"),
+              QStringLiteral("像“network compute”那样计算一个室外详算的计算数据文件，并把计算后的管线写成 EPA SWMM 5 模型（.inp），"
+                             "写入 --out 给出的文件。\n"
+                             "降雨为计算所用公式的芝加哥雨型设计暴雨：重现期取管线的重现期（或 -P），"
+                             "总历时、时间步长和雨峰位置系数默认为 120 分钟、5 分钟和 0.4。\n"
+                             "每个有本段汇水面积的管段一个子汇水区，不透水面积比例由径流系数按设置中的规则换算；"
+                             "文件没有高程时，管内底标高由坡降按管顶平接从 0 起算。\n"
+                             "--json 另给出每个管段的管渠、检查井和子汇水区名称以及设计暴雨的总雨量 storm_depth_mm。"))
+{
+}
+
+void NetworkSwmmCommand::addOptions(QCommandLineParser &parser)
+{
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("计算数据文件。"));
+    addNetworkComputeOptions(parser);
+    parser.addOptions({
+        {QStringLiteral("out"), QStringLiteral("要写入的 SWMM 模型文件（.inp）。"), QStringLiteral("OUT")},
+        {QStringLiteral("storm-duration"), QStringLiteral("设计暴雨总历时 T，分钟（默认 120）。"), QStringLiteral("MIN")},
+        {QStringLiteral("step"), QStringLiteral("时间步长 Δt，分钟（默认 5；T 须为其整数倍）。"), QStringLiteral("MIN")},
+        {QStringLiteral("peak"), QStringLiteral("雨峰位置系数 r，在 0 与 1 之间（默认 0.4）。"), QStringLiteral("R")},
+        {QStringLiteral("P"), QStringLiteral("设计暴雨的重现期，年（默认：管线的重现期）。"), QStringLiteral("X")},
+    });
+}
+
+int NetworkSwmmCommand::run(const QCommandLineParser &parser, CliContext &context)
+{
+    if (!parser.isSet(QStringLiteral("out"))) {
+        context.err << "pluvix-cli " << name() << "：缺少选项 --out\n";
+        return ExitUsage;
+    }
+    const std::optional<SwmmStormParameters> storm = stormParameters(parser, *this, context);
+    if (!storm)
+        return ExitUsage;
+    int status = ExitOk;
+    const std::unique_ptr<ComputedNetwork> network = computeNetworkFile(parser, name(), context, status);
+    if (!network)
+        return status;
+    if (network->file.segments.empty()) {
+        context.err << "没有计算结果可以输出！\n";
+        return ExitNoSolution;
+    }
+    if (!network->result.completed()) {
+        context.err << network->result.message << '\n'
+                    << "计算没有完成，不能写出SWMM模型\n";
+        return ExitNoSolution;
+    }
+    const QString target = parser.value(QStringLiteral("out"));
+    try {
+        IntensitySource source(network->session->database(), network->session->userFormulaLines(),
+                               NetworkIntensityChoice(network->formulas, network->inputs.selectedFormulaItem,
+                                                      network->inputs.mainFormulaOnly));
+        const SwmmRunoffRule rule = loadSettings(optionsIniFileName()).swmmRunoff;
+        const SwmmModel model = WriteSwmmModel(network->file.segments, network->elevations, network->session->pipes(),
+                                               source, *storm, rule);
+        saveModel(target, model.text);
+        printResult(modelJson(target, model), {QStringLiteral("inp"), QStringLiteral("storm_depth_mm")}, context);
+    } catch (const PluvixError &error) {
+        context.err << "出错：" << error.message() << '\n';
+        return ExitFailed;
+    }
+    return ExitOk;
+}

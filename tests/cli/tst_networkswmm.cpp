@@ -1,0 +1,281 @@
+#include "clirun.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+
+#ifndef PLUVIX_RUNSWMM
+#define PLUVIX_RUNSWMM ""
+#endif
+
+namespace {
+
+// A row text: length, own area (ha), P, ψ, material, slope ‰; everything
+// computed 0; ditches 0.4 m wide with n = 0.013.
+QString row(double length_m, double area_ha, double p, double psi, const QString &material, double slope = 0)
+{
+    const bool ditch = material.contains(u"沟");
+    return QStringLiteral("%1|%2|0|%3|0|0|0|%4|0|0|0|0|%5|%6|%7|0|0||0|0|%8|0|0|0")
+        .arg(length_m).arg(area_ha).arg(p).arg(psi)
+        .arg(material, ditch ? "0.013" : "0", ditch ? "0.4" : "0")
+        .arg(slope);
+}
+
+const QStringList kLine{row(40, 0.5, 3, 0.6, "HDPE双壁波纹管"), row(35, 0.8, 3, 0.7, "HDPE双壁波纹管", 4),
+                        row(60, 1.2, 3, 0.5, "矩形明沟", 2), row(50, 0.6, 3, 0.6, "钢筋混凝土管")};
+
+const QString kElevations = QStringLiteral("起点管内底标高=48.5\r\n设计地面标高1=50.0|49.8\r\n设计地面标高2=|49.6\r\n"
+                                           "设计地面标高3=|49.4\r\n设计地面标高4=|49.2");
+
+// The data file as the program writes it (GBK, CR LF), with more lines after the rows.
+QByteArray dataFile(const QStringList &rows, const QString &extra = QString(), const QString &province = "河北",
+                    const QString &city = "石家庄")
+{
+    QStringList lines{"室外详细计算文件，版本号1.20，", "省=" + province, "市=" + city, "重现期=3", "地面集水时间t1=10",
+                      "默认管道材质=HDPE双壁波纹管", "按内径计算=-1", "默认坡度=3",
+                      "管段数=" + QString::number(rows.size())};
+    for (int i = 0; i < rows.size(); ++i)
+        lines << QString::number(i + 1) + "=" + rows.at(i);
+    if (!extra.isEmpty())
+        lines << extra;
+    QStringEncoder gbk("GBK");
+    return gbk.encode(lines.join("\r\n") + "\r\n");
+}
+
+// The number at the end of the first line of the report that starts with
+// the label after `from`.
+std::optional<double> reportValue(const QString &report, const QString &label, int from)
+{
+    const QRegularExpression pattern(QStringLiteral("\\n  ") + QRegularExpression::escape(label)
+                                     + QStringLiteral(" \\.*\\s+(?:\\S+\\s+)*?(-?[0-9.]+)\\s*\\n"));
+    const QRegularExpressionMatch match = pattern.match(report, from);
+    return match.hasMatch() ? std::optional<double>(match.captured(1).toDouble()) : std::nullopt;
+}
+
+} // namespace
+
+class TestNetworkSwmm final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void refusals_data();
+    void refusals();
+    void writesTheModel_data();
+    void writesTheModel();
+    void stormOfTheComputationsFormula_data();
+    void stormOfTheComputationsFormula();
+
+private:
+    QString write(const QString &name, const QByteArray &bytes);
+
+    QTemporaryDir m_dir;
+};
+
+QString TestNetworkSwmm::write(const QString &name, const QByteArray &bytes)
+{
+    const QString fileName = m_dir.filePath(name);
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write the fixture");
+    return fileName;
+}
+
+void TestNetworkSwmm::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    write("line.txt", dataFile(kLine));
+}
+
+void TestNetworkSwmm::refusals_data()
+{
+    QTest::addColumn<QStringList>("arguments");  // after "network swmm"; FILE and OUT stand for the files
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("no target") << QStringList{"FILE"} << 2 << "pluvix-cli network swmm：缺少选项 --out";
+    QTest::newRow("no data file") << QStringList{"--out", "OUT"} << 2 << "pluvix-cli network swmm：缺少参数 FILE";
+    QTest::newRow("step not a number") << QStringList{"FILE", "--out", "OUT", "--step", "五"} << 2
+                                       << "选项 --step 需要一个数值";
+    QTest::newRow("storm not whole steps") << QStringList{"FILE", "--out", "OUT", "--step", "7"} << 1
+                                           << "出错：总历时120分钟不是时间步长7分钟的整数倍";
+    QTest::newRow("peak outside 0..1") << QStringList{"FILE", "--out", "OUT", "--peak", "1.5"} << 1 << "出错：";
+    QTest::newRow("steps of part seconds") << QStringList{"FILE", "--out", "OUT", "--storm-duration", "10",
+                                                          "--step", "0.3125"}
+                                           << 1 << "出错：SWMM模型的时间须为整秒";
+    QTest::newRow("no formula for P") << QStringList{"FILE", "--out", "OUT", "-P", "0"} << 1 << "出错：";
+    // Never computed, so no diameter to recalculate: the run stops.
+    QTest::newRow("computation stopped") << QStringList{"FILE", "--out", "OUT", "--recalc"} << 3
+                                         << "计算没有完成，不能写出SWMM模型";
+    QTest::newRow("target folder missing") << QStringList{"FILE", "--out", "MISSING/model.inp"} << 1
+                                           << "出错：无法写入";
+}
+
+void TestNetworkSwmm::refusals()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, message);
+    const QString target = m_dir.filePath("refused.inp");
+    QStringList given{"network", "swmm"};
+    for (const QString &argument : arguments) {
+        given << (argument == "FILE"  ? m_dir.filePath("line.txt")
+                  : argument == "OUT" ? target
+                                      : QString(argument).replace("MISSING", m_dir.filePath("missing")));
+    }
+    const CliRun run = runCli(given, m_dir.path());
+    QCOMPARE(run.status, status);
+    QVERIFY2(run.err.contains(message), qPrintable(run.err));
+    QVERIFY(!QFile::exists(target));
+}
+
+void TestNetworkSwmm::writesTheModel_data()
+{
+    QTest::addColumn<QString>("extra");           // lines after the rows
+    QTest::addColumn<QStringList>("stormOptions");
+    QTest::addColumn<QStringList>("designStorm");  // the same storm asked of design-storm; none: no storm
+    QTest::addColumn<bool>("enteredElevations");
+
+    const QStringList defaults{"-P", "3", "--duration", "120", "--step", "5", "--peak", "0.4"};
+    QTest::newRow("defaults: the line's P, 2 h in 5 min") << QString() << QStringList{} << defaults << false;
+    QTest::newRow("entered elevations") << kElevations << QStringList{} << defaults << true;
+    QTest::newRow("1-minute steps") << QString() << QStringList{"--storm-duration", "60", "--step", "1"}
+                                    << QStringList{"-P", "3", "--duration", "60", "--step", "1", "--peak", "0.4"}
+                                    << false;
+    QTest::newRow("a rarer storm, peak late") << kElevations << QStringList{"-P", "50", "--peak", "0.6"}
+                                              << QStringList{"-P", "50", "--duration", "120", "--step", "5",
+                                                             "--peak", "0.6"}
+                                              << true;
+    // The city's formula holds up to 180 minutes.
+    QTest::newRow("3-hour storm in 10 minutes")
+        << QString() << QStringList{"--storm-duration", "180", "--step", "10"}
+        << QStringList{"-P", "3", "--duration", "180", "--step", "10", "--peak", "0.4"} << false;
+    QTest::newRow("beyond the formula's durations") << QString() << QStringList{"--storm-duration", "1440"}
+                                                    << QStringList{} << false;
+}
+
+void TestNetworkSwmm::writesTheModel()
+{
+    QFETCH(QString, extra);
+    QFETCH(QStringList, stormOptions);
+    QFETCH(QStringList, designStorm);
+    QFETCH(bool, enteredElevations);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString file = write("written.txt", dataFile(kLine, extra));
+    const QString target = dir.filePath("模型.inp");
+    const CliRun run = runCli(QStringList{"network", "swmm", file, "--out", target, "--json"} + stormOptions,
+                              m_dir.path());
+    if (designStorm.isEmpty()) {
+        // No storm: a failure naming P and T, and no file.
+        QCOMPARE(run.status, 1);
+        QVERIFY2(run.err.contains("重现期P=3年、降雨历时t=1440分钟没有可用的暴雨强度"), qPrintable(run.err));
+        QVERIFY(!QFile::exists(target));
+        return;
+    }
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    const QJsonObject answer = json(run);
+    QCOMPARE(answer.value("inp").toString(), target);
+    QCOMPARE(answer.value("entered_elevations").toBool(), enteredElevations);
+    QCOMPARE(answer.value("outfall").toString(), QStringLiteral("5"));
+    const QJsonArray segments = answer.value("segments").toArray();
+    QCOMPARE(segments.size(), kLine.size());
+    QCOMPARE(segments.at(2).toObject().value("conduit").toString(), QStringLiteral("3-4"));
+    QCOMPARE(segments.at(2).toObject().value("node").toString(), QStringLiteral("3"));
+
+    // The storm is the one design-storm builds for the city's formula.
+    const CliRun storm = runCli(QStringList{"design-storm", "--province", "河北", "--city", "石家庄", "--json"}
+                                    + designStorm,
+                                m_dir.path());
+    QVERIFY2(storm.status == 0, qPrintable(storm.err));
+    const double depth_mm = answer.value("storm_depth_mm").toDouble();
+    QCOMPARE(depth_mm, json(storm).value("total_mm").toDouble());
+    QVERIFY(json(storm).value("formula").toString().endsWith(answer.value("storm_formula").toString()));
+
+    QFile model(target);
+    QVERIFY(model.open(QIODevice::ReadOnly));
+    const QByteArray text = model.readAll();
+    QVERIFY(text.startsWith("[TITLE]\n"));
+    QCOMPARE(text.contains("No elevations entered"), !enteredElevations);
+
+    const QString engine = QStringLiteral(PLUVIX_RUNSWMM);
+    if (engine.isEmpty() || !QFile::exists(engine)) {
+        const QByteArray reason = "the EPA SWMM engine source was not found at configure time, so runswmm was not built";
+        if (qgetenv("CI") == "true")
+            QFAIL(reason.constData());
+        QSKIP(reason.constData());
+    }
+    QProcess process;
+    process.start(engine, {target, dir.filePath("model.rpt"), dir.filePath("model.out")});
+    QVERIFY(process.waitForFinished(300000));
+    QFile reportFile(dir.filePath("model.rpt"));
+    QVERIFY(reportFile.open(QIODevice::ReadOnly));
+    const QString report = QString::fromLatin1(reportFile.readAll());
+    QVERIFY2(process.exitCode() == 0 && !report.contains("ERROR"), qPrintable(report.left(3000)));
+    const int runoff = report.indexOf("Runoff Quantity Continuity");
+    const int routing = report.indexOf("Flow Routing Continuity");
+    QVERIFY(runoff >= 0 && routing >= 0);
+    const std::optional<double> precipitation_mm = reportValue(report, "Total Precipitation", runoff);
+    QVERIFY(precipitation_mm);
+    QVERIFY2(std::abs(*precipitation_mm - depth_mm) < 0.0015, qPrintable(QString::number(*precipitation_mm)));
+    for (const int table : {runoff, routing}) {
+        const std::optional<double> error = reportValue(report, "Continuity Error (%)", table);
+        QVERIFY(error);
+        QVERIFY2(std::abs(*error) < 1, qPrintable(QString::number(*error)));
+    }
+}
+
+void TestNetworkSwmm::stormOfTheComputationsFormula_data()
+{
+    QTest::addColumn<QString>("province");
+    QTest::addColumn<QString>("city");
+    QTest::addColumn<QString>("extra");            // lines after the rows
+    QTest::addColumn<QStringList>("options");      // of network swmm
+    QTest::addColumn<QStringList>("designStorm");  // the formula options of design-storm for the same storm
+
+    QTest::newRow("the city's first formula") << "天津" << "天津" << "" << QStringList{} << QStringList{};
+    QTest::newRow("the file's formula, not the first") << "天津" << "天津" << "公式编号=2003" << QStringList{}
+                                                       << QStringList{"--formula-id", "2003"};
+    QTest::newRow("--formula-id over the file's") << "天津" << "天津" << "公式编号=2003"
+                                                  << QStringList{"--formula-id", "2002"}
+                                                  << QStringList{"--formula-id", "2002"};
+    QTest::newRow("a city that chooses by P and t") << "北京" << "北京" << "" << QStringList{} << QStringList{};
+    QTest::newRow("a fixed formula in that city") << "北京" << "北京" << "" << QStringList{"--formula-id", "1001"}
+                                                  << QStringList{"--formula-id", "1001"};
+}
+
+void TestNetworkSwmm::stormOfTheComputationsFormula()
+{
+    QFETCH(QString, province);
+    QFETCH(QString, city);
+    QFETCH(QString, extra);
+    QFETCH(QStringList, options);
+    QFETCH(QStringList, designStorm);
+
+    const QStringList rows{row(40, 0.5, 3, 0.6, "HDPE双壁波纹管"), row(40, 0.5, 3, 0.6, "HDPE双壁波纹管")};
+    const QString file = write("formula.txt", dataFile(rows, extra, province, city));
+    const CliRun run = runCli(QStringList{"network", "swmm", file, "--out", m_dir.filePath("formula.inp"), "--json"}
+                                  + options,
+                              m_dir.path());
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    const CliRun storm = runCli(QStringList{"design-storm", "--province", province, "--city", city, "-P", "3",
+                                            "--duration", "120", "--step", "5", "--peak", "0.4", "--json"}
+                                    + designStorm,
+                                m_dir.path());
+    QVERIFY2(storm.status == 0, qPrintable(storm.err));
+    QCOMPARE(json(run).value("storm_depth_mm").toDouble(), json(storm).value("total_mm").toDouble());
+    QVERIFY2(json(storm).value("formula").toString().endsWith(json(run).value("storm_formula").toString()),
+             qPrintable(json(run).value("storm_formula").toString()));
+}
+
+QTEST_GUILESS_MAIN(TestNetworkSwmm)
+#include "tst_networkswmm.moc"
