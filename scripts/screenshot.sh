@@ -4,7 +4,8 @@
 # search text left in the province box, Qt's file dialog, the about box, an
 # exported formula picture, the intensity curves (by return period and every
 # formula of the city), the design storm and the detailed calculation (a computed
-# line, an overloaded segment with its tooltip, the segment dialog, the maximised view), as PNG files in the folder given (default
+# line, an overloaded segment with its tooltip, the segment dialog, the maximised view, its SWMM
+# check under the line's storm and a 50-year one), as PNG files in the folder given (default
 # build/screenshots). Runs the window under a virtual X server with a fresh
 # settings folder, so the views are those of a first start.
 #   scripts/screenshot.sh [output-folder] [build-folder]
@@ -21,6 +22,12 @@ fi
 config="$(mktemp -d)"
 trap 'rm -rf "$config"' EXIT
 mkdir -p "$out"
+# The SWMM engine the tests build, for the SWMM check of the computed line.
+runswmm="$(realpath -m "$build/swmm5/bin/Release/runswmm")"
+if [ -x "$runswmm" ]; then
+  mkdir -p "$config/raincove/Pluvix"
+  printf '[OPTIONS]\r\nSWMM引擎=%s\r\n' "$runswmm" > "$config/raincove/Pluvix/options.ini"
+fi
 XDG_CONFIG_HOME="$config" xvfb-run -a -s "-screen 0 1280x1024x24" \
   "$build/tests/shoot_mainwindow" "$out"
 

@@ -14,6 +14,7 @@
 #include "network/detailcalcpanel.h"
 #include "network/segmentgrid.h"
 #include "network/tformadddetaildata.h"
+#include "network/tformswmmcheck.h"
 #include "rainfall/tformdesignstorm.h"
 #include "rainfall/tformintensitycurves.h"
 
@@ -29,6 +30,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QScreen>
 #include <QTest>
 #include <QTextStream>
@@ -210,6 +212,31 @@ void shootDetailedCalculation(TFormStormCalc &window, Shooter &shooter)
     shootOverloadedSegment(panel, shooter);
 }
 
+// The SWMM check of the computed line (the engine is set in the settings
+// file by screenshot.sh): under the line's own storm, then under a 50-year
+// storm that floods it.
+void shootSwmmCheck(TFormStormCalc &window, Shooter &shooter)
+{
+    QAction *check = shooter.child<QAction>("mni_SwmmCheck");
+    if (!check || !check->isVisible()) {
+        std::fprintf(stderr, "shoot_mainwindow: no SWMM engine set, no SWMM check\n");
+        return;
+    }
+    check->trigger();
+    auto *form = window.findChild<TFormSwmmCheck *>();
+    auto waitForRun = [form] {
+        QSignalSpy finished(form, &TFormSwmmCheck::checkFinished);
+        return form->isRunning() ? finished.wait(60000) : true;
+    };
+    waitForRun();
+    shooter.shootWindow(form, QStringLiteral("24-swmm-check"));
+    form->stormEdit(QStringLiteral("edt_SwmmP"))->setText(QStringLiteral("50"));
+    form->runCheck();
+    waitForRun();
+    shooter.shootWindow(form, QStringLiteral("25-swmm-check-50-year"));
+    form->close();
+}
+
 } // namespace
 
 // The design storm of 合肥 at the window's default inputs, whose formula holds
@@ -347,6 +374,7 @@ int main(int argc, char *argv[])
     shootHefeiDesignStorm(shooter, appDir);
 
     shootDetailedCalculation(window, shooter);
+    shootSwmmCheck(window, shooter);
 
     // The update dialog after a check that found a newer version, from a
     // server of its own on 127.0.0.1.

@@ -68,7 +68,7 @@ TFormSwmmCheck::TFormSwmmCheck(QString enginePath, ModelMaker makeModel, QWidget
         edit->setMaximumWidth(70);
         stormRow->addWidget(edit);
     }
-    stormEdit(QStringLiteral("edt_SwmmP"))->setPlaceholderText(QStringLiteral("管线的"));
+    stormEdit(QStringLiteral("edt_SwmmP"))->setPlaceholderText(QStringLiteral("按管线"));
     stormRow->addStretch(1);
     m_runButton = new QPushButton(QStringLiteral("校核"), storm);
     m_runButton->setObjectName(QStringLiteral("btn_SwmmRun"));
@@ -89,7 +89,7 @@ TFormSwmmCheck::TFormSwmmCheck(QString enginePath, ModelMaker makeModel, QWidget
     m_table->setHorizontalHeaderLabels(SwmmCheckHeaders());
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->verticalHeader()->hide();
-    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     layout->addWidget(m_table, 1);
 
     m_summary = new QLabel(this);
@@ -104,7 +104,7 @@ TFormSwmmCheck::TFormSwmmCheck(QString enginePath, ModelMaker makeModel, QWidget
     connect(buttons, &QDialogButtonBox::rejected, this, &TFormSwmmCheck::reject);
     connect(m_runButton, &QPushButton::clicked, this, &TFormSwmmCheck::runCheck);
     connect(m_exportButton, &QPushButton::clicked, this, &TFormSwmmCheck::exportModel);
-    resize(720, 420);
+    resize(760, 520);
 }
 
 TFormSwmmCheck::~TFormSwmmCheck()
@@ -181,7 +181,10 @@ void TFormSwmmCheck::runCheck()
     m_progress = new QProgressDialog(QStringLiteral("SWMM引擎正在计算……"), QStringLiteral("取消"), 0, 100, this);
     m_progress->setObjectName(QStringLiteral("SwmmProgress"));
     m_progress->setWindowTitle(QStringLiteral("SWMM校核"));
-    m_progress->setWindowModality(Qt::WindowModal);
+    // Not modal: a modal progress dialog runs the event loop inside
+    // setValue(), where the end of the run could pull it away under itself.
+    // The window's buttons are off and it does not close while the engine runs.
+    m_progress->setWindowModality(Qt::NonModal);
     m_progress->setAutoClose(false);
     m_progress->setAutoReset(false);
     m_progress->setMinimumDuration(0);
@@ -235,7 +238,8 @@ void TFormSwmmCheck::showProgress(int percent)
 
 void TFormSwmmCheck::finishRun(const SwmmModel &model, const Outcome &outcome)
 {
-    delete m_progress;
+    m_progress->hide();
+    m_progress->deleteLater();
     m_progress = nullptr;
     m_runButton->setEnabled(true);
     m_exportButton->setEnabled(true);
