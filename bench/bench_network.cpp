@@ -1,7 +1,8 @@
 // The outdoor detailed calculation on long generated lines: the network
 // computation (one driver run and one size search per segment, first
-// calculation and recalculation) on the database the program carries, and
-// the data file written and read back.
+// calculation and recalculation) on the database the program carries, the
+// data file written and read back, and the computed line written as a SWMM
+// model.
 #include "calculation/stormcalculation.h"
 #include "calculation/talldata.h"
 #include "catalogue/cityformulalist.h"
@@ -12,6 +13,8 @@
 #include "network/networkcomputation.h"
 #include "network/designrules.h"
 #include "network/segmentgrid.h"
+#include "network/swmmmodel.h"
+#include "rainfall/intensitysource.h"
 
 #include <QTemporaryDir>
 
@@ -144,8 +147,44 @@ void BM_GridRefresh(benchmark::State &state)
     }
 }
 
+// The SWMM export of a computed line: the Chicago storm of the line's
+// formula (2 h in 5-minute steps) and the model text, with and without
+// entered elevations.
+void BM_SwmmModel(benchmark::State &state)
+{
+    const std::unique_ptr<NetworkFixture> fixture = openFixture(state);
+    if (!fixture)
+        return;
+    StormCalculation calculation(fixture->session->database(), fixture->session->pipes(), fixedTextWidth);
+    TAllData data;
+    SegmentList segments = generatedLine(int(state.range(0)));
+    if (!ComputeNetwork(segments, fixture->inputs, calculation, fixture->formulas, fixture->session->pipes(), data)
+             .completed()) {
+        state.SkipWithError("the generated line does not compute");
+        return;
+    }
+    LineElevations elevations;
+    if (state.range(1) != 0) {
+        LineElevationInputs inputs;
+        inputs.startInvert_m = 100;
+        for (std::size_t i = 0; i < segments.size(); ++i)
+            inputs.ground.push_back({102.0 - 0.05 * double(i), std::nullopt});
+        elevations = ComputeLineElevations(segments, inputs, &fixture->session->pipes());
+    }
+    const IntensityChoice choice = NetworkIntensityChoice(fixture->formulas, fixture->inputs.selectedFormulaItem,
+                                                          fixture->inputs.mainFormulaOnly);
+    for (auto _ : state) {
+        IntensitySource source(fixture->session->database(), fixture->session->userFormulaLines(), choice);
+        const SwmmModel model = WriteSwmmModel(segments, elevations, fixture->session->pipes(), source,
+                                               SwmmStormParameters(), SwmmRunoffRule());
+        benchmark::DoNotOptimize(model.text.data());
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_SwmmModel)->Args({1000, 0})->Args({1000, 1})->ArgNames({"segments", "elevations"})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GridRefresh)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ComputeNetworkFirst)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(BM_ComputeNetworkRecalculation)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();

@@ -547,7 +547,7 @@ void TestCommandLine::groupListsItsVerbs_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QStringList>("verbs");
 
-    const QStringList network{"load", "compute", "export"};
+    const QStringList network{"load", "compute", "export", "swmm"};
     const QStringList formula{"add", "modify", "delete"};
     QTest::newRow("network --help") << QStringList{"network", "--help"} << 0 << network;
     QTest::newRow("network -h") << QStringList{"network", "-h"} << 0 << network;

@@ -607,7 +607,9 @@ void TestSwmmModel::engineRunsTheModel()
 
     const QString engine = QStringLiteral(PLUVIX_RUNSWMM);
     if (engine.isEmpty() || !QFile::exists(engine)) {
-        const QByteArray reason = "the EPA SWMM engine source was not found at configure time, so runswmm was not built";
+        const QByteArray reason = engine.isEmpty()
+                                      ? "no EPA SWMM engine: its source was not found at configure time"
+                                      : "the EPA SWMM engine " + engine.toUtf8() + " is missing";
         if (qgetenv("CI") == "true")
             QFAIL(reason.constData());
         QSKIP(reason.constData());

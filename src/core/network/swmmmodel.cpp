@@ -9,6 +9,7 @@
 #include "rainfall/rainfallexport.h"
 
 #include <QDateTime>
+#include <QHash>
 
 #include <algorithm>
 #include <cmath>
@@ -97,7 +98,29 @@ QString segmentProblem(int index, const QString &what)
     return QStringLiteral("管段%1%2，不能写成SWMM模型").arg(segmentNumber(index + 1), what);
 }
 
-ConduitShape conduitShape(const TDetailCalcData &segment, int index, const PipeCatalogue &pipes)
+// Manning's n of the pipe materials, each looked up once: the catalogue
+// reads the user pipe file afresh on every look-up.
+class PipeRoughness
+{
+public:
+    explicit PipeRoughness(const PipeCatalogue &pipes)
+        : m_pipes(pipes)
+    {
+    }
+    double of(const QString &material)
+    {
+        const auto known = m_known.constFind(material);
+        if (known != m_known.constEnd())
+            return *known;
+        return *m_known.insert(material, m_pipes.LookUpPipeMaterial(material).Roughness);
+    }
+
+private:
+    const PipeCatalogue &m_pipes;
+    QHash<QString, double> m_known;
+};
+
+ConduitShape conduitShape(const TDetailCalcData &segment, int index, PipeRoughness &pipes)
 {
     ConduitShape shape;
     const QString &material = segment.D_管道材质;
@@ -124,7 +147,7 @@ ConduitShape conduitShape(const TDetailCalcData &segment, int index, const PipeC
         if (!(diameter_mm > 0))
             throw PluvixError(segmentProblem(index, QStringLiteral("没有管径")));
         shape.height_m = diameter_mm / 1000;
-        shape.roughness = pipes.LookUpPipeMaterial(material).Roughness;
+        shape.roughness = pipes.of(material);
         shape.xsection = {QStringLiteral("CIRCULAR"), fixed(shape.height_m, 4), QStringLiteral("0"),
                           QStringLiteral("0"), QStringLiteral("0")};
     }
@@ -147,10 +170,11 @@ LineModel lineModel(const SegmentList &segments, const LineElevations &elevation
 {
     const std::size_t n = segments.size();
     LineModel model;
+    PipeRoughness roughness(pipes);
     for (std::size_t i = 0; i < n; ++i) {
         if (!(segments[i].D_管段长度_m > 0))
             throw PluvixError(segmentProblem(int(i), QStringLiteral("的长度不大于0")));
-        model.shapes.push_back(conduitShape(segments[i], int(i), pipes));
+        model.shapes.push_back(conduitShape(segments[i], int(i), roughness));
     }
     const std::vector<SegmentElevations> &e = elevations.segments;
     // A node's invert is the lowest end meeting there: the next segment's
