@@ -94,7 +94,7 @@ CommandLine::CommandLine()
     addVerb(QStringLiteral("network"), std::make_unique<NetworkSwmmCommand>(), QStringLiteral("swmm"),
             QStringLiteral("--out OUT"));
     addVerb(QStringLiteral("network"), std::make_unique<NetworkSwmmCheckCommand>(), QStringLiteral("swmm-check"),
-            QStringLiteral("--engine PATH"));
+            QStringLiteral("[--engine PATH]"));
 
     add(std::make_unique<IdfCommand>(), QStringLiteral("--p LIST --t LIST"));
     add(std::make_unique<DesignStormCommand>(), QStringLiteral("-P X --duration MIN --step MIN --peak R"));
