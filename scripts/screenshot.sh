@@ -5,8 +5,8 @@
 # exported formula picture, the intensity curves (by return period and every
 # formula of the city), the design storm and the detailed calculation (a computed
 # line, an overloaded segment with its tooltip, the segment dialog, the maximised view,
-# the segment dialog with its ground elevations and the elevation columns with a
-# cover flag), as PNG files in the folder given (default
+# the segment dialog with its ground elevations, the elevation columns with a cover flag,
+# the SWMM check under the line's storm and a 50-year one), as PNG files in the folder given (default
 # build/screenshots). Runs the window under a virtual X server with a fresh
 # settings folder, so the views are those of a first start.
 #   scripts/screenshot.sh [output-folder] [build-folder]
@@ -23,6 +23,12 @@ fi
 config="$(mktemp -d)"
 trap 'rm -rf "$config"' EXIT
 mkdir -p "$out"
+# The SWMM engine the tests build, for the SWMM check of the computed line.
+runswmm="$(realpath -m "$build/swmm5/bin/Release/runswmm")"
+if [ -x "$runswmm" ]; then
+  mkdir -p "$config/raincove/Pluvix"
+  printf '[OPTIONS]\r\nSWMM引擎=%s\r\n' "$runswmm" > "$config/raincove/Pluvix/options.ini"
+fi
 XDG_CONFIG_HOME="$config" xvfb-run -a -s "-screen 0 1280x1024x24" \
   "$build/tests/shoot_mainwindow" "$out"
 

@@ -13,6 +13,7 @@
 #include "networkcomputecommand.h"
 #include "networkexportcommand.h"
 #include "networkloadcommand.h"
+#include "networkswmmcheckcommand.h"
 #include "networkswmmcommand.h"
 #include "idfcommand.h"
 #include "pinyincommand.h"
@@ -92,6 +93,8 @@ CommandLine::CommandLine()
             QStringLiteral("--xlsx OUT"));
     addVerb(QStringLiteral("network"), std::make_unique<NetworkSwmmCommand>(), QStringLiteral("swmm"),
             QStringLiteral("--out OUT"));
+    addVerb(QStringLiteral("network"), std::make_unique<NetworkSwmmCheckCommand>(), QStringLiteral("swmm-check"),
+            QStringLiteral("[--engine PATH]"));
 
     add(std::make_unique<IdfCommand>(), QStringLiteral("--p LIST --t LIST"));
     add(std::make_unique<DesignStormCommand>(), QStringLiteral("-P X --duration MIN --step MIN --peak R"));

@@ -15,6 +15,7 @@
 #include "network/segmentgrid.h"
 #include "network/segmenttablemodel.h"
 #include "network/tformadddetaildata.h"
+#include "network/tformswmmcheck.h"
 #include "rainfall/tformdesignstorm.h"
 #include "rainfall/tformintensitycurves.h"
 
@@ -30,6 +31,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QScreen>
 #include <QTest>
 #include <QTextStream>
@@ -252,6 +254,31 @@ void shootDetailedCalculation(TFormStormCalc &window, Shooter &shooter)
     shootElevations(panel, shooter);
 }
 
+// The SWMM check of the computed line (the engine is set in the settings
+// file by screenshot.sh): under the line's own storm, then under a 50-year
+// storm that floods it.
+void shootSwmmCheck(TFormStormCalc &window, Shooter &shooter)
+{
+    QAction *check = shooter.child<QAction>("mni_SwmmCheck");
+    if (!check || !check->isVisible()) {
+        std::fprintf(stderr, "shoot_mainwindow: no SWMM engine set, no SWMM check\n");
+        return;
+    }
+    check->trigger();
+    auto *form = window.findChild<TFormSwmmCheck *>();
+    auto waitForRun = [form] {
+        QSignalSpy finished(form, &TFormSwmmCheck::checkFinished);
+        return form->isRunning() ? finished.wait(60000) : true;
+    };
+    waitForRun();
+    shooter.shootWindow(form, QStringLiteral("24-swmm-check"));
+    form->stormEdit(QStringLiteral("edt_SwmmP"))->setText(QStringLiteral("50"));
+    form->runCheck();
+    waitForRun();
+    shooter.shootWindow(form, QStringLiteral("25-swmm-check-50-year"));
+    form->close();
+}
+
 } // namespace
 
 // The design storm of 合肥 at the window's default inputs, whose formula holds
@@ -389,6 +416,7 @@ int main(int argc, char *argv[])
     shootHefeiDesignStorm(shooter, appDir);
 
     shootDetailedCalculation(window, shooter);
+    shootSwmmCheck(window, shooter);
 
     // The update dialog after a check that found a newer version, from a
     // server of its own on 127.0.0.1.

@@ -68,6 +68,7 @@ AppSettings everyKeySet()
     settings.uploadUrl = QStringLiteral("http://127.0.0.1:8080/upload.php");
     settings.minCover_m = 0.6;
     settings.maxBurialDepth_m = 7.5;
+    settings.swmmEngine = QStringLiteral("/opt/雨水 模型/runswmm");
     settings.calcType = 4;
     settings.mainFormulaOnly = true;
     settings.calcByInner = false;
@@ -97,6 +98,7 @@ void compareSettings(const AppSettings &actual, const AppSettings &expected)
     QCOMPARE(actual.uploadUrl, expected.uploadUrl);
     QCOMPARE(actual.minCover_m, expected.minCover_m);
     QCOMPARE(actual.maxBurialDepth_m, expected.maxBurialDepth_m);
+    QCOMPARE(actual.swmmEngine, expected.swmmEngine);
     QCOMPARE(actual.calcType, expected.calcType);
     QCOMPARE(actual.mainFormulaOnly, expected.mainFormulaOnly);
     QCOMPARE(actual.calcByInner, expected.calcByInner);
@@ -205,7 +207,8 @@ void TestSettingsFile::fileLayout()
         "更新地址=http://127.0.0.1:8080/zb_users/upload/imbrix/update.php\r\n"
         "上传地址=http://127.0.0.1:8080/upload.php\r\n"
         "最小覆土厚度=0.6\r\n"
-        "最大埋设深度=7.5\r\n");
+        "最大埋设深度=7.5\r\n"
+        "SWMM引擎=/opt/雨水 模型/runswmm\r\n");
     QCOMPARE(QString::fromUtf8(bytes.mid(utf8Bom.size())), expected);
 }
 

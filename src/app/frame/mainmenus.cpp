@@ -31,6 +31,8 @@ void TFormStormCalc::createMenus()
     connect(addMenuAction(file, QStringLiteral("menu_PipeInfo"), QStringLiteral("编辑管道参数")), &QAction::triggered,
             this, &TFormStormCalc::menu_PipeInfoClick);
     file->addSeparator();
+    createSwmmActions(file);
+    file->addSeparator();
     connect(addMenuAction(file, QStringLiteral("Menu_Exit"), QStringLiteral("退出")), &QAction::triggered, this,
             &QWidget::close);
 

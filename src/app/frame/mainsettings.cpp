@@ -28,6 +28,7 @@ void TFormStormCalc::SettingsLoad()
 {
     m_settings = loadSettings(OptionsIniFile);
     const AppSettings &s = m_settings;
+    updateSwmmActions();
     m_showAreaAction->setChecked(s.showAreaPicture);
     if (!s.showAreaPicture)
         m_areaPicture->destroyWindow();  // the first city may have shown it already

@@ -14,6 +14,7 @@
 
 #include <QMainWindow>
 #include <QPoint>
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -26,6 +27,9 @@ class DetailCalcPanel;
 class FormulaGroupBox;
 class TFormAddModifyFormula;
 class TFormPipeInfo;
+class TFormSwmmCheck;
+struct SwmmModel;
+struct SwmmStormParameters;
 struct ShareInputs;
 class QAction;
 class QMenu;
@@ -108,6 +112,15 @@ private:
     NetworkResult computeNetwork(SegmentList &segments, bool recalculation);
     void applyDetailCalcHeader(const DetailCalcHeader &header);
 
+    // The line as a SWMM model and its check (mainswmm.cpp).
+    void createSwmmActions(QMenu *file);
+    void updateSwmmActions();
+    SwmmModel lineSwmmModel(const SwmmStormParameters &storm);
+    TFormSwmmCheck *swmmCheckWindow();
+    void mni_ExportSwmmClick();
+    void mni_SwmmCheckClick();
+    void mni_SwmmEngineClick();
+
     // Menus and the commands of other windows (mainmenus.cpp).
     void createMenus();
     QAction *addMenuAction(QMenu *menu, const QString &name, const QString &text, int tag = 0);
@@ -178,4 +191,6 @@ private:
     QMenu *m_formulaMenu = nullptr;
     TFormAddModifyFormula *m_formulaDialog = nullptr;  // created at first use, kept
     TFormPipeInfo *m_pipeInfo = nullptr;               // created at first opening, kept
+    QAction *m_swmmCheckAction = nullptr;              // shown only with an engine set
+    QPointer<TFormSwmmCheck> m_swmmCheck;              // open while shown
 };

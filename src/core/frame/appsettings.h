@@ -29,6 +29,9 @@ struct AppSettings
     // Deeper than this an open-cut trench becomes costly (shoring,
     // dewatering) and jacking is usually compared.
     double maxBurialDepth_m = 6.0;            // 最大埋设深度
+    // The EPA SWMM engine (path of runswmm or runswmm.exe) the SWMM check
+    // runs; empty: the detailed calculation offers only the model's export.
+    QString swmmEngine;                       // SWMM引擎
 
     // [LASTDATA]
     int calcType = 1;                         // 计算类型序号 (1..4; other values change nothing)

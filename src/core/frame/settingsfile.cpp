@@ -200,6 +200,7 @@ AppSettings settingsFromIni(const IniFile &ini)
     settings.minCover_m = readLength(ini, optionsSection, QStringLiteral("最小覆土厚度"), settings.minCover_m);
     settings.maxBurialDepth_m =
         readLength(ini, optionsSection, QStringLiteral("最大埋设深度"), settings.maxBurialDepth_m);
+    settings.swmmEngine = ini.value(optionsSection, QStringLiteral("SWMM引擎"));
 
     settings.calcType = readInteger(ini, lastDataSection, QStringLiteral("计算类型序号"), settings.calcType);
     settings.mainFormulaOnly = readYesNo(ini, lastDataSection, QStringLiteral("只显示总公式"), settings.mainFormulaOnly);
@@ -252,6 +253,7 @@ void saveSettings(const QString &fileName, const AppSettings &settings)
     ini.write(optionsSection, QStringLiteral("上传地址"), settings.uploadUrl);
     ini.write(optionsSection, QStringLiteral("最小覆土厚度"), decimalText(settings.minCover_m));
     ini.write(optionsSection, QStringLiteral("最大埋设深度"), decimalText(settings.maxBurialDepth_m));
+    ini.write(optionsSection, QStringLiteral("SWMM引擎"), settings.swmmEngine);
     ini.write(lastDataSection, QStringLiteral("横管坡度"), text(settings.hengGuanPoDu));
     ini.write(lastDataSection, QStringLiteral("悬吊管坡度"), text(settings.xuanDiaoGuanPoDu));
     ini.write(lastDataSection, QStringLiteral("管道数量"), text(settings.pipeNum));

@@ -1,0 +1,91 @@
+// The detailed calculation's line as an EPA SWMM model: its export, the
+// check through the engine named in the settings, and the choice of that
+// engine.
+#include "frame/tformstormcalc.h"
+
+#include "catalogue/formulagroupbox.h"
+#include "frame/pluvixerror.h"
+#include "network/detailcalcpanel.h"
+#include "network/lineelevations.h"
+#include "network/swmmmodel.h"
+#include "network/tformswmmcheck.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QMenu>
+
+void TFormStormCalc::createSwmmActions(QMenu *file)
+{
+    connect(addMenuAction(file, QStringLiteral("mni_ExportSwmm"), QStringLiteral("导出SWMM模型...")),
+            &QAction::triggered, this, [this] { guarded([this] { mni_ExportSwmmClick(); }); });
+    m_swmmCheckAction = addMenuAction(file, QStringLiteral("mni_SwmmCheck"), QStringLiteral("SWMM校核..."));
+    connect(m_swmmCheckAction, &QAction::triggered, this, &TFormStormCalc::mni_SwmmCheckClick);
+    connect(addMenuAction(file, QStringLiteral("mni_SwmmEngine"), QStringLiteral("设置SWMM引擎...")),
+            &QAction::triggered, this, &TFormStormCalc::mni_SwmmEngineClick);
+    updateSwmmActions();
+}
+
+// The check is offered only with an engine set; without one the line can
+// still be exported and run in SWMM by hand.
+void TFormStormCalc::updateSwmmActions()
+{
+    if (m_swmmCheckAction)
+        m_swmmCheckAction->setVisible(!m_settings.swmmEngine.trimmed().isEmpty());
+    if (m_swmmCheck)
+        m_swmmCheck->setEnginePath(m_settings.swmmEngine);
+}
+
+SwmmModel TFormStormCalc::lineSwmmModel(const SwmmStormParameters &storm)
+{
+    if (!m_session || !m_detailCalc)
+        throw PluvixError(QStringLiteral("公式数据库没有打开，无法计算"));
+    const SegmentList &segments = m_detailCalc->segments();
+    if (segments.empty())
+        throw PluvixError(QStringLiteral("没有计算结果可以输出！"));
+    const IntensityChoice choice = NetworkIntensityChoice(m_cityFormulas, m_upper->formulaBox()->currentIndex(),
+                                                          m_upper->mainFormulaOnlyCheck()->isChecked());
+    IntensitySource source(m_session->database(), m_session->userFormulaLines(), choice);
+    const LineElevations &elevations = m_detailCalc->elevations();
+    return WriteSwmmModel(segments, elevations, m_session->pipes(), source, storm, m_settings.swmmRunoff);
+}
+
+void TFormStormCalc::mni_ExportSwmmClick()
+{
+    const SwmmModel model = lineSwmmModel(SwmmStormParameters());
+    const QString fileName = QFileDialog::getSaveFileName(
+        this, QStringLiteral("导出SWMM模型"), QStringLiteral("SWMM模型.inp"),
+        QStringLiteral("SWMM模型文件（*.inp）(*.inp);;所有文件（*.*）(*.*)"));
+    if (!fileName.trimmed().isEmpty())
+        SaveSwmmModelFile(fileName, model.text);
+}
+
+TFormSwmmCheck *TFormStormCalc::swmmCheckWindow()
+{
+    if (!m_swmmCheck) {
+        m_swmmCheck = new TFormSwmmCheck(
+            m_settings.swmmEngine, [this](const SwmmStormParameters &storm) { return lineSwmmModel(storm); }, this);
+        m_swmmCheck->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    return m_swmmCheck;
+}
+
+void TFormStormCalc::mni_SwmmCheckClick()
+{
+    TFormSwmmCheck *window = swmmCheckWindow();
+    window->show();
+    window->raise();
+    window->activateWindow();
+    window->runCheck();
+}
+
+void TFormStormCalc::mni_SwmmEngineClick()
+{
+    const QString chosen = QFileDialog::getOpenFileName(this, QStringLiteral("选择SWMM引擎（runswmm）"),
+                                                        m_settings.swmmEngine);
+    if (chosen.isEmpty())
+        return;
+    m_settings.swmmEngine = chosen;
+    updateSwmmActions();
+}

@@ -1,0 +1,165 @@
+#include "networkswmmcheckcommand.h"
+
+#include "networkrun.h"
+#include "numbertext.h"
+
+#include "frame/pluvixerror.h"
+#include "frame/settingsfile.h"
+#include "hydraulics/numberformat.h"
+#include "network/swmmcheck.h"
+#include "network/swmmmodel.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace {
+
+// The storm options given, over the defaults; nothing after a message.
+std::optional<SwmmStormParameters> stormParameters(const QCommandLineParser &parser, const Command &command,
+                                                   CliContext &context)
+{
+    SwmmStormParameters storm;
+    const std::pair<QString, double *> options[] = {
+        {QStringLiteral("storm-duration"), &storm.duration_min},
+        {QStringLiteral("step"), &storm.step_min},
+        {QStringLiteral("peak"), &storm.peakRatio},
+    };
+    for (const auto &[option, value] : options) {
+        if (!parser.isSet(option))
+            continue;
+        const std::optional<double> given = command.numberOption(parser, option, context);
+        if (!given)
+            return std::nullopt;
+        *value = *given;
+    }
+    if (parser.isSet(QStringLiteral("P"))) {
+        storm.returnPeriod_years = command.numberOption(parser, QStringLiteral("P"), context);
+        if (!storm.returnPeriod_years)
+            return std::nullopt;
+    }
+    return storm;
+}
+
+QJsonValue optionalNumber(const std::optional<double> &value)
+{
+    return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
+}
+
+QJsonObject resultJson(const ComputedNetwork &network, const SwmmModel &model, const SwmmCheckResult &check,
+                       const QString &engine)
+{
+    QJsonArray segments;
+    for (std::size_t i = 0; i < check.segments.size(); ++i) {
+        const SwmmSegmentCheck &segment = check.segments[i];
+        segments.append(QJsonObject{
+            {QStringLiteral("segment"), segmentNumber(int(i) + 1)},
+            {QStringLiteral("conduit"), segment.conduit},
+            {QStringLiteral("node"), segment.upstreamNode},
+            {QStringLiteral("design_flow_ls"), network.file.segments[i].D_设计流量_ls},
+            {QStringLiteral("peak_flow_ls"), segment.peakFlow_ls},
+            {QStringLiteral("max_full_flow"), optionalNumber(segment.maxFullFlow)},
+            {QStringLiteral("surcharged_h"), segment.surcharged_h},
+            {QStringLiteral("flood_volume_m3"), segment.floodVolume_m3},
+        });
+    }
+    const SwmmReport &report = check.report;
+    return QJsonObject{
+        {QStringLiteral("engine"), engine},
+        {QStringLiteral("return_period_y"), model.storm.returnPeriod_years},
+        {QStringLiteral("storm_depth_mm"), model.stormDepth_mm},
+        {QStringLiteral("precipitation_mm"), optionalNumber(report.precipitation_mm)},
+        {QStringLiteral("runoff_continuity_error_pct"), optionalNumber(report.runoffContinuityError_pct)},
+        {QStringLiteral("routing_continuity_error_pct"), report.routingContinuityError_pct},
+        {QStringLiteral("run_time_s"), check.runTime_s},
+        {QStringLiteral("engine_elapsed_s"), optionalNumber(report.elapsed_s)},
+        {QStringLiteral("warnings"), QJsonArray::fromStringList(report.warnings)},
+        {QStringLiteral("segments"), segments},
+    };
+}
+
+void printTable(const SwmmModel &model, const SwmmCheckResult &check, CliContext &context)
+{
+    context.out << SwmmCheckHeaders().join(QLatin1Char('\t')) << '\n';
+    for (std::size_t i = 0; i < check.segments.size(); ++i)
+        context.out << SwmmCheckCells(segmentNumber(int(i) + 1), check.segments[i]).join(QLatin1Char('\t')) << '\n';
+    const SwmmReport &report = check.report;
+    context.err << "设计暴雨：重现期 " << shortestNumberText(model.storm.returnPeriod_years) << " 年，总雨量 "
+                << FormatDecimals(model.stormDepth_mm, 2) << " mm\n";
+    if (report.precipitation_mm)
+        context.err << "SWMM总降雨量 " << shortestNumberText(*report.precipitation_mm) << " mm，地表径流连续性误差 "
+                    << shortestNumberText(report.runoffContinuityError_pct.value_or(0)) << " %\n";
+    context.err << "流量演算连续性误差 " << shortestNumberText(report.routingContinuityError_pct) << " %，引擎运行时间 "
+                << SwmmRunTimeText(check.runTime_s) << '\n';
+    for (const QString &warning : report.warnings)
+        context.err << "注意：SWMM " << warning << '\n';
+}
+
+} // namespace
+
+NetworkSwmmCheckCommand::NetworkSwmmCheckCommand()
+    : Command(QStringLiteral("network swmm-check"),
+              QStringLiteral("像“network swmm”那样把计算后的管线写成 EPA SWMM 5 模型，用 --engine 给出的 SWMM 引擎"
+                             "（runswmm，默认取设置中的“SWMM引擎”）计算，以制表符分隔打印每个管段的 SWMM 峰值流量、"
+                             "最大/满流流量比，及其上游检查井的超载时间和溢流量，表头在前。\n"
+                             "降雨为计算所用公式的芝加哥雨型设计暴雨：重现期取管线的重现期（或 -P），"
+                             "总历时、时间步长和雨峰位置系数默认为 120 分钟、5 分钟和 0.4。\n"
+                             "引擎失败或报告有误时退出码为 1，管网计算中途停止时为 3。"))
+{
+}
+
+void NetworkSwmmCheckCommand::addOptions(QCommandLineParser &parser)
+{
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("计算数据文件。"));
+    addNetworkComputeOptions(parser);
+    parser.addOptions({
+        {QStringLiteral("engine"), QStringLiteral("SWMM 引擎 runswmm 的路径（默认：设置中的“SWMM引擎”）。"),
+         QStringLiteral("PATH")},
+        {QStringLiteral("storm-duration"), QStringLiteral("设计暴雨总历时 T，分钟（默认 120）。"), QStringLiteral("MIN")},
+        {QStringLiteral("step"), QStringLiteral("时间步长 Δt，分钟（默认 5；T 须为其整数倍）。"), QStringLiteral("MIN")},
+        {QStringLiteral("peak"), QStringLiteral("雨峰位置系数 r，在 0 与 1 之间（默认 0.4）。"), QStringLiteral("R")},
+        {QStringLiteral("P"), QStringLiteral("设计暴雨的重现期，年（默认：管线的重现期）。"), QStringLiteral("X")},
+    });
+}
+
+int NetworkSwmmCheckCommand::run(const QCommandLineParser &parser, CliContext &context)
+{
+    const AppSettings settings = loadSettings(optionsIniFileName());
+    const QString engine = parser.isSet(QStringLiteral("engine")) ? parser.value(QStringLiteral("engine"))
+                                                                   : settings.swmmEngine;
+    if (engine.trimmed().isEmpty())
+        return usageError(QStringLiteral("缺少选项 --engine（设置中也没有“SWMM引擎”）"), context);
+    const std::optional<SwmmStormParameters> storm = stormParameters(parser, *this, context);
+    if (!storm)
+        return ExitUsage;
+    int status = ExitOk;
+    const std::unique_ptr<ComputedNetwork> network = computeNetworkFile(parser, name(), context, status);
+    if (!network)
+        return status;
+    if (network->file.segments.empty()) {
+        context.err << "没有计算结果可以校核！\n";
+        return ExitNoSolution;
+    }
+    if (!network->result.completed()) {
+        context.err << network->result.message << '\n' << "计算没有完成，不能进行SWMM校核\n";
+        return ExitNoSolution;
+    }
+    try {
+        IntensitySource source(network->session->database(), network->session->userFormulaLines(),
+                               NetworkIntensityChoice(network->formulas, network->inputs.selectedFormulaItem,
+                                                      network->inputs.mainFormulaOnly));
+        const SwmmModel model = WriteSwmmModel(network->file.segments, network->elevations,
+                                               network->session->pipes(), source, *storm, settings.swmmRunoff);
+        const SwmmCheckResult check = RunSwmmCheck(engine, SwmmCheckModelOf(model));
+        if (jsonWanted()) {
+            context.out << QString::fromUtf8(
+                QJsonDocument(resultJson(*network, model, check, engine)).toJson(QJsonDocument::Compact))
+                        << '\n';
+        } else {
+            printTable(model, check, context);
+        }
+    } catch (const PluvixError &error) {
+        context.err << "出错：" << error.message() << '\n';
+        return ExitFailed;
+    }
+    return ExitOk;
+}

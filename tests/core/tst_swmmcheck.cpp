@@ -1,0 +1,301 @@
+// The SWMM check run: the real engine on small lines (every segment gets
+// its own conduit's and upstream node's results, as the report states them),
+// progress from the engine's console, and stand-in engines that fail in each
+// way a user's engine can: missing, not a program, crashing, writing no
+// report or a refused or broken one, and a run cancelled while it lasts.
+#include "network/swmmcheck.h"
+
+#include "swmmtestengine.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QObject>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <atomic>
+
+using Kind = SwmmCheckError::Kind;
+Q_DECLARE_METATYPE(Kind)
+Q_DECLARE_METATYPE(LineModel)
+
+namespace {
+
+SwmmCheckModel checkModel(const LineModel &line)
+{
+    SwmmCheckModel model;
+    model.inp = inpText(line);
+    for (int i = 1; i <= line.diameters_m.size(); ++i)
+        model.segments.push_back({QStringLiteral("%1-%2").arg(i).arg(i + 1), QString::number(i)});
+    model.simulated_min = 120;
+    return model;
+}
+
+LineModel floodedLine()
+{
+    LineModel line;
+    line.diameters_m = {0.2, 0.3, 0.6};
+    line.area_ha = 1.5;
+    line.storm_mmh = {30, 90, 150, 60};
+    return line;
+}
+
+// A stand-in engine: a shell script with `body`, made executable.
+QString fakeEngine(const QTemporaryDir &dir, const QByteArray &body)
+{
+    const QString path = dir.filePath(QStringLiteral("fake-runswmm"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write("#!/bin/sh\n" + body + "\n") < 0)
+        qFatal("cannot write the stand-in engine");
+    file.close();
+    file.setPermissions(file.permissions() | QFile::ExeOwner | QFile::ExeUser);
+    return path;
+}
+
+} // namespace
+
+class TestSwmmCheck final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void resultsPerSegment_data();
+    void resultsPerSegment();
+    void progressOfARun();
+    void progressPercent_data();
+    void progressPercent();
+    void failures_data();
+    void failures();
+    void engineWorksInAPrivateFolder();
+    void cancelled();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestSwmmCheck::resultsPerSegment_data()
+{
+    QTest::addColumn<LineModel>("line");
+    QTest::addColumn<QList<int>>("order");  // the segments of the check, by conduit number
+
+    QTest::newRow("flooded line") << floodedLine() << QList<int>{1, 2, 3};
+    QTest::newRow("segments named out of the report's order") << floodedLine() << QList<int>{3, 1, 2};
+    LineModel steady;
+    steady.diameters_m = {0.5, 0.6};
+    steady.inflow_ls = 60;
+    QTest::newRow("steady flow") << steady << QList<int>{1, 2};
+}
+
+void TestSwmmCheck::resultsPerSegment()
+{
+    PLUVIX_REQUIRE_SWMM_ENGINE(engine);
+    QFETCH(LineModel, line);
+    QFETCH(QList<int>, order);
+
+    SwmmCheckModel model = checkModel(line);
+    std::vector<SwmmCheckModel::Segment> named;
+    for (int i : order)
+        named.push_back(model.segments[i - 1]);
+    model.segments = named;
+    const SwmmCheckResult result = RunSwmmCheck(engine, model);
+
+    // The engine's report for the same model, read apart from the check.
+    QTemporaryDir dir;
+    QString failure;
+    const SwmmReport report = ReadSwmmReport(runSwmmForTest(engine, dir.path(), model.inp, failure));
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+
+    QCOMPARE(int(result.segments.size()), order.size());
+    for (int k = 0; k < order.size(); ++k) {
+        const SwmmSegmentCheck &segment = result.segments[k];
+        const QString conduit = QStringLiteral("%1-%2").arg(order[k]).arg(order[k] + 1);
+        const QString node = QString::number(order[k]);
+        QCOMPARE(segment.conduit, conduit);
+        QCOMPARE(segment.upstreamNode, node);
+        QCOMPARE(segment.peakFlow_ls, report.links.at(conduit).maxFlow_ls);
+        QCOMPARE(segment.maxFullFlow, report.links.at(conduit).maxFullFlow);
+        QCOMPARE(segment.surcharged_h, report.nodes.at(node).surcharged_h);
+        QCOMPARE(segment.floodVolume_m3, report.nodes.at(node).floodVolume_m3);
+    }
+    QCOMPARE(result.report.precipitation_mm, report.precipitation_mm);
+    QVERIFY(result.runTime_s > 0);
+}
+
+void TestSwmmCheck::progressOfARun()
+{
+    PLUVIX_REQUIRE_SWMM_ENGINE(engine);
+    QList<int> seen;
+    SwmmCheckControl control;
+    control.progress = [&](int percent) { seen.append(percent); };
+    RunSwmmCheck(engine, checkModel(floodedLine()), control);
+
+    QVERIFY(!seen.isEmpty());
+    QCOMPARE(seen.last(), 100);
+    // One report per hour of the 2 simulated hours.
+    QVERIFY2(seen.contains(50), qPrintable(QString::number(seen.size())));
+    for (int k = 1; k < seen.size(); ++k) {
+        if (seen[k - 1] >= 0)
+            QVERIFY(seen[k] >= seen[k - 1]);
+    }
+}
+
+void TestSwmmCheck::progressPercent_data()
+{
+    QTest::addColumn<QByteArray>("output");
+    QTest::addColumn<double>("simulated_min");
+    QTest::addColumn<int>("percent");
+
+    const QByteArray start = "\n... EPA SWMM 5.2 (Build 5.2.4)\n\n o  Retrieving project data";
+    const QByteArray simulating = start + "\n o  Simulating day: 0     hour:  0";
+    const QByteArray back = "\b\b\b\b\b\b\b\b\b\b\b\b\b\b";
+    QTest::newRow("nothing yet") << QByteArray() << 120.0 << -1;
+    QTest::newRow("reading the model") << start << 120.0 << -1;
+    QTest::newRow("simulation begun") << simulating << 120.0 << 0;
+    QTest::newRow("first hour of two") << simulating + back + "0     hour: 1 " << 120.0 << 50;
+    QTest::newRow("span not known") << simulating + back + "0     hour: 1 " << 0.0 << -1;
+    QTest::newRow("third hour of eight")
+        << simulating + back + "0     hour: 1 " + back + "0     hour: 2 " + back + "0     hour: 3 " << 480.0 << 37;
+    QTest::newRow("second day") << simulating + back + "1     hour: 2 " << 3120.0 << 50;
+    QTest::newRow("past the span given") << simulating + back + "0     hour: 5 " << 120.0 << 99;
+    QTest::newRow("complete") << simulating + back + back + "Simulation complete           " << 120.0 << 100;
+}
+
+void TestSwmmCheck::progressPercent()
+{
+    QFETCH(QByteArray, output);
+    QFETCH(double, simulated_min);
+    QFETCH(int, percent);
+    QCOMPARE(SwmmProgressPercent(output, simulated_min), percent);
+}
+
+void TestSwmmCheck::failures_data()
+{
+    QTest::addColumn<QByteArray>("script");  // a stand-in engine; empty: the path below as it is
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<QString>("message");
+
+    const QString missing = m_dir.filePath(QStringLiteral("no-such-runswmm"));
+    QTest::newRow("no engine set") << QByteArray() << QString() << Kind::NoEngine << QStringLiteral("没有设置SWMM引擎");
+    QTest::newRow("blank engine") << QByteArray() << QStringLiteral("  ") << Kind::NoEngine
+                                  << QStringLiteral("没有设置SWMM引擎");
+    QTest::newRow("engine not there") << QByteArray() << missing << Kind::EngineMissing
+                                      << QStringLiteral("找不到SWMM引擎“%1”").arg(missing);
+    QTest::newRow("a folder") << QByteArray() << m_dir.path() << Kind::NotExecutable
+                              << QStringLiteral("不是可以运行的程序");
+    QTest::newRow("exit status 3") << QByteArray("exit 3") << QString() << Kind::EngineFailed
+                                   << QStringLiteral("以退出码 3 结束");
+    QTest::newRow("crash") << QByteArray("kill -9 $$") << QString() << Kind::EngineFailed
+                           << QStringLiteral("异常终止");
+    QTest::newRow("no report") << QByteArray("echo hello") << QString() << Kind::NoReport
+                               << QStringLiteral("没有写出报告文件");
+    QTest::newRow("model refused")
+        << QByteArray("printf '\\n  ERROR 203: too few items at line 31 of [SUBCATCHMENT] section:\\n  S1 G1 1\\n' > \"$2\"")
+        << QString() << Kind::ModelRefused
+        << QStringLiteral("SWMM引擎拒绝了模型：\nERROR 203: too few items at line 31 of [SUBCATCHMENT] section: S1 G1 1");
+    QTest::newRow("report cut short") << QByteArray("printf '  ****\\n  Analysis Options\\n' > \"$2\"") << QString()
+                                      << Kind::BadReport << QStringLiteral("SWMM报告不完整或无法读取");
+}
+
+void TestSwmmCheck::failures()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(QString, path);
+    QFETCH(Kind, kind);
+    QFETCH(QString, message);
+
+    QTemporaryDir dir;
+    if (!script.isEmpty()) {
+#ifdef Q_OS_WIN
+        QSKIP("stand-in engines are shell scripts");
+#endif
+        path = fakeEngine(dir, script);
+    }
+    try {
+        RunSwmmCheck(path, checkModel(floodedLine()));
+        QFAIL("the check did not fail");
+    } catch (const SwmmCheckError &error) {
+        QCOMPARE(error.kind(), kind);
+        QVERIFY2(error.message().contains(message), qPrintable(error.message()));
+    }
+}
+
+// The model the engine is given, under relative names in a folder of its
+// own that is gone afterwards; and a report that lacks a segment of the
+// model is refused rather than shown without it.
+void TestSwmmCheck::engineWorksInAPrivateFolder()
+{
+#ifdef Q_OS_WIN
+    QSKIP("stand-in engines are shell scripts");
+#endif
+    QTemporaryDir dir;
+    const QString seen = dir.filePath(QStringLiteral("seen"));
+    const QString engine = fakeEngine(
+        dir, QStringLiteral("pwd > '%1.pwd'; echo \"$@\" > '%1.args'; cp \"$1\" '%1.inp'").arg(seen).toUtf8());
+    const SwmmCheckModel model = checkModel(floodedLine());
+    try {
+        RunSwmmCheck(engine, model);
+        QFAIL("a check without a report did not fail");
+    } catch (const SwmmCheckError &error) {
+        QCOMPARE(error.kind(), Kind::NoReport);
+    }
+    QFile args(seen + QStringLiteral(".args"));
+    QVERIFY(args.open(QIODevice::ReadOnly));
+    QCOMPARE(args.readAll().trimmed(), QByteArray("model.inp model.rpt model.out"));
+    QFile inp(seen + QStringLiteral(".inp"));
+    QVERIFY(inp.open(QIODevice::ReadOnly));
+    QCOMPARE(inp.readAll(), model.inp);
+    QFile pwd(seen + QStringLiteral(".pwd"));
+    QVERIFY(pwd.open(QIODevice::ReadOnly));
+    const QString folder = QString::fromLocal8Bit(pwd.readAll().trimmed());
+    QVERIFY(!folder.isEmpty());
+    QVERIFY2(!QFileInfo::exists(folder), qPrintable(folder));
+
+    PLUVIX_REQUIRE_SWMM_ENGINE(realEngine);
+    SwmmCheckModel renamed = model;
+    renamed.segments.push_back({QStringLiteral("3-9"), QStringLiteral("3")});
+    try {
+        RunSwmmCheck(realEngine, renamed);
+        QFAIL("a conduit the report lacks was not noticed");
+    } catch (const SwmmCheckError &error) {
+        QCOMPARE(error.kind(), Kind::BadReport);
+        QCOMPARE(error.message(), QStringLiteral("SWMM报告中没有管段“3-9”的结果。"));
+    }
+    renamed.segments.back() = {QStringLiteral("3-4"), QStringLiteral("9")};
+    try {
+        RunSwmmCheck(realEngine, renamed);
+        QFAIL("a node the report lacks was not noticed");
+    } catch (const SwmmCheckError &error) {
+        QCOMPARE(error.kind(), Kind::BadReport);
+        QCOMPARE(error.message(), QStringLiteral("SWMM报告中没有节点“9”的结果。"));
+    }
+}
+
+// An engine that would run for a minute is stopped at the third look at
+// the cancel flag.
+void TestSwmmCheck::cancelled()
+{
+#ifdef Q_OS_WIN
+    QSKIP("stand-in engines are shell scripts");
+#endif
+    QTemporaryDir dir;
+    const QString engine = fakeEngine(dir, "echo ' o  Simulating day: 0     hour:  0'; exec sleep 60");
+    int asked = 0;
+    QList<int> seen;
+    SwmmCheckControl control;
+    control.cancelled = [&] { return ++asked >= 3; };
+    control.progress = [&](int percent) { seen.append(percent); };
+    try {
+        RunSwmmCheck(engine, checkModel(floodedLine()), control);
+        QFAIL("the cancelled check did not stop");
+    } catch (const SwmmCheckError &error) {
+        QCOMPARE(error.kind(), Kind::Cancelled);
+        QCOMPARE(error.message(), QStringLiteral("SWMM校核已取消。"));
+    }
+    QCOMPARE(asked, 3);
+    QVERIFY(!seen.contains(100));
+}
+
+QTEST_GUILESS_MAIN(TestSwmmCheck)
+#include "tst_swmmcheck.moc"
