@@ -271,11 +271,11 @@ void shootSwmmCheck(TFormStormCalc &window, Shooter &shooter)
         return form->isRunning() ? finished.wait(60000) : true;
     };
     waitForRun();
-    shooter.shootWindow(form, QStringLiteral("24-swmm-check"));
+    shooter.shootWindow(form, QStringLiteral("28-swmm-check"));
     form->stormEdit(QStringLiteral("edt_SwmmP"))->setText(QStringLiteral("50"));
     form->runCheck();
     waitForRun();
-    shooter.shootWindow(form, QStringLiteral("25-swmm-check-50-year"));
+    shooter.shootWindow(form, QStringLiteral("29-swmm-check-50-year"));
     form->close();
 }
 
