@@ -288,21 +288,23 @@ def run_library(library, database, script, password):
     connection = ctypes.c_void_p()
     rc = library.sqlite3_open_v2(os.fsencode(database), ctypes.byref(connection),
                                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, None)
-    try:
-        if rc != 0:
-            raise BuildError("sqlcipher: cannot create " + database)
+    error = None
+    if rc != 0:
+        error = "cannot create " + database
+    else:
         message = ctypes.c_char_p()
         rc = library.sqlite3_exec(connection, script.encode("utf-8"), None, None,
                                   ctypes.byref(message))
         if rc != 0:
-            text = (message.value or library.sqlite3_errmsg(connection) or b"").decode(
-                "utf-8", "replace")
+            text = message.value or library.sqlite3_errmsg(connection) or b""
+            error = scrub_text(text.decode("utf-8", "replace"), password).strip()
             if message.value is not None:
                 library.sqlite3_free(message)
-            raise BuildError("sqlcipher: " + scrub_text(text, password).strip())
-    finally:
-        if library.sqlite3_close(connection) != 0:
-            raise BuildError("sqlcipher: the database did not close")
+    # Closing also ends a transaction that an error left open.
+    if library.sqlite3_close(connection) != 0 and error is None:
+        error = "the database did not close"
+    if error is not None:
+        raise BuildError("sqlcipher: " + error)
 
 
 def random_seed(password, script):
