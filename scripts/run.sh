@@ -17,7 +17,14 @@ took() {
 
 bash scripts/install-deps.sh
 took "packages"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
+# A new build folder is a unity build (several sources compiled as one, much
+# faster from scratch); a folder configured before keeps its setting.
+# PLUVIX_UNITY_BUILD=0 or -DCMAKE_UNITY_BUILD=OFF builds file by file.
+unity=()
+if [ ! -f build/CMakeCache.txt ] && [ "${PLUVIX_UNITY_BUILD:-1}" != 0 ]; then
+  unity=(-DCMAKE_UNITY_BUILD=ON)
+fi
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release "${unity[@]}" "$@" >/dev/null
 took "configure"
 cmake --build build --parallel "$(nproc)" --target pluvix pluvix-cli
 took "build of pluvix and pluvix-cli"

@@ -19,16 +19,28 @@ schema.sql:
                     empty cell is NULL
 So an empty `hide` or `condition` (TEXT) is '', an empty `prior` (REAL) NULL.
 
-The SQL is piped into the sqlcipher shell on its standard input, together with
-the key, so that the password never appears on a command line; it is read from
-a file that the build writes into its own folder, and any text the shell
-prints is scrubbed of it. The content is deterministic; the bytes of two
-builds still differ because SQLCipher salts every new file at random. With an
-empty password the database is written unencrypted.
+The SQL runs in this process through the SQLCipher library (libsqlcipher,
+loaded with ctypes), so that the password never appears on a command line; it
+is read from a file that the build writes into its own folder, and any
+message that is printed is scrubbed of it. With an empty password the database
+is written unencrypted.
+
+The same sources and password build the same bytes. SQLCipher takes the
+file's salt and every page's IV from OpenSSL's random generator; while the
+database is written, that generator is replaced (RAND_set_rand_method) by an
+HMAC-SHA256 counter stream keyed with the password and seeded with a hash of
+the SQL. The salt is therefore unique to the sources and the key, and every
+page write still gets its own IV from a stream that does not repeat; a reader
+opens the file like any other SQLCipher database. The sqlcipher shell then
+reads the file back in a separate process as a check.
 """
 
 import argparse
 import csv
+import ctypes
+import ctypes.util
+import hashlib
+import hmac
 import os
 import re
 import sqlite3
@@ -174,6 +186,134 @@ def key_statements(password, kdf_iter):
     return statements
 
 
+def scrub_text(text, password):
+    return text.replace(password, "********") if password else text
+
+
+class DeterministicRandom:
+    """OpenSSL's random generator replaced by an HMAC-SHA256 counter stream.
+
+    Installed with RAND_set_rand_method into the libcrypto that libsqlcipher
+    uses, for as long as the `with` block lasts; the generator in force before
+    is restored afterwards (and must be, before the callbacks are freed).
+    """
+
+    SEED_FN = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_int)
+    BYTES_FN = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.POINTER(ctypes.c_ubyte), ctypes.c_int)
+    CLEANUP_FN = ctypes.CFUNCTYPE(None)
+    ADD_FN = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_int, ctypes.c_double)
+    STATUS_FN = ctypes.CFUNCTYPE(ctypes.c_int)
+
+    class Method(ctypes.Structure):
+        pass
+
+    Method._fields_ = [("seed", SEED_FN), ("bytes", BYTES_FN), ("cleanup", CLEANUP_FN),
+                       ("add", ADD_FN), ("pseudorand", BYTES_FN), ("status", STATUS_FN)]
+
+    def __init__(self, library, seed):
+        self.library = library
+        self.seed = seed
+        self.counter = 0
+        self.pending = b""
+        self.drawn = 0
+        try:
+            self.set_method = library.RAND_set_rand_method
+            self.get_method = library.RAND_get_rand_method
+        except AttributeError:
+            raise BuildError("the SQLCipher library's libcrypto has no RAND_set_rand_method; "
+                             "the database cannot be built reproducibly")
+        self.set_method.argtypes = [ctypes.c_void_p]
+        self.set_method.restype = ctypes.c_int
+        self.get_method.argtypes = []
+        self.get_method.restype = ctypes.c_void_p
+        self.method = self.Method(self.SEED_FN(lambda _buf, _num: 1),
+                                  self.BYTES_FN(self.fill),
+                                  self.CLEANUP_FN(lambda: None),
+                                  self.ADD_FN(lambda _buf, _num, _entropy: 1),
+                                  self.BYTES_FN(self.fill),
+                                  self.STATUS_FN(lambda: 1))
+        self.previous = None
+
+    def fill(self, buffer, length):
+        if length < 0:
+            return 0
+        while len(self.pending) < length:
+            self.counter += 1
+            self.pending += hmac.new(self.seed, self.counter.to_bytes(8, "big"),
+                                     hashlib.sha256).digest()
+        chunk, self.pending = self.pending[:length], self.pending[length:]
+        ctypes.memmove(buffer, chunk, length)
+        self.drawn += length
+        return 1
+
+    def __enter__(self):
+        self.previous = self.get_method()
+        if self.set_method(ctypes.byref(self.method)) != 1:
+            raise BuildError("OpenSSL refused the build's random generator")
+        return self
+
+    def __exit__(self, *_exc):
+        self.set_method(self.previous)
+        return False
+
+
+def load_sqlcipher(path):
+    name = path or ctypes.util.find_library("sqlcipher")
+    if not name:
+        raise BuildError("the SQLCipher library (libsqlcipher) was not found")
+    try:
+        library = ctypes.CDLL(name)
+    except OSError as error:
+        raise BuildError("cannot load " + name + ": " + str(error))
+    library.sqlite3_open_v2.argtypes = [ctypes.c_char_p, ctypes.POINTER(ctypes.c_void_p),
+                                        ctypes.c_int, ctypes.c_char_p]
+    library.sqlite3_open_v2.restype = ctypes.c_int
+    library.sqlite3_exec.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_void_p,
+                                     ctypes.c_void_p, ctypes.POINTER(ctypes.c_char_p)]
+    library.sqlite3_exec.restype = ctypes.c_int
+    library.sqlite3_errmsg.argtypes = [ctypes.c_void_p]
+    library.sqlite3_errmsg.restype = ctypes.c_char_p
+    library.sqlite3_free.argtypes = [ctypes.c_void_p]
+    library.sqlite3_close.argtypes = [ctypes.c_void_p]
+    library.sqlite3_close.restype = ctypes.c_int
+    return library
+
+
+SQLITE_OPEN_READWRITE = 0x2
+SQLITE_OPEN_CREATE = 0x4
+
+
+def run_library(library, database, script, password):
+    """Runs an SQL script on a new database file through libsqlcipher."""
+    connection = ctypes.c_void_p()
+    rc = library.sqlite3_open_v2(os.fsencode(database), ctypes.byref(connection),
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, None)
+    error = None
+    if rc != 0:
+        error = "cannot create " + database
+    else:
+        message = ctypes.c_char_p()
+        rc = library.sqlite3_exec(connection, script.encode("utf-8"), None, None,
+                                  ctypes.byref(message))
+        if rc != 0:
+            text = message.value or library.sqlite3_errmsg(connection) or b""
+            error = scrub_text(text.decode("utf-8", "replace"), password).strip()
+            if message.value is not None:
+                library.sqlite3_free(message)
+    # Closing also ends a transaction that an error left open.
+    if library.sqlite3_close(connection) != 0 and error is None:
+        error = "the database did not close"
+    if error is not None:
+        raise BuildError("sqlcipher: " + error)
+
+
+def random_seed(password, script):
+    """The seed of the build's random stream: the key and everything built."""
+    digest = hashlib.sha256(script.encode("utf-8")).digest()
+    return hmac.new(password.encode("utf-8"), b"pluvix formula database\0" + digest,
+                    hashlib.sha256).digest()
+
+
 def run_shell(shell, database, script, password):
     """Runs an SQL script through the sqlcipher shell; returns its output."""
     result = subprocess.run(
@@ -181,15 +321,14 @@ def run_shell(shell, database, script, password):
         input=script.encode("utf-8"), stdout=subprocess.PIPE, stderr=subprocess.PIPE)
 
     def scrub(data):
-        text = data.decode("utf-8", "replace")
-        return text.replace(password, "********") if password else text
+        return scrub_text(data.decode("utf-8", "replace"), password)
 
     if result.returncode != 0 or result.stderr:
         raise BuildError("sqlcipher: " + scrub(result.stderr or result.stdout).strip())
     return scrub(result.stdout)
 
 
-def build(source_dir, password, kdf_iter, shell, output):
+def build(source_dir, password, kdf_iter, shell, output, library_path=None):
     with open(os.path.join(source_dir, "schema.sql"), encoding="utf-8-sig") as stream:
         schema_sql = stream.read()
     tables = read_schema(schema_sql)
@@ -198,19 +337,31 @@ def build(source_dir, password, kdf_iter, shell, output):
     files = find_csv_files(source_dir, tables)
 
     keys = key_statements(password, kdf_iter)
-    script = keys + [schema_sql, ";", "BEGIN;"]
+    content = [schema_sql, ";", "BEGIN;"]
     row_counts = {}
     for table, columns in tables:
         statements, count = table_inserts(files[table], table, columns)
-        script.extend(statements)
+        content.extend(statements)
         row_counts[table] = count
-    script.append("COMMIT;")
+    content.append("COMMIT;")
+    content_sql = "\n".join(content) + "\n"
+    library = load_sqlcipher(library_path)
 
     partial = output + ".part"
-    if os.path.exists(partial):
-        os.remove(partial)
+    for leftover in (partial, partial + "-journal"):
+        if os.path.exists(leftover):
+            os.remove(leftover)
     try:
-        run_shell(shell, partial, "\n".join(script) + "\n", password)
+        script = "\n".join(keys) + "\n" + content_sql
+        if password:
+            seed = random_seed(password, "kdf_iter " + str(kdf_iter) + "\n" + content_sql)
+            with DeterministicRandom(library, seed) as generator:
+                run_library(library, partial, script, password)
+            if generator.drawn == 0:
+                raise BuildError("SQLCipher did not take its salt from OpenSSL's generator; "
+                                 "the database would not be reproducible")
+        else:
+            run_library(library, partial, script, password)
         # Read the new file back through a fresh connection: the key must open
         # it, and every table must hold the rows of its file.
         check = keys + ["PRAGMA integrity_check;"]
@@ -221,8 +372,9 @@ def build(source_dir, password, kdf_iter, shell, output):
             raise BuildError("the written database does not read back as built")
         os.replace(partial, output)
     finally:
-        if os.path.exists(partial):
-            os.remove(partial)
+        for leftover in (partial, partial + "-journal"):
+            if os.path.exists(leftover):
+                os.remove(leftover)
     return row_counts
 
 
@@ -239,13 +391,16 @@ def main():
                         help="UTF-8 file holding the password (empty: no encryption)")
     parser.add_argument("--kdf-iter", type=int, default=0,
                         help="key derivation iterations (0: the engine's default)")
-    parser.add_argument("--sqlcipher", default="sqlcipher", help="the sqlcipher shell")
+    parser.add_argument("--sqlcipher", default="sqlcipher",
+                        help="the sqlcipher shell that reads the new file back")
+    parser.add_argument("--sqlcipher-library", default=None,
+                        help="libsqlcipher to write with (default: the system's)")
     parser.add_argument("--output", required=True, help="database file to write")
     args = parser.parse_args()
 
     try:
         counts = build(args.source, read_password(args.password_file), args.kdf_iter,
-                       args.sqlcipher, args.output)
+                       args.sqlcipher, args.output, args.sqlcipher_library)
     except (BuildError, OSError, UnicodeDecodeError, csv.Error) as error:
         print("builddb: " + str(error), file=sys.stderr)
         return 1

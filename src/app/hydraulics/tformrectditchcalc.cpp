@@ -19,7 +19,7 @@
 
 namespace {
 
-QLineEdit *numberEdit(const QString &name, const QString &text, QWidget *parent)
+QLineEdit *ditchNumberEdit(const QString &name, const QString &text, QWidget *parent)
 {
     auto *edit = new QLineEdit(text, parent);
     edit->setObjectName(name);
@@ -59,10 +59,10 @@ void TFormRectDitchCalc::buildWindow()
     cbb_GouStyleList = new QComboBox(this);
     cbb_GouStyleList->setObjectName(QStringLiteral("cbb_GouStyleList"));
     cbb_GouStyleList->addItems({QStringLiteral("矩形明沟"), QStringLiteral("梯形明沟")});
-    edt_GouKuan = numberEdit(QStringLiteral("edt_GouKuan"), QStringLiteral("0.40"), this);
-    edt_CuCaoXiShu = numberEdit(QStringLiteral("edt_CuCaoXiShu"), QStringLiteral("0.013"), this);
-    edt_ShuiLiPoJiang = numberEdit(QStringLiteral("edt_ShuiLiPoJiang"), QStringLiteral("0.005"), this);
-    edt_BianPoXiShu = numberEdit(QStringLiteral("edt_BianPoXiShu"), QStringLiteral("2.00"), this);
+    edt_GouKuan = ditchNumberEdit(QStringLiteral("edt_GouKuan"), QStringLiteral("0.40"), this);
+    edt_CuCaoXiShu = ditchNumberEdit(QStringLiteral("edt_CuCaoXiShu"), QStringLiteral("0.013"), this);
+    edt_ShuiLiPoJiang = ditchNumberEdit(QStringLiteral("edt_ShuiLiPoJiang"), QStringLiteral("0.005"), this);
+    edt_BianPoXiShu = ditchNumberEdit(QStringLiteral("edt_BianPoXiShu"), QStringLiteral("2.00"), this);
     edt_BianPoXiShu->setToolTip(QStringLiteral("边坡系数m=B/H"));
     m_sideSlopeLabel = caption(QStringLiteral("边坡系数："), this);
     m_sideSlopeLabel->setToolTip(QStringLiteral("边坡系数m=B/H"));
@@ -76,10 +76,10 @@ void TFormRectDitchCalc::buildWindow()
     modes->addButton(rb_ByShuiShen);
     modes->addButton(rb_ByLiuLiang);
     m_depthLabel = caption(QStringLiteral("水深："), this);
-    edt_ShuiShen = numberEdit(QStringLiteral("edt_ShuiShen"), QStringLiteral("0.20"), this);
+    edt_ShuiShen = ditchNumberEdit(QStringLiteral("edt_ShuiShen"), QStringLiteral("0.20"), this);
     m_depthUnit = new QLabel(QStringLiteral("m"), this);
     m_flowLabel = caption(QStringLiteral("流量："), this);
-    edt_LiuLiang = numberEdit(QStringLiteral("edt_LiuLiang"), QStringLiteral("10"), this);
+    edt_LiuLiang = ditchNumberEdit(QStringLiteral("edt_LiuLiang"), QStringLiteral("10"), this);
     edt_LiuLiang->setPlaceholderText(QStringLiteral("管道坡度"));
     cbb_LiuLiang = new QComboBox(this);
     cbb_LiuLiang->setObjectName(QStringLiteral("cbb_LiuLiang"));

@@ -49,7 +49,7 @@ const ButtonSpec kButtons[] = {
     {"初  算", "锁定坡度自动计算"}, {"输出结果", "输入计算书到excel表格"}, {"复  算", "锁定管径、坡度自动计算"},
 };
 
-constexpr int kRowHeight_px = 22;
+constexpr int kGridRowHeight_px = 22;
 constexpr int kMaterialColumnWidth_px = 120;
 constexpr int kMaxWindowHeight_px = 518;
 constexpr int kStartLevelWidth_px = 70;
@@ -129,7 +129,7 @@ void DetailCalcPanel::createGrid()
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->verticalHeader()->hide();
     m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_grid->verticalHeader()->setDefaultSectionSize(kRowHeight_px);
+    m_grid->verticalHeader()->setDefaultSectionSize(kGridRowHeight_px);
     m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     const QFontMetrics metrics(m_grid->horizontalHeader()->font());
     const QStringList &headers = SegmentGridHeaders();

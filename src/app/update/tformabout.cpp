@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int margin_px = 8;
+constexpr int kAboutMargin_px = 8;
 constexpr int minimumGroupWidth_px = 240;
 
 QLabel *addLabel(QVBoxLayout *layout, const QString &objectName)
@@ -62,8 +62,8 @@ TFormAbout::TFormAbout(QWidget *parent)
     buttons->addStretch();
 
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(margin_px, margin_px, margin_px, margin_px);
-    layout->setSpacing(margin_px);
+    layout->setContentsMargins(kAboutMargin_px, kAboutMargin_px, kAboutMargin_px, kAboutMargin_px);
+    layout->setSpacing(kAboutMargin_px);
     layout->addWidget(group);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);

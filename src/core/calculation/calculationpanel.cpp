@@ -8,7 +8,7 @@
 
 namespace {
 
-const QString kRepeatYear = QStringLiteral("EditRepeatYear");
+const QString kRepeatYearEdit = QStringLiteral("EditRepeatYear");
 const QString kStormTime = QStringLiteral("EditStormTime");
 const QString kFlowArea = QStringLiteral("EditFlowArea");
 const QString kRunoffCoefficient = QStringLiteral("EditRunoffCoefficient");
@@ -27,7 +27,7 @@ const QString kGouCuCaoXiShu = QStringLiteral("EditGouCuCaoXiShu");
 const QStringList &allFields()
 {
     static const QStringList fields{
-        kRepeatYear,   kStormTime,                                   // row 0
+        kRepeatYearEdit,   kStormTime,                                   // row 0
         kFlowArea,     kRunoffCoefficient,                           // row 1
         kHengGuanPoDu, kPipeNum,                                     // row 2
         kPipe,         kBianPoXiShu,      kCalcByInner,              // row 3
@@ -96,7 +96,7 @@ PanelDefaults calculationTypeDefaults(int calcType)
     PanelDefaults defaults;
     QMap<QString, QString> &texts = defaults.editTexts;
     if (calcType <= 2) {
-        texts = {{kRepeatYear, QStringLiteral("5")},           {kStormTime, QStringLiteral("5")},
+        texts = {{kRepeatYearEdit, QStringLiteral("5")},           {kStormTime, QStringLiteral("5")},
                  {kRunoffCoefficient, QStringLiteral("1.00")}, {kHengGuanPoDu, QStringLiteral("10.0")},
                  {kPipeNum, QStringLiteral("1")},              {kFlowK, QStringLiteral("1.0")}};
         if (calcType == 2)
@@ -104,14 +104,14 @@ PanelDefaults calculationTypeDefaults(int calcType)
         defaults.materialIndex = 3;
         defaults.ditchKinds = false;
     } else if (calcType == 3) {
-        texts = {{kRepeatYear, QStringLiteral("3")},           {kStormTime, QStringLiteral("20")},
+        texts = {{kRepeatYearEdit, QStringLiteral("3")},           {kStormTime, QStringLiteral("20")},
                  {kRunoffCoefficient, QStringLiteral("0.65")}, {kHengGuanPoDu, QStringLiteral("5.0")},
                  {kPipeNum, QStringLiteral("1")},              {kGouKuan, QStringLiteral("0.40")},
                  {kGouCuCaoXiShu, QStringLiteral("0.013")}};
         defaults.materialIndex = 7;
         defaults.ditchKinds = true;
     } else {
-        texts = {{kRepeatYear, QStringLiteral("3")},           {kStormTime, QStringLiteral("10")},
+        texts = {{kRepeatYearEdit, QStringLiteral("3")},           {kStormTime, QStringLiteral("10")},
                  {kRunoffCoefficient, QStringLiteral("0.65")}, {kHengGuanPoDu, QStringLiteral("3.0")},
                  {kGouKuan, QStringLiteral("0.40")}};
         defaults.materialIndex = 7;

@@ -2,6 +2,7 @@
 
 #include "calculation/decimaltext.h"
 #include "calculation/talldata.h"
+#include "frame/asciitext.h"
 #include "frame/formuladatabase.h"
 #include "hydraulics/ditchhydraulics.h"
 #include "hydraulics/ditchkinds.h"
@@ -13,14 +14,13 @@
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 const QString kAdvice = QStringLiteral("  × 请增加管道数量或减少汇水面积\r\n\r\n");
 
 // Column widths of the reports in the memo's font.
 constexpr int kEstimateColumn_px = 145;
 constexpr int kTableColumn_px = 220;
 
-constexpr double kFullPipe = 1.0;     // discharge and outdoor pipes run full
+constexpr double kPipesRunFull = 1.0; // discharge and outdoor pipes run full
 constexpr double kHangingFill = 0.8;  // the hanging pipe runs at 0.8 of its diameter
 
 bool isRoof(const ReportContext &context)
@@ -82,7 +82,7 @@ void sizeHorizontalPipe(const ReportContext &context, TAllData &data)
 {
     Q_ASSERT(context.pipes);
     const PipeSearchResult pipe = FindPipeDiameter(*context.pipes, data.A_管道材质, data.A_按内径计算,
-                                                   data.A_雨水流量_m3s, kFullPipe, data.A_横管坡度);
+                                                   data.A_雨水流量_m3s, kPipesRunFull, data.A_横管坡度);
     data.A_横管状态 = pipe.found;
     data.A_横管排水能力_m3s = pipe.Q_m3s;
     data.A_横管管径前缀 = pipe.prefix;

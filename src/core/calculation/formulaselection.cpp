@@ -2,6 +2,7 @@
 
 #include "calculation/decimaltext.h"
 #include "catalogue/cityformulalist.h"
+#include "frame/asciitext.h"
 #include "frame/formuladatabase.h"
 #include "frame/pluvixerror.h"
 #include "hydraulics/numberformat.h"
@@ -12,8 +13,6 @@
 #include <optional>
 
 namespace {
-
-const QString kCrLf = QStringLiteral("\r\n");
 
 double readDecimal(const QString &text)
 {

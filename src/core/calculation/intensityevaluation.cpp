@@ -2,6 +2,7 @@
 
 #include "calculation/decimaltext.h"
 #include "calculation/tformula.h"
+#include "frame/asciitext.h"
 #include "frame/pluvixerror.h"
 #include "hydraulics/unitconversion.h"
 
@@ -10,8 +11,6 @@
 #include <utility>
 
 namespace {
-
-const QString kCrLf = QStringLiteral("\r\n");
 
 bool hasText(const QString &text)
 {

@@ -1,5 +1,6 @@
 #include "calculation/tformula.h"
 
+#include "frame/asciitext.h"
 #include "frame/pluvixerror.h"
 
 #include <QVarLengthArray>
@@ -81,11 +82,6 @@ int OperatorPriority(char16_t op)
     case u'^': case u'g': return 3;
     default: return 0;
     }
-}
-
-bool isAsciiDigit(QChar c)
-{
-    return c.unicode() >= u'0' && c.unicode() <= u'9';
 }
 
 // A decimal number: [digits][.digits] with at least one digit before the

@@ -1,5 +1,7 @@
 #include "catalogue/formulatext.h"
 
+#include "frame/asciitext.h"
+
 namespace {
 
 // The texts BuildFormulaText assembles before the calculation text is
@@ -72,11 +74,6 @@ void buildStyleOne(const TFormulaObject &f, const QString &log, FormulaTexts &te
     texts.display += texts.labels.top + QLatin1Char('/') + base + QLatin1Char('^') + f.n;
     texts.calculation += f.a1 + QLatin1String("*(1+") + f.c + QLatin1Char('*') + log
             + QLatin1String("P)/") + base + QLatin1String("^(") + f.n + QLatin1Char(')');
-}
-
-bool isAsciiDigit(QChar ch)
-{
-    return ch >= u'0' && ch <= u'9';
 }
 
 // Writes "*" between a digit and a "(" that follows it, so that 167(1+...)

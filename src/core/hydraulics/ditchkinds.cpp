@@ -6,7 +6,7 @@ namespace {
 
 const QString kRectangular = QStringLiteral("矩形");
 const QString kTrapezoid = QStringLiteral("梯形");
-const QString kOpen = QStringLiteral("明沟");
+const QString kOpenDitch = QStringLiteral("明沟");
 
 } // namespace
 
@@ -51,7 +51,7 @@ bool IsTrapezoidDitch(const QString &text)
 
 bool IsOpenDitch(const QString &text)
 {
-    return IsDitchKind(text) && text.contains(kOpen);
+    return IsDitchKind(text) && text.contains(kOpenDitch);
 }
 
 int ditchKindIndex(const QString &text)

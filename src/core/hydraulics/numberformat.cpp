@@ -1,6 +1,7 @@
 #include "hydraulics/numberformat.h"
 
 #include "calculation/decimaldigits.h"
+#include "frame/asciitext.h"
 #include "frame/pluvixerror.h"
 
 #include <QLocale>
@@ -54,11 +55,6 @@ std::string roundedText(double x, int decimals, bool &isZero)
     if (x < 0 && !isZero)
         text.insert(text.begin(), '-');
     return text;
-}
-
-bool isAsciiDigit(QChar c)
-{
-    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
 
 // The short plain numbers that diameters, inputs and formula parameters are

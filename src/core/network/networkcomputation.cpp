@@ -4,6 +4,7 @@
 #include "calculation/decimaltext.h"
 #include "calculation/stormcalculation.h"
 #include "calculation/talldata.h"
+#include "frame/asciitext.h"
 #include "hydraulics/ditchhydraulics.h"
 #include "hydraulics/ditchkinds.h"
 #include "hydraulics/numberformat.h"
@@ -16,8 +17,6 @@
 #include <optional>
 
 namespace {
-
-const QString kCrLf = QStringLiteral("\r\n");
 
 // The segment as messages name it: its number in double quotes.
 QString quotedNumber(std::size_t index)

@@ -4,7 +4,7 @@
 
 namespace {
 
-const QByteArray kOpen = QByteArrayLiteral("<!--");
+const QByteArray kCommentOpen = QByteArrayLiteral("<!--");
 const QByteArray kClose = QByteArrayLiteral("-->");
 const QByteArray kValueHead = QByteArrayLiteral("><v>");
 const QByteArray kValueTail = QByteArrayLiteral("</v></c>");
@@ -51,15 +51,15 @@ PlaceholderText CompilePlaceholderText(const QByteArray &text)
     QByteArray literal;
     qsizetype from = 0;
     while (true) {
-        const qsizetype open = text.indexOf(kOpen, from);
-        const qsizetype close = open < 0 ? -1 : text.indexOf(kClose, open + kOpen.size());
+        const qsizetype open = text.indexOf(kCommentOpen, from);
+        const qsizetype close = open < 0 ? -1 : text.indexOf(kClose, open + kCommentOpen.size());
         if (close < 0) {
             literal += text.mid(from);
             break;
         }
         PlaceholderText::Piece piece;
         piece.literal = literal + text.mid(from, open - from);
-        piece.name = text.mid(open + kOpen.size(), close - open - kOpen.size());
+        piece.name = text.mid(open + kCommentOpen.size(), close - open - kCommentOpen.size());
         result.pieces.append(piece);
         literal.clear();
         from = close + kClose.size();

@@ -1,6 +1,7 @@
 #include "rainfall/rainfallexport.h"
 
 #include "calculation/decimaltext.h"
+#include "frame/asciitext.h"
 #include "frame/pluvixerror.h"
 #include "hydraulics/numberformat.h"
 
@@ -9,8 +10,6 @@
 #include <cmath>
 
 namespace {
-
-const QString kCrLf = QStringLiteral("\r\n");
 
 // Decimals of the intensities written: whole L/(s·ha) are too coarse for
 // small intensities, so three decimals in every unit but mm/min, which
