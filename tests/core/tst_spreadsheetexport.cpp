@@ -3,6 +3,7 @@
 #include "network/placeholdertext.h"
 #include "network/spreadsheetexport.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -225,6 +226,8 @@ private slots:
     void elevationCells_data();
     void elevationCells();
     void libreOfficeReadsTheElevationSheet();
+    void workbookWithoutCheckUnchanged_data();
+    void workbookWithoutCheckUnchanged();
 
 private:
     QMap<QString, QByteArray> exported(const CalcBookData &data);
@@ -843,6 +846,32 @@ void TestSpreadsheetExport::libreOfficeReadsTheElevationSheet()
              QStringLiteral("1-2,50.00,d400,3.00,0.15,49.500,48.500,48.000,47.850,1.500,1.650,0.900,1.050"));
     QCOMPARE(rowStarting(QStringLiteral("3-4,")),
              QStringLiteral("3-4,50.00,d600,3.00,0.15,47.500,,46.000,45.850,1.500,,0.900,"));
+}
+
+void TestSpreadsheetExport::workbookWithoutCheckUnchanged_data()
+{
+    QTest::addColumn<bool>("elevations");
+    QTest::addColumn<QByteArray>("digest");  // SHA-256 of the parts, hex
+
+    QTest::newRow("one sheet") << false << QByteArray("e5dffc361f2d6c04d50b258fbc2aa8c1b4e77264e54a6cbd3db96bc5ac2b5c7a");
+    QTest::newRow("with 高程") << true << QByteArray("082bfa967c27afe6ec2a24899a7d1a36016fb58b7804377ee203a19219504330");
+}
+
+// Without a SWMM check the filled parts are exactly those of the workbook
+// as it was before the check sheet existed (digests taken from that
+// program): nothing of the check leaks into them.
+void TestSpreadsheetExport::workbookWithoutCheckUnchanged()
+{
+    QFETCH(bool, elevations);
+    const CalcBookData data = elevations ? withElevations(bookOf(2)) : bookOf(2);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const ZipEntry &entry : FillCalcBookParts(LoadCalcBookTemplate(), data)) {
+        hash.addData(entry.name.toUtf8());
+        hash.addData(QByteArrayView("\0", 1));
+        hash.addData(entry.data);
+        hash.addData(QByteArrayView("\0", 1));
+    }
+    QTEST(hash.result().toHex(), "digest");
 }
 
 QTEST_GUILESS_MAIN(TestSpreadsheetExport)
