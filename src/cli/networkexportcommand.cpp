@@ -2,37 +2,9 @@
 
 #include "networkrun.h"
 
-#include "catalogue/tformulaobject.h"
 #include "frame/pluvixerror.h"
-#include "network/elevationgrid.h"
 #include "network/networkexport.h"
 #include "network/spreadsheetexport.h"
-
-namespace {
-
-NetworkSheetHeader sheetHeader(const ComputedNetwork &network)
-{
-    NetworkSheetHeader header;
-    header.province = network.inputs.province;
-    header.city = network.inputs.city;
-    header.repeatYear_y = network.data.A_重现期;
-    header.material = network.file.header.material;
-    header.totalLength = network.result.totalLength;
-    header.totalArea = network.result.totalArea;
-    const LineElevationInputs &inputs = network.file.header.elevations;
-    if (ElevationColumnsShown(inputs)) {
-        header.elevationRows = ElevationGridRows(network.elevations, inputs, network.file.segments.size());
-        header.elevationNote = ElevationSheetNote(inputs, network.elevations);
-    }
-    const int item = network.formulas.selectedItem;
-    if (item >= 0 && std::size_t(item) < network.formulas.boxItems.size()
-        && network.formulas.boxItems[std::size_t(item)].formula) {
-        header.formulaDisplay = network.formulas.boxItems[std::size_t(item)].formula->A_显示公式;
-    }
-    return header;
-}
-
-} // namespace
 
 NetworkExportCommand::NetworkExportCommand()
     : Command(QStringLiteral("network export"),
@@ -65,7 +37,7 @@ int NetworkExportCommand::run(const QCommandLineParser &parser, CliContext &cont
         context.err << network->result.message << '\n';
     const QString target = CalcBookTargetPath(parser.value(QStringLiteral("xlsx")));
     try {
-        ExportNetworkSpreadsheet(target, sheetHeader(*network), network->rows, network->warnings);
+        ExportNetworkSpreadsheet(target, networkSheetHeader(*network), network->rows, network->warnings);
     } catch (const CalcBookExportError &error) {
         context.err << (error.kind() == CalcBookExportError::Kind::TargetInUse ? QString() : QStringLiteral("出错："))
                     << error.message() << '\n';

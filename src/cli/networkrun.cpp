@@ -5,11 +5,13 @@
 #include "calculation/stormcalculation.h"
 #include "catalogue/cityformulalistbuilder.h"
 #include "catalogue/provincecitylists.h"
+#include "catalogue/tformulaobject.h"
 #include "frame/formulasession.h"
 #include "frame/pluvixerror.h"
 #include "frame/settingsfile.h"
 #include "hydraulics/numberformat.h"
 #include "network/designrules.h"
+#include "network/elevationgrid.h"
 #include "network/networkformulachoice.h"
 #include "network/segmentgrid.h"
 
@@ -241,4 +243,26 @@ std::unique_ptr<ComputedNetwork> computeNetworkFile(const QCommandLineParser &pa
     status = network->result.completed() || network->result.stop == NetworkResult::Stop::Empty ? ExitOk
                                                                                                 : ExitNoSolution;
     return network;
+}
+
+NetworkSheetHeader networkSheetHeader(const ComputedNetwork &network)
+{
+    NetworkSheetHeader header;
+    header.province = network.inputs.province;
+    header.city = network.inputs.city;
+    header.repeatYear_y = network.data.A_重现期;
+    header.material = network.file.header.material;
+    header.totalLength = network.result.totalLength;
+    header.totalArea = network.result.totalArea;
+    const LineElevationInputs &inputs = network.file.header.elevations;
+    if (ElevationColumnsShown(inputs)) {
+        header.elevationRows = ElevationGridRows(network.elevations, inputs, network.file.segments.size());
+        header.elevationNote = ElevationSheetNote(inputs, network.elevations);
+    }
+    const int item = network.formulas.selectedItem;
+    if (item >= 0 && std::size_t(item) < network.formulas.boxItems.size()
+        && network.formulas.boxItems[std::size_t(item)].formula) {
+        header.formulaDisplay = network.formulas.boxItems[std::size_t(item)].formula->A_显示公式;
+    }
+    return header;
 }

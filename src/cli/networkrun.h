@@ -7,6 +7,7 @@
 #include "frame/formulasession.h"
 #include "network/detailcalcfile.h"
 #include "network/lineelevations.h"
+#include "network/networkexport.h"
 #include "network/networkcomputation.h"
 
 #include <QCommandLineParser>
@@ -52,3 +53,7 @@ struct ComputedNetwork
 // (status 2) or a failure (status 1).
 std::unique_ptr<ComputedNetwork> computeNetworkFile(const QCommandLineParser &parser, const QString &command,
                                                      CliContext &context, int &status);
+
+// What the calculation sheet shows of a computed network besides its rows:
+// the place, P, formula, material, totals and the elevations' sheet.
+NetworkSheetHeader networkSheetHeader(const ComputedNetwork &network);

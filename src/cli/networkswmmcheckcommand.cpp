@@ -6,7 +6,9 @@
 #include "frame/pluvixerror.h"
 #include "frame/settingsfile.h"
 #include "hydraulics/numberformat.h"
+#include "network/spreadsheetexport.h"
 #include "network/swmmcheck.h"
+#include "network/swmmchecksheet.h"
 #include "network/swmmmodel.h"
 
 #include <QJsonArray>
@@ -94,6 +96,23 @@ void printTable(const SwmmModel &model, const SwmmCheckResult &check, CliContext
         context.err << "注意：SWMM " << warning << '\n';
 }
 
+// The calculation sheet of the network with the check's sheet "SWMM校核";
+// false after its message.
+bool writeWorkbook(const QString &target, const ComputedNetwork &network, const SwmmModel &model,
+                   const SwmmCheckResult &check, CliContext &context)
+{
+    NetworkSheetHeader header = networkSheetHeader(network);
+    header.swmmCheck = SwmmCheckSheetOf(model, check);
+    try {
+        ExportNetworkSpreadsheet(target, header, network.rows, network.warnings);
+    } catch (const CalcBookExportError &error) {
+        context.err << (error.kind() == CalcBookExportError::Kind::TargetInUse ? QString() : QStringLiteral("出错："))
+                    << error.message() << '\n';
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 NetworkSwmmCheckCommand::NetworkSwmmCheckCommand()
@@ -103,6 +122,8 @@ NetworkSwmmCheckCommand::NetworkSwmmCheckCommand()
                              "最大/满流流量比，及其上游检查井的超载时间和溢流量，表头在前。\n"
                              "降雨为计算所用公式的芝加哥雨型设计暴雨：重现期取管线的重现期（或 -P），"
                              "总历时、时间步长和雨峰位置系数默认为 120 分钟、5 分钟和 0.4。\n"
+                             "给出 --xlsx 时还像“network export”那样写出计算表，并附工作表“SWMM校核”"
+                             "（每个管段的设计流量与 SWMM 的结果，及降雨、连续性误差和运行时间）。\n"
                              "引擎失败或报告有误时退出码为 1，管网计算中途停止时为 3。"))
 {
 }
@@ -118,6 +139,7 @@ void NetworkSwmmCheckCommand::addOptions(QCommandLineParser &parser)
         {QStringLiteral("step"), QStringLiteral("时间步长 Δt，分钟（默认 5；T 须为其整数倍）。"), QStringLiteral("MIN")},
         {QStringLiteral("peak"), QStringLiteral("雨峰位置系数 r，在 0 与 1 之间（默认 0.4）。"), QStringLiteral("R")},
         {QStringLiteral("P"), QStringLiteral("设计暴雨的重现期，年（默认：管线的重现期）。"), QStringLiteral("X")},
+        {QStringLiteral("xlsx"), QStringLiteral("同时写出带“SWMM校核”工作表的计算表（.xlsx）。"), QStringLiteral("OUT")},
     });
 }
 
@@ -150,12 +172,23 @@ int NetworkSwmmCheckCommand::run(const QCommandLineParser &parser, CliContext &c
         const SwmmModel model = WriteSwmmModel(network->file.segments, network->elevations,
                                                network->session->pipes(), source, *storm, settings.swmmRunoff);
         const SwmmCheckResult check = RunSwmmCheck(engine, SwmmCheckModelOf(model));
+        // The workbook first: a run whose sheet could not be written ends
+        // as a failure without its table.
+        QString workbook;
+        if (parser.isSet(QStringLiteral("xlsx"))) {
+            workbook = CalcBookTargetPath(parser.value(QStringLiteral("xlsx")));
+            if (!writeWorkbook(workbook, *network, model, check, context))
+                return ExitFailed;
+        }
         if (jsonWanted()) {
-            context.out << QString::fromUtf8(
-                QJsonDocument(resultJson(*network, model, check, engine)).toJson(QJsonDocument::Compact))
-                        << '\n';
+            QJsonObject answer = resultJson(*network, model, check, engine);
+            if (!workbook.isEmpty())
+                answer.insert(QStringLiteral("xlsx"), workbook);
+            context.out << QString::fromUtf8(QJsonDocument(answer).toJson(QJsonDocument::Compact)) << '\n';
         } else {
             printTable(model, check, context);
+            if (!workbook.isEmpty())
+                context.err << "计算表：" << workbook << '\n';
         }
     } catch (const PluvixError &error) {
         context.err << "出错：" << error.message() << '\n';

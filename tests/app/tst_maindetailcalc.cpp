@@ -2,6 +2,9 @@
 #include "network/detailcalcpanel.h"
 #include "network/segmentgrid.h"
 #include "network/segmenttablemodel.h"
+#include "network/tformswmmcheck.h"
+
+#include "swmmtestengine.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -9,12 +12,16 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTableWidget>
+#include <QTimer>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
 #include <memory>
+
+#include <zip.h>
 
 // The detailed calculation inside the main window: the panel computes with the
 // window's place, formula and inputs, and a loaded file sets them.
@@ -30,6 +37,8 @@ private slots:
     void formulaLineRoundTrip();
     void cityMatchedWithoutTheProvince();
     void elevationLinesKeptOnSaving();
+    void swmmCheckInTheSpreadsheet_data();
+    void swmmCheckInTheSpreadsheet();
 
 private:
     std::unique_ptr<TFormStormCalc> startWindow() const;
@@ -241,6 +250,112 @@ void TestMainDetailCalc::elevationLinesKeptOnSaving()
     QCOMPARE(read.ground.size(), std::size_t(1));
     QCOMPARE(read.ground.at(0).upstream_m, std::optional<double>(50.2));
     QCOMPARE(read.ground.at(0).downstream_m, std::optional<double>(50.1));
+}
+
+namespace {
+
+// One part of a zip package, read with libzip; nothing when it is not there.
+std::optional<QByteArray> zipPart(const QString &path, const char *name)
+{
+    int error = 0;
+    zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
+    if (!archive)
+        return std::nullopt;
+    std::optional<QByteArray> data;
+    zip_stat_t stat;
+    if (zip_stat(archive, name, 0, &stat) == 0) {
+        QByteArray bytes(qsizetype(stat.size), Qt::Uninitialized);
+        zip_file_t *file = zip_fopen(archive, name, 0);
+        if (file && zip_fread(file, bytes.data(), stat.size) == zip_int64_t(stat.size))
+            data = bytes;
+        if (file)
+            zip_fclose(file);
+    }
+    zip_close(archive);
+    return data;
+}
+
+} // namespace
+
+void TestMainDetailCalc::swmmCheckInTheSpreadsheet_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("sheet");
+
+    QTest::newRow("line unchanged") << "" << true;
+    QTest::newRow("recomputed to the same line") << "recompute" << true;
+    QTest::newRow("another line loaded") << "load" << false;
+    QTest::newRow("same line loaded again") << "reload" << true;
+}
+
+// After a check in the SWMM window the detailed calculation's spreadsheet
+// holds the sheet "SWMM校核" with the window's figures, as long as the line
+// still gives the model that was run.
+void TestMainDetailCalc::swmmCheckInTheSpreadsheet()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, sheet);
+    PLUVIX_REQUIRE_SWMM_ENGINE(engine);
+    const QString folder = m_configDir.filePath(QStringLiteral("raincove/Pluvix"));
+    QVERIFY(QDir().mkpath(folder));
+    QFile ini(folder + QStringLiteral("/options.ini"));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("\xEF\xBB\xBF[OPTIONS]\r\nSWMM引擎=" + engine.toUtf8() + "\r\n");
+    ini.close();
+
+    const QString fileName = writeDataFile(QStringLiteral("swmm.txt"), QStringLiteral("天津"), QStringLiteral("天津"), {});
+    const auto window = startWindow();
+    DetailCalcPanel *panel = detailedType(*window);
+    QVERIFY(panel->loadFrom(fileName));
+
+    // A message box the window should not show ends the wait instead of the test.
+    QTimer watchdog;
+    connect(&watchdog, &QTimer::timeout, [] {
+        if (QWidget *modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+    watchdog.start(2000);
+    QAction *check = window->findChild<QAction *>(QStringLiteral("mni_SwmmCheck"));
+    QVERIFY(check && check->isVisible());
+    check->trigger();
+    auto *checkWindow = window->findChild<TFormSwmmCheck *>();
+    QVERIFY(checkWindow);
+    QStringList messages;
+    checkWindow->showMessage = [&messages](QMessageBox::Icon, const QString &, const QString &text) {
+        messages << text;
+    };
+    QVERIFY(QTest::qWaitFor([&] { return !checkWindow->isRunning(); }, 60000));
+    QVERIFY2(messages.isEmpty(), qPrintable(messages.join(u'\n')));
+    QCOMPARE(checkWindow->table()->rowCount(), 1);
+    const QString peakFlow = checkWindow->table()->item(0, 1)->text();
+    checkWindow->close();
+
+    if (change == QStringLiteral("recompute")) {
+        panel->computeNetwork(true);
+    } else if (change == QStringLiteral("reload")) {
+        QVERIFY(panel->loadFrom(fileName));
+    } else if (change == QStringLiteral("load")) {
+        QFile file(fileName);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray longer = file.readAll().replace("\r\n1=40|", "\r\n1=60|");
+        file.close();
+        const QString other = m_files.filePath(QStringLiteral("swmm-longer.txt"));
+        QFile write(other);
+        QVERIFY(write.open(QIODevice::WriteOnly));
+        write.write(longer);
+        write.close();
+        QVERIFY(panel->loadFrom(other));
+    }
+
+    const QString book = m_files.filePath(QStringLiteral("swmm %1.xlsx").arg(QString::fromUtf8(QTest::currentDataTag())));
+    QVERIFY(panel->exportTo(book));
+    QVERIFY(zipPart(book, "xl/worksheets/sheet1.xml"));
+    const std::optional<QByteArray> checkSheet = zipPart(book, "xl/worksheets/sheet3.xml");
+    QCOMPARE(bool(checkSheet), sheet);
+    QCOMPARE(zipPart(book, "xl/workbook.xml").value_or(QByteArray()).contains("SWMM校核"), sheet);
+    if (sheet)
+        QVERIFY2(checkSheet->contains("<c r=\"C4\" s=\"9\"><v>" + peakFlow.toUtf8() + "</v></c>"),
+                 qPrintable(QString::fromUtf8(*checkSheet)));
 }
 
 QTEST_MAIN(TestMainDetailCalc)

@@ -176,6 +176,18 @@ void TestTFormSwmmCheck::resultsOfARun()
              qPrintable(summary));
     // P was left to the line.
     QVERIFY(m_askedStorm && !m_askedStorm->returnPeriod_years);
+
+    // The run shown, kept for the spreadsheet: the storm as entered, the
+    // model run and the figures of the table.
+    const std::optional<SwmmCheckRun> &run = m_window->lastRun();
+    QVERIFY(run);
+    QVERIFY(!run->storm.returnPeriod_years);
+    QCOMPARE(run->storm.step_min, 5.0);
+    QCOMPARE(run->model.text, model.text);
+    QCOMPARE(int(run->result.segments.size()), 3);
+    for (int row = 0; row < 3; ++row)
+        QCOMPARE(SwmmCheckCells(table->item(row, 0)->text(), run->result.segments[std::size_t(row)]),
+                 rowTexts(table, row));
 }
 
 void TestTFormSwmmCheck::failuresLeaveNoTable_data()
@@ -213,6 +225,7 @@ void TestTFormSwmmCheck::failuresLeaveNoTable()
     makeWindow(realEngine);
     QVERIFY(runAndWait());
     QCOMPARE(m_window->table()->rowCount(), 3);
+    QVERIFY(m_window->lastRun());
 
     m_window->setEnginePath(engine == "MISSING"  ? m_dir.filePath(QStringLiteral("no-such-runswmm"))
                             : engine == "ENGINE" ? realEngine
@@ -226,6 +239,7 @@ void TestTFormSwmmCheck::failuresLeaveNoTable()
     QCOMPARE(m_messages[0].caption, QStringLiteral("错误"));
     QVERIFY2(m_messages[0].text.startsWith(message), qPrintable(m_messages[0].text));
     QCOMPARE(m_window->table()->rowCount(), 0);
+    QVERIFY(!m_window->lastRun());  // nothing left for the spreadsheet either
     QVERIFY(m_window->summaryLabel()->text().isEmpty());
     QVERIFY(m_window->findChild<QPushButton *>(QStringLiteral("btn_SwmmRun"))->isEnabled());
 }

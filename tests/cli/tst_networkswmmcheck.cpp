@@ -16,8 +16,12 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QXmlStreamReader>
 
 #include <cmath>
+#include <optional>
+
+#include <zip.h>
 
 namespace {
 
@@ -58,6 +62,56 @@ QByteArray dataFile(const QStringList &rows, const QString &extra = QString())
     return gbk.encode(lines.join("\r\n") + "\r\n");
 }
 
+// One part of a zip package, read with libzip; nothing when it is not there.
+std::optional<QByteArray> zipPart(const QString &path, const char *name)
+{
+    int error = 0;
+    zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
+    if (!archive)
+        return std::nullopt;
+    std::optional<QByteArray> data;
+    zip_stat_t stat;
+    if (zip_stat(archive, name, 0, &stat) == 0) {
+        QByteArray bytes(qsizetype(stat.size), Qt::Uninitialized);
+        zip_file_t *file = zip_fopen(archive, name, 0);
+        if (file && zip_fread(file, bytes.data(), stat.size) == zip_int64_t(stat.size))
+            data = bytes;
+        if (file)
+            zip_fclose(file);
+    }
+    zip_close(archive);
+    return data;
+}
+
+// The texts of a sheet's cells by reference: the <v> value or the inline string.
+QMap<QString, QString> cellTexts(const QByteArray &sheet)
+{
+    QMap<QString, QString> cells;
+    QXmlStreamReader reader(sheet);
+    QString reference;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement() && reader.name() == u"c")
+            reference = reader.attributes().value(QLatin1String("r")).toString();
+        else if (reader.isStartElement() && (reader.name() == u"v" || reader.name() == u"t"))
+            cells[reference] += reader.readElementText();
+    }
+    return cells;
+}
+
+// The sheet names of a workbook, in order.
+QStringList sheetNames(const QByteArray &workbook)
+{
+    QStringList names;
+    QXmlStreamReader reader(workbook);
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement() && reader.name() == u"sheet")
+            names << reader.attributes().value(QLatin1String("name")).toString();
+    }
+    return names;
+}
+
 } // namespace
 
 class TestNetworkSwmmCheck final : public QObject
@@ -71,6 +125,9 @@ private slots:
     void refusals_data();
     void refusals();
     void engineFromTheSettings();
+    void workbookWithTheCheck_data();
+    void workbookWithTheCheck();
+    void workbookNotWritten();
 
 private:
     QString write(const QString &name, const QByteArray &bytes);
@@ -239,6 +296,81 @@ void TestNetworkSwmmCheck::engineFromTheSettings()
     QVERIFY2(run.status == 0, qPrintable(run.err));
     QCOMPARE(json(run).value("engine").toString(), engine);
     QCOMPARE(json(run).value("segments").toArray().size(), kPipes.size());
+}
+
+void TestNetworkSwmmCheck::workbookWithTheCheck_data()
+{
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QString>("extra");
+    QTest::addColumn<QStringList>("stormOptions");
+    QTest::addColumn<QStringList>("sheets");
+
+    QTest::newRow("pipes only") << kPipes << QString() << QStringList{} << QStringList{"Sheet1", "SWMM校核"};
+    QTest::newRow("ditch with elevations, 50-year storm")
+        << lineWith("矩形明沟") << kElevations << QStringList{"-P", "50"} << QStringList{"Sheet1", "高程", "SWMM校核"};
+}
+
+// With --xlsx the calculation sheet is written with the sheet "SWMM校核",
+// whose figures are those the command prints.
+void TestNetworkSwmmCheck::workbookWithTheCheck()
+{
+    PLUVIX_REQUIRE_SWMM_ENGINE(engine);
+    QFETCH(QStringList, rows);
+    QFETCH(QString, extra);
+    QFETCH(QStringList, stormOptions);
+    QFETCH(QStringList, sheets);
+
+    QTemporaryDir dir;
+    const QString file = write("workbook.txt", dataFile(rows, extra));
+    const QString book = dir.filePath("校核.xlsx");
+    const CliRun run = runCli(QStringList{"network", "swmm-check", file, "--engine", engine, "--json", "--xlsx",
+                                          dir.filePath("校核.txt")} + stormOptions,
+                              m_dir.path());
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    const QJsonObject answer = json(run);
+    QCOMPARE(answer.value("xlsx").toString(), book);
+
+    QCOMPARE(sheetNames(zipPart(book, "xl/workbook.xml").value_or(QByteArray())), sheets);
+    const std::optional<QByteArray> sheet = zipPart(book, "xl/worksheets/sheet3.xml");
+    QVERIFY(sheet);
+    const QMap<QString, QString> cells = cellTexts(*sheet);
+    QVERIFY2(cells.value("A2").contains(QStringLiteral("重现期P=%1年").arg(answer.value("return_period_y").toDouble())),
+             qPrintable(cells.value("A2")));
+    QVERIFY2(cells.value("A2").contains(QStringLiteral("总雨量%1mm")
+                                            .arg(answer.value("storm_depth_mm").toDouble(), 0, 'f', 2)),
+             qPrintable(cells.value("A2")));
+    QVERIFY2(cells.value("A2").contains(QStringLiteral("流量演算%1%")
+                                            .arg(answer.value("routing_continuity_error_pct").toDouble(), 0, 'f', 3)),
+             qPrintable(cells.value("A2")));
+    const QJsonArray segments = answer.value("segments").toArray();
+    QCOMPARE(segments.size(), rows.size());
+    for (int i = 0; i < segments.size(); ++i) {
+        const QJsonObject segment = segments.at(i).toObject();
+        const QString r = QString::number(4 + i);
+        QCOMPARE(cells.value("A" + r), segment.value("segment").toString());
+        QVERIFY2(std::abs(cells.value("B" + r).toDouble() - segment.value("design_flow_ls").toDouble()) < 0.0051,
+                 qPrintable(cells.value("B" + r)));
+        QCOMPARE(cells.value("C" + r), QString::number(segment.value("peak_flow_ls").toDouble(), 'f', 2));
+        QCOMPARE(cells.value("D" + r), QString::number(segment.value("max_full_flow").toDouble(), 'f', 2));
+        QCOMPARE(cells.value("E" + r), QString::number(segment.value("surcharged_h").toDouble(), 'f', 2));
+        QCOMPARE(cells.value("F" + r), QString::number(segment.value("flood_volume_m3").toDouble(), 'f', 0));
+    }
+    QVERIFY(!cells.contains(QStringLiteral("A%1").arg(4 + rows.size())));
+}
+
+// A workbook that cannot be written fails the command, which then prints
+// no table.
+void TestNetworkSwmmCheck::workbookNotWritten()
+{
+    PLUVIX_REQUIRE_SWMM_ENGINE(engine);
+    const QString target = m_dir.filePath("no such folder/book.xlsx");
+    const CliRun run = runCli({"network", "swmm-check", m_dir.filePath("line.txt"), "--engine", engine, "--xlsx",
+                               target},
+                              m_dir.path());
+    QCOMPARE(run.status, 1);
+    QVERIFY2(run.err.startsWith(QStringLiteral("出错：")), qPrintable(run.err));
+    QVERIFY(run.out.isEmpty());
+    QVERIFY(!QFileInfo::exists(target));
 }
 
 QTEST_GUILESS_MAIN(TestNetworkSwmmCheck)

@@ -1,8 +1,13 @@
 #include "frame/filetrash.h"
 #include "network/calcbookfilling.h"
+#include "network/networkexport.h"
+#include "network/swmmcheck.h"
+#include "network/swmmchecksheet.h"
+#include "network/swmmmodel.h"
 #include "network/placeholdertext.h"
 #include "network/spreadsheetexport.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -172,6 +177,50 @@ CalcBookData withElevations(CalcBookData data)
     return data;
 }
 
+// A SWMM check of the rows: row r peaks at 100r + 0.25 L/s, runs full
+// from row 2 on and floods at the last row.
+CalcBookData withCheck(CalcBookData data)
+{
+    data.hasSwmmCheck = true;
+    data.swmmCheckNote = QStringLiteral("设计暴雨（芝加哥雨型）：重现期P=3年；连续性误差：流量演算0.012%");
+    const int count = int(data.rows.size());
+    for (int r = 1; r <= count; ++r) {
+        data.rows[r - 1].swmmCheck = QStringList{QStringLiteral("%1.25").arg(100 * r),
+                                                 r == 1 ? QStringLiteral("0.85") : QStringLiteral("1.00"),
+                                                 r == 1 ? QStringLiteral("0.00") : QStringLiteral("0.35"),
+                                                 r == count ? QStringLiteral("12") : QStringLiteral("0")};
+    }
+    return data;
+}
+
+// The sheet "SWMM校核" as LibreOffice reads it: the converter's token 12
+// picks the sheet by its place.
+QStringList libreOfficeSheetLines(const QString &soffice, const QString &path, const QString &outDir,
+                                  const QString &profile, int sheet, QString &failure)
+{
+    QProcess process;
+    process.start(soffice, {QStringLiteral("-env:UserInstallation=file://") + profile, QStringLiteral("--headless"),
+                            QStringLiteral("--convert-to"),
+                            QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true,false,false,%1")
+                                .arg(sheet),
+                            QStringLiteral("--outdir"), outDir, path});
+    if (!process.waitForFinished(180000) || process.exitCode() != 0) {
+        failure = QStringLiteral("soffice failed: ") + QString::fromLocal8Bit(process.readAllStandardError());
+        return {};
+    }
+    const QStringList written = QDir(outDir).entryList({QStringLiteral("*.csv")}, QDir::Files);
+    if (written.size() != 1) {
+        failure = QStringLiteral("CSV files written: ") + written.join(u',');
+        return {};
+    }
+    QFile csv(QDir(outDir).filePath(written.first()));
+    if (!csv.open(QIODevice::ReadOnly)) {
+        failure = csv.errorString();
+        return {};
+    }
+    return QString::fromUtf8(csv.readAll()).split(QLatin1Char('\n'));
+}
+
 CalcBookData bookOf(int rowCount)
 {
     CalcBookData data;
@@ -225,6 +274,18 @@ private slots:
     void elevationCells_data();
     void elevationCells();
     void libreOfficeReadsTheElevationSheet();
+    void workbookWithoutCheckUnchanged_data();
+    void workbookWithoutCheckUnchanged();
+    void checkSheetParts_data();
+    void checkSheetParts();
+    void checkCells_data();
+    void checkCells();
+    void libreOfficeReadsTheCheckSheet_data();
+    void libreOfficeReadsTheCheckSheet();
+    void checkSheetTexts_data();
+    void checkSheetTexts();
+    void checkOfAnotherLineRefused_data();
+    void checkOfAnotherLineRefused();
 
 private:
     QMap<QString, QByteArray> exported(const CalcBookData &data);
@@ -843,6 +904,339 @@ void TestSpreadsheetExport::libreOfficeReadsTheElevationSheet()
              QStringLiteral("1-2,50.00,d400,3.00,0.15,49.500,48.500,48.000,47.850,1.500,1.650,0.900,1.050"));
     QCOMPARE(rowStarting(QStringLiteral("3-4,")),
              QStringLiteral("3-4,50.00,d600,3.00,0.15,47.500,,46.000,45.850,1.500,,0.900,"));
+}
+
+void TestSpreadsheetExport::workbookWithoutCheckUnchanged_data()
+{
+    QTest::addColumn<bool>("elevations");
+    QTest::addColumn<QByteArray>("digest");  // SHA-256 of the parts, hex
+
+    QTest::newRow("one sheet") << false << QByteArray("e5dffc361f2d6c04d50b258fbc2aa8c1b4e77264e54a6cbd3db96bc5ac2b5c7a");
+    QTest::newRow("with 高程") << true << QByteArray("082bfa967c27afe6ec2a24899a7d1a36016fb58b7804377ee203a19219504330");
+}
+
+// Without a SWMM check the filled parts are exactly those of the workbook
+// as it was before the check sheet existed (digests taken from that
+// program): nothing of the check leaks into them.
+void TestSpreadsheetExport::workbookWithoutCheckUnchanged()
+{
+    QFETCH(bool, elevations);
+    const CalcBookData data = elevations ? withElevations(bookOf(2)) : bookOf(2);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const ZipEntry &entry : FillCalcBookParts(LoadCalcBookTemplate(), data)) {
+        hash.addData(entry.name.toUtf8());
+        hash.addData(QByteArrayView("\0", 1));
+        hash.addData(entry.data);
+        hash.addData(QByteArrayView("\0", 1));
+    }
+    QTEST(hash.result().toHex(), "digest");
+}
+
+namespace {
+
+struct SheetEntry
+{
+    QString name;
+    QString part;  // the worksheet part its relationship leads to
+};
+
+// The sheets of a package in the workbook's order, each followed through
+// the workbook's relationships to its part.
+QList<SheetEntry> workbookSheets(const QMap<QString, QByteArray> &parts)
+{
+    QMap<QString, QString> targets;
+    QXmlStreamReader rels(parts.value(QStringLiteral("xl/_rels/workbook.xml.rels")));
+    while (!rels.atEnd()) {
+        rels.readNext();
+        if (rels.isStartElement() && rels.name() == u"Relationship")
+            targets.insert(rels.attributes().value(QLatin1String("Id")).toString(),
+                           QStringLiteral("xl/") + rels.attributes().value(QLatin1String("Target")).toString());
+    }
+    QList<SheetEntry> sheets;
+    QXmlStreamReader workbook(parts.value(QStringLiteral("xl/workbook.xml")));
+    while (!workbook.atEnd()) {
+        workbook.readNext();
+        if (workbook.isStartElement() && workbook.name() == u"sheet") {
+            const QXmlStreamAttributes attributes = workbook.attributes();
+            sheets.append({attributes.value(QLatin1String("name")).toString(),
+                           targets.value(attributes.value(
+                               QLatin1String("http://schemas.openxmlformats.org/officeDocument/2006/relationships"),
+                               QLatin1String("id")).toString())});
+        }
+    }
+    return sheets;
+}
+
+// The sheet titles of the document properties and the count beside them.
+QStringList propertyTitles(const QByteArray &app, int &count)
+{
+    QStringList titles;
+    QXmlStreamReader reader(app);
+    bool inTitles = false;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement() && reader.name() == u"TitlesOfParts")
+            inTitles = true;
+        else if (reader.isEndElement() && reader.name() == u"TitlesOfParts")
+            inTitles = false;
+        else if (reader.isStartElement() && reader.name() == u"i4")
+            count = reader.readElementText().toInt();
+        else if (inTitles && reader.isStartElement() && reader.name() == u"lpstr")
+            titles.append(reader.readElementText());
+    }
+    return titles;
+}
+
+SwmmSegmentCheck segmentCheck(double peak_ls, std::optional<double> maxFull, double surcharged_h, double flood_m3)
+{
+    SwmmSegmentCheck check;
+    check.peakFlow_ls = peak_ls;
+    check.maxFullFlow = maxFull;
+    check.surcharged_h = surcharged_h;
+    check.floodVolume_m3 = flood_m3;
+    return check;
+}
+
+} // namespace
+
+void TestSpreadsheetExport::checkSheetParts_data()
+{
+    QTest::addColumn<bool>("elevations");
+    QTest::addColumn<bool>("check");
+    QTest::addColumn<QStringList>("sheets");
+
+    QTest::newRow("neither") << false << false << QStringList{"Sheet1"};
+    QTest::newRow("高程 only") << true << false << QStringList{"Sheet1", "高程"};
+    QTest::newRow("check only") << false << true << QStringList{"Sheet1", "SWMM校核"};
+    QTest::newRow("高程 and check") << true << true << QStringList{"Sheet1", "高程", "SWMM校核"};
+}
+
+// Every sheet the workbook names leads to a part of the package with its
+// content type, and the document properties list the same sheets; the
+// check's part is there only with a check.
+void TestSpreadsheetExport::checkSheetParts()
+{
+    QFETCH(bool, elevations);
+    QFETCH(bool, check);
+    QFETCH(QStringList, sheets);
+    CalcBookData data = bookOf(3);
+    if (elevations)
+        data = withElevations(data);
+    if (check)
+        data = withCheck(data);
+    else
+        data.rows[0].swmmCheck = QStringList{"1", "2", "3", "4"};  // texts without the flag make no sheet
+    const QMap<QString, QByteArray> parts = exported(data);
+    for (auto it = parts.cbegin(); it != parts.cend(); ++it) {
+        QVERIFY2(xmlError(it.value()).isEmpty(), qPrintable(it.key() + ": " + xmlError(it.value())));
+        QVERIFY2(!it.value().contains("<!--"), qPrintable(it.key() + " keeps a placeholder"));
+    }
+    QVERIFY(!parts.contains(QStringLiteral("xl/worksheets/Row_sheet3.xml")));
+    QCOMPARE(parts.contains(QStringLiteral("xl/worksheets/sheet3.xml")), check);
+
+    const QList<SheetEntry> entries = workbookSheets(parts);
+    QStringList names;
+    QSet<QString> partsNamed;
+    for (const SheetEntry &entry : entries) {
+        names.append(entry.name);
+        QVERIFY2(parts.contains(entry.part), qPrintable(entry.name + " → " + entry.part));
+        QVERIFY2(parts.value(QStringLiteral("[Content_Types].xml")).contains("PartName=\"/" + entry.part.toUtf8() + "\""),
+                 qPrintable(entry.part));
+        partsNamed.insert(entry.part);
+    }
+    QCOMPARE(names, sheets);
+    QCOMPARE(partsNamed.size(), sheets.size());
+    int count = 0;
+    QCOMPARE(propertyTitles(parts.value(QStringLiteral("docProps/app.xml")), count), sheets);
+    QCOMPARE(count, int(sheets.size()));
+    if (!check)
+        return;
+    const QByteArray sheet = parts.value(QStringLiteral("xl/worksheets/sheet3.xml"));
+    QCOMPARE(attributeOf(sheet, u"dimension", QStringLiteral("ref")), QStringLiteral("A1:F6"));
+    const int styles = attributeOf(parts.value(QStringLiteral("xl/styles.xml")), u"cellXfs", QStringLiteral("count")).toInt();
+    for (const Cell &cell : sheetCells(sheet))
+        QVERIFY2(cell.style.toInt() < styles, qPrintable(cell.style));
+}
+
+void TestSpreadsheetExport::checkCells_data()
+{
+    QTest::addColumn<bool>("elevations");
+    QTest::addColumn<QString>("reference");
+    QTest::addColumn<QString>("type");     // "" number, "inlineStr" text
+    QTest::addColumn<bool>("hasValue");
+    QTest::addColumn<QString>("text");     // <v> or inline text
+
+    for (const bool elevations : {false, true}) {
+        const QString with = elevations ? QStringLiteral(", with 高程") : QStringLiteral(", alone");
+        const auto row = [&](const char *name) -> QTestData & { return QTest::newRow(qPrintable(QString::fromUtf8(name) + with)); };
+        row("title") << elevations << "A1" << "inlineStr" << false << "SWMM动态校核表";
+        row("note") << elevations << "A2" << "inlineStr" << false
+                    << "设计暴雨（芝加哥雨型）：重现期P=3年；连续性误差：流量演算0.012%";
+        row("design flow header") << elevations << "B3" << "inlineStr" << false << "设计流量(L/s)";
+        row("flood header") << elevations << "F3" << "inlineStr" << false << "溢流量(m³)";
+        row("segment number") << elevations << "A4" << "inlineStr" << false << "1-2";
+        row("design flow of the grid") << elevations << "B4" << "" << true << "83.46";
+        row("peak flow") << elevations << "C4" << "" << true << "100.25";
+        row("max/full flow") << elevations << "D4" << "" << true << "0.85";
+        row("surcharge hours") << elevations << "E4" << "" << true << "0.00";
+        row("flood volume") << elevations << "F4" << "" << true << "0";
+        row("last segment number") << elevations << "A6" << "inlineStr" << false << "3-4";
+        row("last peak flow") << elevations << "C6" << "" << true << "300.25";
+        row("last surcharge") << elevations << "E6" << "" << true << "0.35";
+        row("last flood volume") << elevations << "F6" << "" << true << "12";
+        row("max/full unknown: empty") << elevations << "D5" << "" << false << "";
+    }
+}
+
+void TestSpreadsheetExport::checkCells()
+{
+    QFETCH(bool, elevations);
+    QFETCH(QString, reference);
+    QFETCH(QString, type);
+    QFETCH(bool, hasValue);
+    QFETCH(QString, text);
+    CalcBookData data = withCheck(bookOf(3));
+    data.rows[1].swmmCheck[1].clear();
+    if (elevations)
+        data = withElevations(data);
+    const QMap<QString, QByteArray> parts = exported(data);
+    const Cell cell = sheetCells(parts.value(QStringLiteral("xl/worksheets/sheet3.xml"))).value(reference);
+    QVERIFY2(cell.present, qPrintable(reference));
+    QCOMPARE(cell.type, type);
+    QCOMPARE(cell.hasValue, hasValue);
+    QCOMPARE(hasValue ? cell.value : cell.inlineText, text);
+}
+
+void TestSpreadsheetExport::libreOfficeReadsTheCheckSheet_data()
+{
+    QTest::addColumn<bool>("elevations");
+    QTest::addColumn<int>("sheet");
+
+    QTest::newRow("second sheet without 高程") << false << 2;
+    QTest::newRow("third sheet after 高程") << true << 3;
+}
+
+void TestSpreadsheetExport::libreOfficeReadsTheCheckSheet()
+{
+    QFETCH(bool, elevations);
+    QFETCH(int, sheet);
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty()) {
+        if (qEnvironmentVariableIsSet("CI"))
+            QFAIL("LibreOffice (soffice) is not installed although CI is set");
+        QSKIP("LibreOffice (soffice) is not installed");
+    }
+    CalcBookData data = withCheck(bookOf(3));
+    if (elevations)
+        data = withElevations(data);
+    const QString tag = QString::number(sheet);
+    const QString path = m_dir.filePath(QStringLiteral("check%1.xlsx").arg(tag));
+    ExportCalcBook(data, path);
+
+    QString failure;
+    const QStringList lines = libreOfficeSheetLines(soffice, path, m_dir.filePath(QStringLiteral("check-out") + tag),
+                                                    m_dir.filePath(QStringLiteral("lo-profile")), sheet, failure);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    const auto rowStarting = [&lines](const QString &start) {
+        for (const QString &line : lines) {
+            if (line.startsWith(start))
+                return line.trimmed();
+        }
+        return QString();
+    };
+    QCOMPARE(rowStarting(QStringLiteral("SWMM动态校核表")).section(u',', 0, 0), QStringLiteral("SWMM动态校核表"));
+    QCOMPARE(rowStarting(QStringLiteral("管段,")),
+             QStringLiteral("管段,设计流量(L/s),SWMM峰值流量(L/s),最大/满流流量比,超载时间(h),溢流量(m³)"));
+    QCOMPARE(rowStarting(QStringLiteral("1-2,")), QStringLiteral("1-2,83.46,100.25,0.85,0.00,0"));
+    QCOMPARE(rowStarting(QStringLiteral("3-4,")), QStringLiteral("3-4,83.46,300.25,1.00,0.35,12"));
+}
+
+void TestSpreadsheetExport::checkSheetTexts_data()
+{
+    QTest::addColumn<bool>("subcatchments");
+    QTest::addColumn<double>("runTime_s");
+    QTest::addColumn<std::optional<double>>("maxFull");
+    QTest::addColumn<QString>("note");
+    QTest::addColumn<QStringList>("firstRow");
+
+    const QString storm = QStringLiteral("设计暴雨（芝加哥雨型）：重现期P=3年，历时T=120分钟，时间步长Δt=5分钟，"
+                                         "雨峰位置系数r=0.4，总雨量47.32mm；");
+    QTest::newRow("with subcatchments")
+        << true << 0.4217 << std::optional<double>(0.87)
+        << storm + QStringLiteral("连续性误差：地表径流-0.012%，流量演算0.345%；引擎运行时间0.42 秒")
+        << QStringList{"256.79", "0.87", "1.25", "13"};
+    QTest::newRow("inflows only: no runoff continuity")
+        << false << 75.0 << std::optional<double>(1.0)
+        << storm + QStringLiteral("连续性误差：流量演算0.345%；引擎运行时间1 分 15 秒")
+        << QStringList{"256.79", "1.00", "1.25", "13"};
+    QTest::newRow("max/full unknown")
+        << true << 2.0 << std::optional<double>()
+        << storm + QStringLiteral("连续性误差：地表径流-0.012%，流量演算0.345%；引擎运行时间2.00 秒")
+        << QStringList{"256.79", "", "1.25", "13"};
+}
+
+void TestSpreadsheetExport::checkSheetTexts()
+{
+    QFETCH(bool, subcatchments);
+    QFETCH(double, runTime_s);
+    QFETCH(std::optional<double>, maxFull);
+    QFETCH(QString, note);
+    QFETCH(QStringList, firstRow);
+    SwmmModel model;
+    model.storm.returnPeriod_years = 3;
+    model.storm.duration_min = 120;
+    model.storm.step_min = 5;
+    model.storm.peakRatio = 0.4;
+    model.stormDepth_mm = 47.3249;
+    SwmmCheckResult result;
+    result.runTime_s = runTime_s;
+    result.report.routingContinuityError_pct = 0.345;
+    if (subcatchments) {
+        result.report.precipitation_mm = 47.325;
+        result.report.runoffContinuityError_pct = -0.012;
+    }
+    result.segments = {segmentCheck(256.789, maxFull, 1.25, 12.6), segmentCheck(40, 0.5, 0, 0)};
+
+    const SwmmCheckSheet sheet = SwmmCheckSheetOf(model, result);
+    QCOMPARE(sheet.note, note);
+    QCOMPARE(int(sheet.rows.size()), 2);
+    QCOMPARE(sheet.rows[0], firstRow);
+    QCOMPARE(sheet.rows[1], (QStringList{"40.00", "0.50", "0.00", "0"}));
+}
+
+void TestSpreadsheetExport::checkOfAnotherLineRefused_data()
+{
+    QTest::addColumn<int>("checkedSegments");
+    QTest::newRow("fewer segments checked") << 1;
+    QTest::newRow("more segments checked") << 3;
+}
+
+// A check whose segments are not the rows' is refused, and no file is left.
+void TestSpreadsheetExport::checkOfAnotherLineRefused()
+{
+    QFETCH(int, checkedSegments);
+    const CalcBookData book = bookOf(2);
+    std::vector<QStringList> rows;
+    for (const CalcBookRow &row : book.rows)
+        rows.push_back(row.cells);
+    NetworkSheetHeader header;
+    header.province = book.province;
+    header.city = book.city;
+    header.swmmCheck = SwmmCheckSheet{QStringLiteral("note"),
+                                      std::vector<QStringList>(std::size_t(checkedSegments),
+                                                               QStringList{"1.00", "0.50", "0.00", "0"})};
+    const QString path = m_dir.filePath(QStringLiteral("another line %1.xlsx").arg(checkedSegments));
+    try {
+        ExportNetworkSpreadsheet(path, header, rows, {});
+        QFAIL("a check of another line was written");
+    } catch (const CalcBookExportError &error) {
+        QCOMPARE(error.kind(), CalcBookExportError::Kind::Failed);
+    }
+    QVERIFY(!QFileInfo::exists(path));
+
+    header.swmmCheck->rows.resize(rows.size(), QStringList{"1.00", "0.50", "0.00", "0"});
+    ExportNetworkSpreadsheet(path, header, rows, {});
+    QVERIFY(partsOf(readZip(path)).contains(QStringLiteral("xl/worksheets/sheet3.xml")));
 }
 
 QTEST_GUILESS_MAIN(TestSpreadsheetExport)

@@ -87,6 +87,7 @@ void TFormStormCalc::connectDetailCalc()
             header.formulaDisplay = m_cityFormulas.boxItems[std::size_t(item)].formula->A_显示公式;
         }
         header.material = m_lower->material();
+        header.swmmCheck = lineSwmmCheckSheet();
         return header;
     };
     m_detailCalc = new DetailCalcPanel(std::move(host), m_lower->detailPanel());

@@ -7,6 +7,7 @@
 #include "frame/pluvixerror.h"
 #include "network/detailcalcpanel.h"
 #include "network/lineelevations.h"
+#include "network/swmmchecksheet.h"
 #include "network/swmmmodel.h"
 #include "network/tformswmmcheck.h"
 
@@ -67,8 +68,32 @@ TFormSwmmCheck *TFormStormCalc::swmmCheckWindow()
         m_swmmCheck = new TFormSwmmCheck(
             m_settings.swmmEngine, [this](const SwmmStormParameters &storm) { return lineSwmmModel(storm); }, this);
         m_swmmCheck->setAttribute(Qt::WA_DeleteOnClose);
+        // The spreadsheet takes what the window shows: a new run replaces
+        // the stored check, a failed one leaves none.
+        connect(m_swmmCheck, &TFormSwmmCheck::checkFinished, this, [this](bool) {
+            const std::optional<SwmmCheckRun> &run = m_swmmCheck->lastRun();
+            m_lineSwmmCheck = run ? std::make_shared<const SwmmCheckRun>(*run) : nullptr;
+        });
     }
     return m_swmmCheck;
+}
+
+// The stored check belongs to the line while the line still gives the very
+// model it ran (same segments, sizes, areas, elevations, formula, storm and
+// runoff rule); any change that reaches the model drops it for good, so the
+// spreadsheet never shows the check of another line.
+std::optional<SwmmCheckSheet> TFormStormCalc::lineSwmmCheckSheet()
+{
+    if (!m_lineSwmmCheck)
+        return std::nullopt;
+    try {
+        if (lineSwmmModel(m_lineSwmmCheck->storm).text == m_lineSwmmCheck->model.text)
+            return SwmmCheckSheetOf(m_lineSwmmCheck->model, m_lineSwmmCheck->result);
+    } catch (const PluvixError &) {
+        // A line that cannot be modelled now is not the line checked.
+    }
+    m_lineSwmmCheck.reset();
+    return std::nullopt;
 }
 
 void TFormStormCalc::mni_SwmmCheckClick()

@@ -28,6 +28,8 @@ class FormulaGroupBox;
 class TFormAddModifyFormula;
 class TFormPipeInfo;
 class TFormSwmmCheck;
+struct SwmmCheckRun;
+struct SwmmCheckSheet;
 struct SwmmModel;
 struct SwmmStormParameters;
 struct ShareInputs;
@@ -117,6 +119,7 @@ private:
     void updateSwmmActions();
     SwmmModel lineSwmmModel(const SwmmStormParameters &storm);
     TFormSwmmCheck *swmmCheckWindow();
+    std::optional<SwmmCheckSheet> lineSwmmCheckSheet();
     void mni_ExportSwmmClick();
     void mni_SwmmCheckClick();
     void mni_SwmmEngineClick();
@@ -193,4 +196,5 @@ private:
     TFormPipeInfo *m_pipeInfo = nullptr;               // created at first opening, kept
     QAction *m_swmmCheckAction = nullptr;              // shown only with an engine set
     QPointer<TFormSwmmCheck> m_swmmCheck;              // open while shown
+    std::shared_ptr<const SwmmCheckRun> m_lineSwmmCheck;  // the last check shown, for the spreadsheet
 };

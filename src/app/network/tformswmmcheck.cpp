@@ -168,6 +168,7 @@ void TFormSwmmCheck::runCheck()
         emit checkFinished(false);
         return;
     }
+    m_runStorm = *storm;
     std::shared_ptr<const SwmmModel> model;
     try {
         model = std::make_shared<const SwmmModel>(m_makeModel(*storm));
@@ -244,6 +245,7 @@ void TFormSwmmCheck::finishRun(const SwmmModel &model, const Outcome &outcome)
     m_runButton->setEnabled(true);
     m_exportButton->setEnabled(true);
     if (outcome.result) {
+        m_lastRun = SwmmCheckRun{m_runStorm, model, *outcome.result};
         showResult(model, *outcome.result);
         emit checkFinished(true);
         return;
@@ -288,6 +290,7 @@ void TFormSwmmCheck::showResult(const SwmmModel &model, const SwmmCheckResult &r
 
 void TFormSwmmCheck::clearResult()
 {
+    m_lastRun.reset();
     m_table->setRowCount(0);
     m_summary->clear();
 }

@@ -17,6 +17,15 @@ class QPushButton;
 class QTableWidget;
 class QThread;
 
+// A whole run of the check: the storm as entered, the model the engine ran
+// and what it gave.
+struct SwmmCheckRun
+{
+    SwmmStormParameters storm;
+    SwmmModel model;
+    SwmmCheckResult result;
+};
+
 // The SWMM check of the detailed calculation: the design storm's inputs,
 // the run of the engine in a worker thread behind a progress dialog with a
 // cancel button (the windows stay responsive), and the engine's results per
@@ -44,6 +53,9 @@ public:
     // btn_SwmmExport: the model under the storm shown, to a .inp file.
     void exportModel();
     bool isRunning() const { return m_thread != nullptr; }
+    // The run the table shows; nothing while it shows none (before the first
+    // run, during a run, after a failed or cancelled one).
+    const std::optional<SwmmCheckRun> &lastRun() const { return m_lastRun; }
 
     QTableWidget *table() const { return m_table; }
     QLabel *summaryLabel() const { return m_summary; }
@@ -80,6 +92,8 @@ private:
     QProgressDialog *m_progress = nullptr;
     QThread *m_thread = nullptr;
     std::shared_ptr<std::atomic_bool> m_cancel;
+    SwmmStormParameters m_runStorm;
+    std::optional<SwmmCheckRun> m_lastRun;
 };
 
 // Writes a model's .inp text to `fileName` at once (QSaveFile); throws

@@ -11,6 +11,9 @@ struct CalcBookRow
                          // missing texts count as empty
     QString note;        // design-rule warnings of the segment, empty when none
     QStringList elevations;  // the 8 texts of the grid's elevation columns (ElevationGridHeaders)
+    // The SWMM check of the segment: peak flow (L/s), max/full flow,
+    // surcharge hours and flood volume (m³) as the check shows them.
+    QStringList swmmCheck;
 };
 
 // What the spreadsheet export writes: the selections and the last calculation
@@ -31,4 +34,10 @@ struct CalcBookData
     // cover is measured to). No such sheet without.
     bool hasElevations = false;
     QString elevationNote;
+    // With a SWMM check of the line the workbook gets a further sheet
+    // "SWMM校核" after the others: per segment its number and design flow
+    // beside the rows' check texts, under this note (storm, continuity
+    // errors, run time). No such sheet without.
+    bool hasSwmmCheck = false;
+    QString swmmCheckNote;
 };

@@ -16,6 +16,8 @@ const QString kRowSharedStrings = QStringLiteral("xl/Row_sharedStrings.xml");
 const QString kRowSheet = QStringLiteral("xl/worksheets/Row_sheet1.xml");
 const QString kElevationSheet = QStringLiteral("xl/worksheets/sheet2.xml");
 const QString kRowElevationSheet = QStringLiteral("xl/worksheets/Row_sheet2.xml");
+const QString kCheckSheet = QStringLiteral("xl/worksheets/sheet3.xml");
+const QString kRowCheckSheet = QStringLiteral("xl/worksheets/Row_sheet3.xml");
 
 constexpr int kFixedStrings = 31;   // titles and column headers of the sheet
 constexpr int kStringsPerRow = 3;   // material, diameter, segment number
@@ -23,6 +25,8 @@ constexpr int kHeaderRows = 13;     // data start in sheet row 14
 constexpr int kGridColumns = 20;
 constexpr int kElevationHeaderRows = 4;  // elevation data start in sheet row 5
 constexpr int kElevationCells = 8;
+constexpr int kCheckHeaderRows = 3;  // check data start in sheet row 4
+constexpr int kCheckCells = 4;
 
 // The parts of the elevation sheet that the fixed parts name.
 const char kElevationSheetName[] = "高程";
@@ -32,6 +36,17 @@ const char kElevationContentType[] =
 const char kElevationRelationship[] =
     "<Relationship Id=\"rId4\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
     "Target=\"worksheets/sheet2.xml\"/>\n";
+
+// The parts of the SWMM check sheet that the fixed parts name. Its part,
+// relationship and sheet id stay the same whether "高程" is there or not;
+// only its place among the sheets moves.
+const char kCheckSheetName[] = "SWMM校核";
+const char kCheckContentType[] =
+    "<Override PartName=\"/xl/worksheets/sheet3.xml\" "
+    "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>\n";
+const char kCheckRelationship[] =
+    "<Relationship Id=\"rId5\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
+    "Target=\"worksheets/sheet3.xml\"/>\n";
 
 QString cellText(const CalcBookRow &row, int column)
 {
@@ -93,6 +108,36 @@ QByteArray elevationRowValue(const CalcBookRow &row, int rowNumber, const QByteA
     if (ok && column >= 0 && column < kGridColumns)
         return EscapeXmlText(cellText(row, column));
     throw PluvixError(unknownPlaceholderMessage(name));
+}
+
+// Placeholders of the check sheet's row template: "<!--c+1-->" for grid
+// column c, "<!--校核k-->" for the row's k-th check text.
+QByteArray checkRowValue(const CalcBookRow &row, int rowNumber, const QByteArray &name)
+{
+    if (name == "SWMM校核行号")
+        return QByteArray::number(kCheckHeaderRows + rowNumber);
+    if (name.startsWith("校核")) {
+        bool ok = false;
+        const int k = QString::fromUtf8(name.mid(int(qstrlen("校核")))).toInt(&ok);
+        if (ok && k >= 1 && k <= kCheckCells)
+            return EscapeXmlText(row.swmmCheck.value(k - 1));
+    }
+    bool ok = false;
+    const int column = name.toInt(&ok) - 1;
+    if (ok && column >= 0 && column < kGridColumns)
+        return EscapeXmlText(cellText(row, column));
+    throw PluvixError(unknownPlaceholderMessage(name));
+}
+
+QByteArray renderCheckRows(const QByteArray &rowTemplate, const CalcBookData &data)
+{
+    const PlaceholderText text = CompilePlaceholderText(rowTemplate);
+    QByteArray out;
+    for (int r = 1; r <= data.rows.size(); ++r) {
+        const CalcBookRow &row = data.rows.at(r - 1);
+        RenderPlaceholderText(text, [&](const QByteArray &name) { return checkRowValue(row, r, name); }, out);
+    }
+    return out;
 }
 
 QByteArray renderElevationRows(const QByteArray &rowTemplate, const CalcBookData &data)
@@ -163,7 +208,7 @@ public:
         if (name == "Row_sheet1")
             return renderSheetRows(m_parts.value(kRowSheet), m_data);
         if (name == "工作表数量")
-            return QByteArray::number(m_data.hasElevations ? 2 : 1);
+            return QByteArray::number(1 + int(m_data.hasElevations) + int(m_data.hasSwmmCheck));
         if (name == "高程工作表")
             return elevationsOnly(QByteArrayLiteral("<sheet name=\"") + kElevationSheetName
                                   + QByteArrayLiteral("\" sheetId=\"2\" r:id=\"rId4\"/>"));
@@ -180,10 +225,35 @@ public:
             return QByteArray::number(kElevationHeaderRows + rows);
         if (name == "Row_sheet2")
             return renderElevationRows(m_parts.value(kRowElevationSheet), m_data);
-        throw PluvixError(unknownPlaceholderMessage(name));
+        return checkValue(name);
     }
 
 private:
+    QByteArray checkValue(const QByteArray &name) const
+    {
+        if (name == "SWMM校核工作表")
+            return checkOnly(QByteArrayLiteral("<sheet name=\"") + kCheckSheetName
+                             + QByteArrayLiteral("\" sheetId=\"3\" r:id=\"rId5\"/>"));
+        if (name == "SWMM校核工作表标题")
+            return checkOnly(QByteArrayLiteral("<vt:lpstr>") + kCheckSheetName + QByteArrayLiteral("</vt:lpstr>"));
+        if (name == "SWMM校核工作表类型")
+            return checkOnly(kCheckContentType);
+        if (name == "SWMM校核工作表关系")
+            return checkOnly(kCheckRelationship);
+        if (name == "SWMM校核说明")
+            return EscapeXmlText(m_data.swmmCheckNote);
+        if (name == "SWMM校核末行号")
+            return QByteArray::number(kCheckHeaderRows + int(m_data.rows.size()));
+        if (name == "Row_sheet3")
+            return renderCheckRows(m_parts.value(kRowCheckSheet), m_data);
+        throw PluvixError(unknownPlaceholderMessage(name));
+    }
+
+    QByteArray checkOnly(const QByteArray &text) const
+    {
+        return m_data.hasSwmmCheck ? text : QByteArray();
+    }
+
     QByteArray elevationsOnly(const QByteArray &text) const
     {
         return m_data.hasElevations ? text : QByteArray();
@@ -217,9 +287,12 @@ QList<ZipEntry> FillCalcBookParts(const QMap<QString, QByteArray> &templateParts
     const BookValues values(templateParts, data);
     QList<ZipEntry> entries;
     for (auto it = templateParts.cbegin(); it != templateParts.cend(); ++it) {
-        if (it.key() == kRowSharedStrings || it.key() == kRowSheet || it.key() == kRowElevationSheet)
+        if (it.key() == kRowSharedStrings || it.key() == kRowSheet || it.key() == kRowElevationSheet
+            || it.key() == kRowCheckSheet)
             continue;
         if (it.key() == kElevationSheet && !data.hasElevations)
+            continue;
+        if (it.key() == kCheckSheet && !data.hasSwmmCheck)
             continue;
         QByteArray filled;
         RenderPlaceholderText(CompilePlaceholderText(it.value()), values, filled);

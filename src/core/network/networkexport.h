@@ -1,9 +1,11 @@
 #pragma once
 
+#include "network/swmmchecksheet.h"
 #include "network/tdetailcalcdata.h"
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 // What the spreadsheet calculation sheet shows besides the segment rows: the
@@ -22,6 +24,9 @@ struct NetworkSheetHeader
     // entered, and then no sheet "高程".
     std::vector<QStringList> elevationRows;
     QString elevationNote;
+    // A SWMM check of this very line (one row per segment), for the sheet
+    // "SWMM校核"; nothing: no such sheet.
+    std::optional<SwmmCheckSheet> swmmCheck;
 };
 
 // Writes the network as a calculation sheet (.xlsx) to exactly `target`: the
@@ -30,6 +35,7 @@ struct NetworkSheetHeader
 // first where a trash can be set up, else it is replaced atomically; a
 // symbolic link stays and its target is replaced (ExportCalcBook). Throws
 // CalcBookExportError (a PluvixError) with the failure's own message, to be
-// shown after "出错：".
+// shown after "出错："; Failed, and nothing written, when a SWMM check has
+// another number of segments than the rows.
 void ExportNetworkSpreadsheet(const QString &target, const NetworkSheetHeader &header,
                               const std::vector<QStringList> &rows, const std::vector<QStringList> &warnings);
