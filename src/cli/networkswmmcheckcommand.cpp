@@ -1,6 +1,7 @@
 #include "networkswmmcheckcommand.h"
 
 #include "networkrun.h"
+#include "swmmstormoptions.h"
 #include "numbertext.h"
 
 #include "frame/pluvixerror.h"
@@ -15,32 +16,6 @@
 #include <QJsonDocument>
 
 namespace {
-
-// The storm options given, over the defaults; nothing after a message.
-std::optional<SwmmStormParameters> stormParameters(const QCommandLineParser &parser, const Command &command,
-                                                   CliContext &context)
-{
-    SwmmStormParameters storm;
-    const std::pair<QString, double *> options[] = {
-        {QStringLiteral("storm-duration"), &storm.duration_min},
-        {QStringLiteral("step"), &storm.step_min},
-        {QStringLiteral("peak"), &storm.peakRatio},
-    };
-    for (const auto &[option, value] : options) {
-        if (!parser.isSet(option))
-            continue;
-        const std::optional<double> given = command.numberOption(parser, option, context);
-        if (!given)
-            return std::nullopt;
-        *value = *given;
-    }
-    if (parser.isSet(QStringLiteral("P"))) {
-        storm.returnPeriod_years = command.numberOption(parser, QStringLiteral("P"), context);
-        if (!storm.returnPeriod_years)
-            return std::nullopt;
-    }
-    return storm;
-}
 
 QJsonValue optionalNumber(const std::optional<double> &value)
 {
@@ -132,13 +107,10 @@ void NetworkSwmmCheckCommand::addOptions(QCommandLineParser &parser)
 {
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("计算数据文件。"));
     addNetworkComputeOptions(parser);
+    addSwmmStormOptions(parser);
     parser.addOptions({
         {QStringLiteral("engine"), QStringLiteral("SWMM 引擎 runswmm 的路径（默认：设置中的“SWMM引擎”）。"),
          QStringLiteral("PATH")},
-        {QStringLiteral("storm-duration"), QStringLiteral("设计暴雨总历时 T，分钟（默认 120）。"), QStringLiteral("MIN")},
-        {QStringLiteral("step"), QStringLiteral("时间步长 Δt，分钟（默认 5；T 须为其整数倍）。"), QStringLiteral("MIN")},
-        {QStringLiteral("peak"), QStringLiteral("雨峰位置系数 r，在 0 与 1 之间（默认 0.4）。"), QStringLiteral("R")},
-        {QStringLiteral("P"), QStringLiteral("设计暴雨的重现期，年（默认：管线的重现期）。"), QStringLiteral("X")},
         {QStringLiteral("xlsx"), QStringLiteral("同时写出带“SWMM校核”工作表的计算表（.xlsx）。"), QStringLiteral("OUT")},
     });
 }
@@ -150,7 +122,7 @@ int NetworkSwmmCheckCommand::run(const QCommandLineParser &parser, CliContext &c
                                                                    : settings.swmmEngine;
     if (engine.trimmed().isEmpty())
         return usageError(QStringLiteral("缺少选项 --engine（设置中也没有“SWMM引擎”）"), context);
-    const std::optional<SwmmStormParameters> storm = stormParameters(parser, *this, context);
+    const std::optional<SwmmStormParameters> storm = swmmStormParameters(parser, *this, context);
     if (!storm)
         return ExitUsage;
     int status = ExitOk;

@@ -89,11 +89,11 @@ SegmentEntryCheck ApplySegmentEntry(SegmentEntry &entry, SegmentDialogMode mode,
     };
     const bool ditch = IsDitchKind(entry.material);
     if (ditch) {
-        fields << CheckedField{&SegmentEntry::EditGouKuan, "EditGouKuan", "[明沟底宽]"}
-               << CheckedField{&SegmentEntry::EditGouCuCaoXiShu, "EditGouCuCaoXiShu", "[粗糙系数]"};
+        fields << CheckedField{&SegmentEntry::EditGouKuan, "EditGouKuan", "[明沟底宽]", std::nullopt}
+               << CheckedField{&SegmentEntry::EditGouCuCaoXiShu, "EditGouCuCaoXiShu", "[粗糙系数]", std::nullopt};
     }
     if (IsTrapezoidDitch(entry.material))
-        fields << CheckedField{&SegmentEntry::EditBianPoXiShu, "EditBianPoXiShu", "[边坡系数]"};
+        fields << CheckedField{&SegmentEntry::EditBianPoXiShu, "EditBianPoXiShu", "[边坡系数]", std::nullopt};
 
     // Each field that passes is rewritten at once, also when a later one fails.
     for (const CheckedField &field : fields) {

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "network/swmmmodel.h"
+
+#include <QCommandLineParser>
+#include <optional>
+
+class Command;
+struct CliContext;
+
+// The design-storm options of the SWMM commands: --storm-duration, --step,
+// --peak and -P, declared and read the same way by network swmm and
+// network swmm-check.
+void addSwmmStormOptions(QCommandLineParser &parser);
+
+// The storm options given, over the defaults; nothing after a message.
+std::optional<SwmmStormParameters> swmmStormParameters(const QCommandLineParser &parser, const Command &command,
+                                                       CliContext &context);
