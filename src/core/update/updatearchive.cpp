@@ -1,5 +1,6 @@
 #include "update/updatearchive.h"
 
+#include "frame/gbkcodec.h"
 #include "frame/pluvixerror.h"
 #include "update/updatepaths.h"
 #include "update/updaterelease.h"
@@ -30,10 +31,9 @@ QString decodeEntryName(const char *raw)
     const QString text = utf8.decode(bytes);
     if (!utf8.hasError())
         return text;
-    QStringDecoder gbk("GBK");
-    if (!gbk.isValid())
+    if (!gbkAvailable())
         return text;
-    return gbk.decode(bytes);
+    return decodeGbk(bytes).text;
 }
 
 QString libzipErrorText(int code)
