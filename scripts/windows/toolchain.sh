@@ -28,13 +28,17 @@ mkdir -p "$prefix" "$work" "$stamps"
 renice -n 19 $$ >/dev/null 2>&1 || true
 
 started=$(date +%s)
-steps=(packages sources zlib libsodium libzip openssl sqlcipher qtbase-configure qtbase-build qtbase-install qtsvg qtcharts)
+all_steps=(packages sources qtbase-configure qtbase-build qtbase-install qtsvg qtcharts zlib libsodium libzip openssl sqlcipher)
+# Steps named on the command line run alone (to redo one after a fix);
+# otherwise all, the long Qt build first.
+if [ $# -gt 0 ]; then steps=("$@"); else steps=("${all_steps[@]}"); fi
 total=${#steps[@]}
 n=0
 
 elapsed() { local s=$(( $(date +%s) - $1 )); printf '%dm%02ds' $((s / 60)) $((s % 60)); }
 
-# run_step NAME: runs step_NAME unless its stamp exists; prints one line per step.
+# run_step NAME: runs step_NAME unless its stamp exists, its output going to
+# <work>/logs/NAME.log; prints one line per step and the log's end on failure.
 run_step() {
   local name=$1
   n=$((n + 1))
@@ -43,9 +47,20 @@ run_step() {
     return
   fi
   echo "[$n/$total] $name: started $(date '+%H:%M:%S')"
+  local log=$work/logs/$name.log
+  mkdir -p "$work/logs"
   local t0; t0=$(date +%s)
   local cpu0; cpu0=$(awk '{print $14+$15+$16+$17}' /proc/$$/stat)
-  "step_$name"
+  local rc=0
+  set +e
+  (set -e; "step_$name") >"$log" 2>&1
+  rc=$?
+  set -e
+  if [ $rc -ne 0 ]; then
+    tail -n 40 "$log"
+    echo "[$n/$total] $name: FAILED after $(elapsed "$t0") (whole log: $log)"
+    exit 1
+  fi
   local cpu1; cpu1=$(awk '{print $14+$15+$16+$17}' /proc/$$/stat)
   local took; took="$(elapsed "$t0") wall, $(( (cpu1 - cpu0) / $(getconf CLK_TCK) )) CPU-s"
   echo "$took" > "$stamps/$name.done"
@@ -55,7 +70,7 @@ run_step() {
 step_packages() {
   bash "$repo/scripts/install-packages.sh" \
     mingw-w64 gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix \
-    wine wine64 nsis dpkg-dev ninja-build cmake pkg-config perl python3 tcl zip unzip \
+    wine wine64 nsis dpkg-dev autoconf automake libtool ninja-build cmake pkg-config perl python3 tcl zip unzip \
     qt6-base-dev qt6-base-dev-tools qt6-translations-l10n sqlcipher xvfb xauth
   # apt-get source needs a deb-src line for the suite the packages come from.
   if ! grep -rqs '^\(Types:.*deb-src\|deb-src\)' /etc/apt/sources.list /etc/apt/sources.list.d/; then
@@ -97,22 +112,31 @@ cmake_cross() {
   rm -rf "$build"
   cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain_file" -DCMAKE_INSTALL_PREFIX="$prefix" \
-    -DCMAKE_PREFIX_PATH="$prefix" "$@" >/dev/null
-  cmake --build "$build" --parallel "$jobs" >/dev/null
-  cmake --install "$build" >/dev/null
+    -DCMAKE_PREFIX_PATH="$prefix" "$@"
+  cmake --build "$build" --parallel "$jobs"
+  cmake --install "$build"
 }
 
+# Debian's zlib source has no Windows resource file, so only the static
+# library is built; libzip's DLL takes it in.
 step_zlib() {
-  cmake_cross "$(srcdir zlib)" "$work/build/zlib"
-  # zlib's CMake names the import library libzlib.dll.a; libzip looks for -lz too.
-  cp -f "$prefix/lib/libzlib.dll.a" "$prefix/lib/libz.dll.a"
+  local build=$work/build/zlib
+  rm -rf "$build"
+  cmake -S "$(srcdir zlib)" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain_file" -DCMAKE_INSTALL_PREFIX="$prefix"
+  cmake --build "$build" --target zlibstatic --parallel "$jobs"
+  mkdir -p "$prefix/include" "$prefix/lib"
+  cp -f "$(srcdir zlib)/zlib.h" "$build/zconf.h" "$prefix/include/"
+  cp -f "$build/libzlibstatic.a" "$prefix/lib/libz.a"
 }
 
 step_libsodium() {
   local build=$work/build/libsodium
   rm -rf "$build"; mkdir -p "$build"
+  # Debian's source has no generated configure script.
+  [ -x "$(srcdir libsodium)/configure" ] || (cd "$(srcdir libsodium)" && autoreconf -fi)
   (cd "$build" && "$(srcdir libsodium)/configure" --host=$triple --prefix="$prefix" \
-      --enable-shared --disable-static >/dev/null && make -j"$jobs" >/dev/null && make install >/dev/null)
+      --enable-shared --disable-static && make -j"$jobs" && make install)
 }
 
 step_libzip() {
@@ -120,7 +144,7 @@ step_libzip() {
     -DBUILD_SHARED_LIBS=ON -DBUILD_TOOLS=OFF -DBUILD_REGRESS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_DOC=OFF \
     -DENABLE_BZIP2=OFF -DENABLE_LZMA=OFF -DENABLE_ZSTD=OFF \
     -DENABLE_GNUTLS=OFF -DENABLE_MBEDTLS=OFF -DENABLE_OPENSSL=OFF -DENABLE_COMMONCRYPTO=OFF \
-    -DZLIB_INCLUDE_DIR="$prefix/include" -DZLIB_LIBRARY="$prefix/lib/libzlib.dll.a"
+    -DZLIB_INCLUDE_DIR="$prefix/include" -DZLIB_LIBRARY="$prefix/lib/libz.a"
 }
 
 step_openssl() {
@@ -128,8 +152,8 @@ step_openssl() {
   local build=$work/build/openssl
   rm -rf "$build"; mkdir -p "$build"
   (cd "$build" && perl "$src/Configure" mingw64 --cross-compile-prefix=$triple- \
-      no-shared no-tests no-apps no-docs no-engine no-module --prefix="$prefix" --libdir=lib >/dev/null \
-    && make -j"$jobs" build_libs >/dev/null && make install_dev >/dev/null)
+      no-shared no-tests no-apps no-docs no-engine no-module --prefix="$prefix" --libdir=lib \
+    && make -j"$jobs" build_libs && make install_dev)
 }
 
 # SQLCipher's configure generates the amalgamation (sqlite3.c) with host tools;
@@ -141,10 +165,10 @@ step_sqlcipher() {
   local cflags="-O2 -DSQLITE_HAS_CODEC -DSQLITE_OS_WIN=1 -DSQLITE_TEMP_STORE=2 -DSQLITE_THREADSAFE=1 -DSQLITE_ENABLE_FTS5 -DSQLITE_ENABLE_JSON1 -DSQLITE_ENABLE_COLUMN_METADATA -I$prefix/include"
   (cd "$build" && "$src/configure" --host=$triple --build="$(gcc -dumpmachine)" --prefix="$prefix" \
       --enable-tempstore=yes --disable-tcl --disable-readline \
-      CFLAGS="$cflags" LDFLAGS="-L$prefix/lib" LIBS="-lcrypto -lws2_32 -lcrypt32 -lgdi32 -luser32 -ladvapi32" >/dev/null \
-    && make BEXE= TEXE=.exe sqlite3.c sqlite3.h >/dev/null)
+      CFLAGS="$cflags" LDFLAGS="-L$prefix/lib" LIBS="-lcrypto -lws2_32 -lcrypt32 -lgdi32 -luser32 -ladvapi32" \
+    && make BEXE= TEXE=.exe sqlite3.c sqlite3.h)
   $triple-gcc-posix -shared $cflags -o "$build/libsqlcipher-0.dll" "$build/sqlite3.c" \
-    -Wl,--out-implib,"$build/libsqlcipher.dll.a" \
+    -Wl,--out-implib,"$build/libsqlcipher.dll.a" -Wl,--exclude-libs,ALL \
     -L"$prefix/lib" -lcrypto -lws2_32 -lcrypt32 -lgdi32 -luser32 -ladvapi32
   mkdir -p "$prefix/include/sqlcipher" "$prefix/bin" "$prefix/lib/pkgconfig"
   cp -f "$build/sqlite3.h" "$src/src/sqlite3ext.h" "$prefix/include/sqlcipher/" 2>/dev/null \
@@ -175,17 +199,15 @@ step_qtbase-configure() {
       -qt-zlib -qt-libpng -qt-libjpeg -qt-freetype -qt-harfbuzz -qt-pcre \
       -no-feature-sql -no-feature-concurrent -no-feature-tabletevent \
       -- -DCMAKE_TOOLCHAIN_FILE="$toolchain_file" \
-         -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake >configure.log 2>&1) \
-    || { tail -n 40 "$qtbase_build/configure.log"; return 1; }
+         -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake)
 }
 
 step_qtbase-build() {
-  (cd "$qtbase_build" && cmake --build . --parallel "$jobs" >build.log 2>&1) \
-    || { grep -m 20 -B 2 -A 8 'error' "$qtbase_build/build.log" | head -n 60; return 1; }
+  cmake --build "$qtbase_build" --parallel "$jobs"
 }
 
 step_qtbase-install() {
-  (cd "$qtbase_build" && cmake --install . >install.log 2>&1)
+  cmake --install "$qtbase_build"
 }
 
 # Qt SVG and Qt Charts, configured with the new Qt's own configure-module script.
@@ -193,9 +215,9 @@ qt_module() {
   local mod=$1
   local build=$work/build/$mod
   rm -rf "$build"; mkdir -p "$build"
-  (cd "$build" && "$prefix/bin/qt-configure-module" "$work/src/$mod/$mod-6.4.2" >configure.log 2>&1 \
-    && cmake --build . --parallel "$jobs" >build.log 2>&1 && cmake --install . >install.log 2>&1) \
-    || { tail -n 40 "$build"/*.log; return 1; }
+  (cd "$build" && "$prefix/bin/qt-configure-module" "$work/src/$mod/$mod-6.4.2")
+  cmake --build "$build" --parallel "$jobs"
+  cmake --install "$build"
 }
 step_qtsvg() { qt_module qtsvg; }
 step_qtcharts() { qt_module qtcharts; }
@@ -203,5 +225,11 @@ step_qtcharts() { qt_module qtcharts; }
 echo "Windows toolchain into $prefix (work folder $work), $jobs jobs at nice 19"
 for s in "${steps[@]}"; do
   run_step "$s"
+done
+for s in "${all_steps[@]}"; do
+  if [ ! -e "$stamps/$s.done" ]; then
+    echo "Steps run in $(elapsed "$started"); still to do: $s and on"
+    exit 0
+  fi
 done
 echo "Windows toolchain complete in $(elapsed "$started") (prefix $prefix)"
