@@ -5,6 +5,7 @@
 # scripts/windows/toolchain.sh; nothing of Qt is built). Qt Charts and Qt SVG
 # headers, which hold nothing platform-specific, are the build host's; the
 # third-party C headers (SQLCipher, libzip, libsodium) too.
+# Usage: syntax-check.sh [SOURCE...]   (default: every .cpp under src/ and tests/)
 # Exit code: the number of sources that fail (capped at 100).
 set -uo pipefail
 
@@ -59,7 +60,12 @@ flags=(-fsyntax-only -std=c++17 -Wall -Wextra -DUNICODE -D_UNICODE -DWIN32 -DMIN
   -isystem "$qt_src/mkspecs/win32-g++"
   -idirafter "$stubs/third_party" -idirafter "$host_qt" -idirafter "$host_qt/QtSvg" -idirafter "$host_qt/QtCharts")
 
-sources=$(cd "$repo" && find src tests -name '*.cpp' ! -name '*_posix.cpp' | sort)
+# Sources named on the command line (relative to the repository), or all.
+if [ $# -gt 0 ]; then
+  sources="$*"
+else
+  sources=$(cd "$repo" && find src tests -name '*.cpp' ! -name '*_posix.cpp' | sort)
+fi
 log=$work/logs/syntax-check.log
 mkdir -p "$work/logs"
 : > "$log"
