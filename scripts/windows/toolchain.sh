@@ -152,7 +152,7 @@ step_openssl() {
   local build=$work/build/openssl
   rm -rf "$build"; mkdir -p "$build"
   (cd "$build" && perl "$src/Configure" mingw64 --cross-compile-prefix=$triple- \
-      no-shared no-tests no-apps no-docs no-engine no-module --prefix="$prefix" --libdir=lib \
+      no-shared no-tests no-engine no-module --prefix="$prefix" --libdir=lib \
     && make -j"$jobs" build_libs && make install_dev)
 }
 
@@ -162,7 +162,7 @@ step_sqlcipher() {
   local src; src=$(srcdir sqlcipher)
   local build=$work/build/sqlcipher
   rm -rf "$build"; mkdir -p "$build"
-  local cflags="-O2 -DSQLITE_HAS_CODEC -DSQLITE_OS_WIN=1 -DSQLITE_TEMP_STORE=2 -DSQLITE_THREADSAFE=1 -DSQLITE_ENABLE_FTS5 -DSQLITE_ENABLE_JSON1 -DSQLITE_ENABLE_COLUMN_METADATA -I$prefix/include"
+  local cflags="-O2 -DSQLITE_HAS_CODEC -DSQLITE_OS_WIN=1 -DSQLITE_TEMP_STORE=2 -DSQLITE_THREADSAFE=1 -DSQLITE_ENABLE_COLUMN_METADATA -I$prefix/include"
   (cd "$build" && "$src/configure" --host=$triple --build="$(gcc -dumpmachine)" --prefix="$prefix" \
       --enable-tempstore=yes --disable-tcl --disable-readline \
       CFLAGS="$cflags" LDFLAGS="-L$prefix/lib" LIBS="-lcrypto -lws2_32 -lcrypt32 -lgdi32 -luser32 -ladvapi32" \
