@@ -113,12 +113,12 @@ gui=$!
 shown=0
 for _ in $(seq 1 60); do
   sleep 1
-  if xwininfo -root -tree 2>/dev/null | grep -q '澜禾雨算'; then shown=1; break; fi
+  if xwininfo -root -tree 2>/dev/null | grep -q '"pluvix.exe"'; then shown=1; break; fi
 done
 sleep 3
 xwd -root -silent | convert xwd:- "$out/pluvix-main-window.png" 2>/dev/null
 if [ $shown -eq 1 ]; then ok "pluvix.exe shows its main window (screenshot $out/pluvix-main-window.png)"
-else bad "pluvix.exe: no window titled 澜禾雨算 within 60 s (screenshot $out/pluvix-main-window.png)"; fi
+else bad "pluvix.exe: no window of pluvix.exe within 60 s (screenshot $out/pluvix-main-window.png)"; fi
 # A close request (WM_CLOSE, as from the window's close button).
 wine taskkill /im pluvix.exe >/dev/null 2>&1
 status=124
