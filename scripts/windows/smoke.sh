@@ -116,7 +116,7 @@ for _ in $(seq 1 60); do
   if xwininfo -root -tree 2>/dev/null | grep -q '"pluvix.exe"'; then shown=1; break; fi
 done
 sleep 3
-xwd -root -silent | convert xwd:- "$out/pluvix-main-window.png" 2>/dev/null
+xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$out/pluvix-main-window.png"
 if [ $shown -eq 1 ]; then ok "pluvix.exe shows its main window (screenshot $out/pluvix-main-window.png)"
 else bad "pluvix.exe: no window of pluvix.exe within 60 s (screenshot $out/pluvix-main-window.png)"; fi
 # A close request (WM_CLOSE, as from the window's close button).
