@@ -1,4 +1,5 @@
 #include "commandline.h"
+#include "consoleoutput.h"
 #include "update/updaterecord.h"
 
 #include <QCoreApplication>
@@ -7,6 +8,7 @@
 
 int main(int argc, char *argv[])
 {
+    prepareConsoleOutput();
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);

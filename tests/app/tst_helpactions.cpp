@@ -141,6 +141,10 @@ void TestHelpActions::discussionGroup()
 
 void TestHelpActions::cityList()
 {
+#ifdef Q_OS_WIN
+    QSKIP("The planted link below is a POSIX symbolic link (QFile::link makes a .lnk shortcut on Windows) "
+          "and the cache folder follows XDG_CACHE_HOME, which Windows does not use");
+#endif
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString fileName = dir.filePath(QStringLiteral("storm.db"));

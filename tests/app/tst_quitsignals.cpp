@@ -49,7 +49,11 @@ void TestQuitSignals::quitsNormally_data()
 void TestQuitSignals::quitsNormally()
 {
     QFETCH(int, signalNumber);
-
+#ifdef Q_OS_WIN
+    Q_UNUSED(signalNumber)
+    QSKIP("Windows has no kill(): a console control event reaches only processes sharing the sender's "
+          "console, and the desktop program is started here without one");
+#else
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString config = dir.filePath(QStringLiteral("config"));
@@ -78,6 +82,7 @@ void TestQuitSignals::quitsNormally()
     QCOMPARE(program.exitCode(), 0);
     QVERIFY(QFile::exists(config + QStringLiteral("/raincove/Pluvix/options.ini")));
     QCOMPARE(temporaryDatabases(temporary), QStringList{});
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestQuitSignals)

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
@@ -72,6 +73,8 @@ private slots:
     void installStoppedAtEachStepRecovers_data();
     void installStoppedAtEachStepRecovers();
     void recoveryLeavesARunningInstallAlone();
+    void leftOverBackupGoesAtNextStart_data();
+    void leftOverBackupGoesAtNextStart();
     void archiveInMemoryReadsAsItsFile_data();
     void archiveInMemoryReadsAsItsFile();
     void newProgramUnderAnotherNameReplacesTheRunningOne();
@@ -403,6 +406,51 @@ void TestUpdateInstaller::recoveryLeavesARunningInstallAlone()
     installer.install(archiveFile(zip), m_keys.sign(zip), {m_keys.publicKey});
     QCOMPARE(note, QString());
     QCOMPARE(snapshotFolder(m_appDir).value("pluvix"), QByteArray("new program"));
+}
+
+using FileMap = QMap<QString, QByteArray>;
+
+// What a finished install left in the backup (on Windows the old programs,
+// renamed aside while they ran) goes at the next start; the files an archive
+// left for the next start in the staging folder stay, and so does the backup
+// while an install holds the lock or has a record.
+void TestUpdateInstaller::leftOverBackupGoesAtNextStart_data()
+{
+    QTest::addColumn<FileMap>("files");
+    QTest::addColumn<bool>("lockHeld");
+    QTest::addColumn<QStringList>("remaining");
+
+    const FileMap backup{{"update/backup/pluvix", "old program"},
+                                           {"update/backup/res/a.dll", "old library"}};
+    QTest::newRow("backup alone") << backup << false << QStringList{};
+    FileMap withStaged = backup;
+    withStaged.insert("update/res/unlisted.jpg", "staged picture");
+    QTest::newRow("beside a staged file") << withStaged << false << QStringList{"update/res/unlisted.jpg"};
+    QTest::newRow("install running") << backup << true
+                                     << QStringList{"update/backup/pluvix", "update/backup/res/a.dll"};
+}
+
+void TestUpdateInstaller::leftOverBackupGoesAtNextStart()
+{
+    QFETCH(FileMap, files);
+    QFETCH(bool, lockHeld);
+    QFETCH(QStringList, remaining);
+
+    QVERIFY(writeFiles(m_appDir, files));
+    QLockFile lock(updateLockFileName(m_appDir));
+    if (lockHeld)
+        QVERIFY(lock.tryLock(0));
+    QCOMPARE(recoverUnfinishedUpdate(m_appDir), QString());
+
+    QStringList left;  // files; the snapshot lists folders too
+    const FileMap after = snapshotFolder(m_appDir);
+    for (auto it = after.cbegin(); it != after.cend(); ++it) {
+        if (it.key().startsWith(QLatin1String("update/")) && it.value() != "<folder>")
+            left.append(it.key());
+    }
+    QCOMPARE(left, remaining);
+    QCOMPARE(QFileInfo::exists(m_appDir + "/update"), !remaining.isEmpty());
+    QCOMPARE(snapshotFolder(m_appDir).value("pluvix"), QByteArray("old program"));
 }
 
 void TestUpdateInstaller::newProgramUnderAnotherNameReplacesTheRunningOne()

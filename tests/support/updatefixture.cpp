@@ -7,7 +7,6 @@
 #include <QTemporaryDir>
 
 #include <sodium.h>
-#include <sys/stat.h>
 #include <zip.h>
 
 UpdateKeyPair UpdateKeyPair::generate()
@@ -42,6 +41,16 @@ QByteArray UpdateKeyPair::sign(const QByteArray &data) const
     return signature.toBase64() + "\n";
 }
 
+namespace {
+
+// Unix file-type bits of a zip entry's external attributes (st_mode values,
+// the same whichever system writes the archive).
+constexpr zip_uint32_t kUnixDirectory = 0040000;
+constexpr zip_uint32_t kUnixRegularFile = 0100000;
+constexpr zip_uint32_t kUnixSymbolicLink = 0120000;
+
+} // namespace
+
 QByteArray makeZipArchive(const QList<ArchiveEntry> &entries)
 {
     QTemporaryDir dir;
@@ -54,10 +63,10 @@ QByteArray makeZipArchive(const QList<ArchiveEntry> &entries)
     for (const ArchiveEntry &entry : entries) {
         const QByteArray name = entry.name.toUtf8();
         zip_int64_t index = -1;
-        mode_t mode = 0;
+        zip_uint32_t mode = 0;
         if (entry.kind == ArchiveEntry::Kind::Folder) {
             index = zip_dir_add(archive, name.constData(), ZIP_FL_ENC_UTF_8);
-            mode = S_IFDIR | 0755;
+            mode = kUnixDirectory | 0755;
         } else {
             keep.append(entry.data);
             zip_source_t *source = zip_source_buffer(archive, keep.last().constData(),
@@ -65,13 +74,13 @@ QByteArray makeZipArchive(const QList<ArchiveEntry> &entries)
             index = zip_file_add(archive, name.constData(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
             if (index < 0)
                 zip_source_free(source);
-            mode = entry.kind == ArchiveEntry::Kind::SymLink ? (S_IFLNK | 0777)
-                                                             : (S_IFREG | (entry.executable ? 0755 : 0644));
+            mode = entry.kind == ArchiveEntry::Kind::SymLink ? (kUnixSymbolicLink | 0777)
+                                                             : (kUnixRegularFile | (entry.executable ? 0755 : 0644));
         }
         if (index < 0)
             qFatal("cannot add %s: %s", name.constData(), zip_strerror(archive));
         zip_file_set_external_attributes(archive, static_cast<zip_uint64_t>(index), 0, ZIP_OPSYS_UNIX,
-                                         static_cast<zip_uint32_t>(mode) << 16);
+                                         mode << 16);
     }
     if (zip_close(archive) != 0)
         qFatal("cannot write the zip archive");

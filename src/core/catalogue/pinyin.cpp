@@ -1,8 +1,8 @@
 #include "catalogue/pinyin.h"
 
+#include "frame/gbkcodec.h"
+
 #include <QByteArray>
-#include <QStringDecoder>
-#include <QStringEncoder>
 
 // 32 rows of 94 letters, defined in gb2312level2initials.cpp.
 extern const char *const gb2312Level2InitialRows[32];
@@ -89,8 +89,7 @@ std::optional<QChar> PinyinInitialOf(uchar lead, uchar trail)
 
 QString GetPinyinInitials(const QString &text)
 {
-    QStringEncoder toGbk("GBK");
-    const QByteArray bytes = toGbk.encode(text);
+    const QByteArray bytes = encodeGbk(text).bytes;
     if (bytes == QByteArrayLiteral("\xD6\xD8\xC7\xEC")) // 重庆: 重 would give Z
         return QStringLiteral("CQ");
 
@@ -118,8 +117,7 @@ QString GetPinyinInitials(const QString &text)
         }
     }
 
-    QStringDecoder fromGbk("GBK");
-    QString result = fromGbk.decode(initials);
+    QString result = decodeGbk(initials).text;
     // A byte the walk split from its partner cannot be decoded; drop it.
     result.remove(QChar::ReplacementCharacter);
     result.remove(QLatin1Char('['));

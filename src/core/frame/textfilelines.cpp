@@ -1,5 +1,6 @@
 #include "frame/textfilelines.h"
 
+#include "frame/gbkcodec.h"
 #include "frame/pluvixerror.h"
 
 #include <QFile>
@@ -10,8 +11,6 @@
 #include <algorithm>
 
 namespace {
-
-const char gbkCodecName[] = "GBK";
 
 struct ByteOrderMark
 {
@@ -48,9 +47,9 @@ bool isNonAsciiUtf8(const QByteArray &bytes)
     return !text.isNull() && !decoder.hasError();
 }
 
-void requireValid(const QStringConverter &converter)
+void requireGbk()
 {
-    if (!converter.isValid())
+    if (!gbkAvailable())
         throw PluvixError(QStringLiteral("系统不支持GBK编码，无法读写文本文件"));
 }
 
@@ -71,9 +70,8 @@ QString decodeTextFileBytes(const QByteArray &bytes, TextFileEncoding *encoding)
     if (encoding)
         *encoding = detected;
     if (detected == TextFileEncoding::Gbk) {
-        QStringDecoder decoder(gbkCodecName);
-        requireValid(decoder);
-        return decoder.decode(bytes);
+        requireGbk();
+        return decodeGbk(bytes).text;
     }
     if (detected == TextFileEncoding::Utf8NoMark)
         return QString::fromUtf8(bytes);
@@ -87,17 +85,14 @@ bool gbkCanHold(const QString &text)
     const bool ascii = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
     if (ascii)
         return true;
-    QStringEncoder encoder(gbkCodecName);
-    QStringDecoder decoder(gbkCodecName);
-    requireValid(encoder);
-    requireValid(decoder);
+    requireGbk();
     // The codec may put "?" for what it cannot hold without reporting an
     // error, so the bytes are read back and compared.
-    const QByteArray bytes = encoder.encode(text);
-    if (encoder.hasError())
+    const GbkEncoded encoded = encodeGbk(text);
+    if (encoded.hasError)
         return false;
-    const QString back = decoder.decode(bytes);
-    return !decoder.hasError() && back == text;
+    const GbkDecoded back = decodeGbk(encoded.bytes);
+    return !back.hasError && back.text == text;
 }
 
 QByteArray encodeTextFileBytes(const QString &text, TextFileEncoding encoding)
@@ -105,9 +100,8 @@ QByteArray encodeTextFileBytes(const QString &text, TextFileEncoding encoding)
     if (encoding == TextFileEncoding::Gbk) {
         if (!gbkCanHold(text))
             return encodeTextFileBytes(text, TextFileEncoding::Utf8);
-        QStringEncoder encoder(gbkCodecName);
-        requireValid(encoder);
-        return encoder.encode(text);
+        requireGbk();
+        return encodeGbk(text).bytes;
     }
     if (encoding == TextFileEncoding::Utf8NoMark)
         return text.toUtf8();

@@ -1,5 +1,7 @@
 #include "frame/userfilefolder.h"
 
+#include "frame/writablefolder.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -25,8 +27,7 @@ bool isProgramFolderWritable(const QString &appDir)
 {
     if (isInstalledProgramFolder(appDir))
         return false;
-    const QFileInfo folder(appDir);
-    return folder.isDir() && folder.isWritable();
+    return isWritableFolder(appDir);
 }
 
 QString userFilePath(const QString &appDir, const QString &fileName)

@@ -1,6 +1,7 @@
 #include "network/detailcalcfile.h"
 
 #include "calculation/decimaltext.h"
+#include "frame/gbkcodec.h"
 #include "frame/pluvixerror.h"
 #include "hydraulics/ditchkinds.h"
 #include "hydraulics/numberformat.h"
@@ -11,8 +12,6 @@
 #include <QHash>
 #include <QSaveFile>
 #include <QSet>
-#include <QStringDecoder>
-#include <QStringEncoder>
 #include <algorithm>
 #include <optional>
 
@@ -339,16 +338,14 @@ bool gbkHolds(const DetailCalcHeader &header, const SegmentList &segments)
                         header.defaultSlope, header.formulaId};
     for (const TDetailCalcData &segment : segments)
         texts << segment.D_管道材质 << segment.D_管径前缀;
-    QStringEncoder encoder("GBK");
-    QStringDecoder decoder("GBK");
-    if (!encoder.isValid() || !decoder.isValid())
+    if (!gbkAvailable())
         return false;
     for (const QString &text : std::as_const(texts)) {
         const bool ascii = std::all_of(text.cbegin(), text.cend(), [](QChar ch) { return ch.unicode() < 0x80; });
         if (ascii)
             continue;
-        const QByteArray bytes = encoder.encode(text);
-        if (encoder.hasError() || decoder.decode(bytes) != text)
+        const GbkEncoded encoded = encodeGbk(text);
+        if (encoded.hasError || decodeGbk(encoded.bytes).text != text)
             return false;
     }
     return true;

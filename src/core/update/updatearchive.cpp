@@ -1,5 +1,6 @@
 #include "update/updatearchive.h"
 
+#include "frame/gbkcodec.h"
 #include "frame/pluvixerror.h"
 #include "update/updatepaths.h"
 #include "update/updaterelease.h"
@@ -9,10 +10,17 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
-#include <sys/stat.h>
 #include <zip.h>
 
 namespace {
+
+// The Unix file-type and permission bits a zip entry made on Unix keeps in the
+// high half of its external attributes (as st_mode, the same on every system).
+constexpr zip_uint32_t kUnixFileTypeMask = 0170000;
+constexpr zip_uint32_t kUnixSymbolicLink = 0120000;
+constexpr zip_uint32_t kUnixDirectory = 0040000;
+constexpr zip_uint32_t kUnixRegularFile = 0100000;
+constexpr zip_uint32_t kUnixOwnerExecute = 0100;
 
 // Zip tools on Chinese Windows store names in GBK without the UTF-8 flag;
 // names that are valid UTF-8 (the flag set, or plain ASCII) are taken as such.
@@ -23,10 +31,9 @@ QString decodeEntryName(const char *raw)
     const QString text = utf8.decode(bytes);
     if (!utf8.hasError())
         return text;
-    QStringDecoder gbk("GBK");
-    if (!gbk.isValid())
+    if (!gbkAvailable())
         return text;
-    return gbk.decode(bytes);
+    return decodeGbk(bytes).text;
 }
 
 QString libzipErrorText(int code)
@@ -170,15 +177,15 @@ void UpdateArchive::checkEntries()
         entry.path = *relativeUpdatePath(name);
         entry.folder = name.endsWith(QLatin1Char('/')) || name.endsWith(QLatin1Char('\\'));
         if (system == ZIP_OPSYS_UNIX) {
-            const mode_t mode = static_cast<mode_t>(attributes >> 16);
-            const mode_t type = mode & S_IFMT;
-            if (type == S_IFLNK)
+            const zip_uint32_t mode = attributes >> 16;
+            const zip_uint32_t type = mode & kUnixFileTypeMask;
+            if (type == kUnixSymbolicLink)
                 throw PluvixError(QStringLiteral("升级包中含有符号链接：%1").arg(name));
-            if (type == S_IFDIR)
+            if (type == kUnixDirectory)
                 entry.folder = true;
-            else if (type != 0 && type != S_IFREG)
+            else if (type != 0 && type != kUnixRegularFile)
                 throw PluvixError(QStringLiteral("升级包中含有特殊文件：%1").arg(name));
-            entry.executable = !entry.folder && (mode & S_IXUSR);
+            entry.executable = !entry.folder && (mode & kUnixOwnerExecute);
         }
         m_entries.append(entry);
     }

@@ -161,10 +161,31 @@ QString updateLockFileName(const QString &appDir)
     return appDir + QStringLiteral("/update.lock");
 }
 
+namespace {
+
+// Without an install record the backup folder holds only what a finished
+// install could not delete: on Windows a running program, or a DLL it has
+// loaded, can be renamed into the backup but not deleted before it ends.
+void removeLeftOverBackup(const QString &appDir)
+{
+    QDir backup(appDir + QLatin1Char('/') + stagingName + QLatin1Char('/') + UpdateArchive::backupFolderName());
+    if (!backup.exists())
+        return;
+    QLockFile lock(updateLockFileName(appDir));
+    if (!lock.tryLock(0) || QFileInfo::exists(UpdateInstallRecord::fileName(appDir)))
+        return;  // an install is running now
+    backup.removeRecursively();
+    QDir(appDir).rmdir(stagingName);
+}
+
+} // namespace
+
 QString recoverUnfinishedUpdate(const QString &appDir)
 {
-    if (!QFileInfo::exists(UpdateInstallRecord::fileName(appDir)))
+    if (!QFileInfo::exists(UpdateInstallRecord::fileName(appDir))) {
+        removeLeftOverBackup(appDir);
         return {};
+    }
     QLockFile lock(updateLockFileName(appDir));
     if (!lock.tryLock(0))
         return {};  // an install is running now

@@ -1,0 +1,176 @@
+#!/usr/bin/env bash
+# Tries the Windows build under wine on a virtual X display (Xvfb):
+#  - pluvix-cli.exe: eval, formulas, calc for a table of cities and types,
+#    network compute of a small line, design-storm; each output compared byte
+#    for byte with the Linux build's (build/src/cli/pluvix-cli);
+#  - pluvix.exe: starts, shows the main window (screenshot saved), quits on a
+#    close request with exit code 0;
+#  - the installer: installs silently, the installed programs run, the
+#    uninstaller removes the program and keeps a user file;
+#  - the core's test programs (those that need no display).
+# Run after scripts/windows/build.sh. Results and screenshots go to
+# dist-windows/smoke/; the script's exit code is the number of failed checks
+# (0: all passed), capped at 100.
+set -uo pipefail
+
+repo=$(cd "$(dirname "$0")/../.." && pwd)
+if [ -z "${DISPLAY:-}" ]; then
+  exec xvfb-run -a -s "-screen 0 1600x1000x24" bash "$0" "$@"
+fi
+
+prefix=${PLUVIX_WINDOWS_PREFIX:-$HOME/.cache/pluvix-windows}
+build=${PLUVIX_WINDOWS_BUILD:-$repo/build-windows}
+linux_cli=${PLUVIX_LINUX_CLI:-$repo/build/src/cli/pluvix-cli}
+version=$(sed -n 's/^project(Pluvix VERSION \([0-9.]*\).*/\1/p' "$repo/CMakeLists.txt")
+name=pluvix-$version-windows-x64
+folder=$repo/dist-windows/$name
+setup=$repo/dist-windows/$name-setup.exe
+out=$repo/dist-windows/smoke
+export WINEPREFIX=${PLUVIX_WINE_PREFIX:-$HOME/.cache/pluvix-wine}
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+export LANG=C.UTF-8
+started=$(date +%s)
+
+passed=0
+failed=0
+failures=()
+ok() { passed=$((passed + 1)); echo "PASS $*"; }
+bad() { failed=$((failed + 1)); failures+=("$*"); echo "FAIL $*"; }
+
+[ -x "$folder/pluvix-cli.exe" ] || { echo "smoke: no $folder; run scripts/windows/build.sh first" >&2; exit 100; }
+if [ ! -x "$linux_cli" ]; then
+  (cd "$repo" && cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null && cmake --build build --target pluvix-cli -j2 >/dev/null)
+fi
+rm -rf "$out"
+mkdir -p "$out"
+
+echo "== wine prefix $WINEPREFIX"
+wineboot --init >/dev/null 2>&1
+wineserver -w
+
+# cli_same NAME ARGS...: the Windows program prints the same bytes and exits
+# with the same code as the Linux one.
+cli_same() {
+  local label=$1; shift
+  local file=$out/cli-$(echo "$label" | tr ' /' '__')
+  "$linux_cli" "$@" >"$file.linux" 2>&1; local linux_status=$?
+  wine "$folder/pluvix-cli.exe" "$@" >"$file.windows" 2>&1; local windows_status=$?
+  if [ $linux_status -ne $windows_status ]; then
+    bad "cli $label: exit $windows_status on Windows, $linux_status on Linux"
+  elif ! cmp -s "$file.linux" "$file.windows"; then
+    bad "cli $label: output differs (diff $file.linux $file.windows)"
+  else
+    ok "cli $label ($(wc -c <"$file.linux") bytes, exit $linux_status)"
+  fi
+}
+
+echo "== pluvix-cli.exe against the Linux build"
+cli_same "version" --version
+cli_same "eval" eval '2011*(1+0.811*(10g5))/(10+8)^(0.711)'
+cli_same "pinyin" pinyin 重庆市沙坪坝区
+cli_same "formulas 北京 北京" formulas 北京 北京
+cli_same "provinces" provinces
+while read -r province city; do
+  for type in 1 2 3; do
+    cli_same "calc $province $city type $type" calc --province "$province" --city "$city" --type "$type" \
+      -P 3 -t 10 -F 2000 --psi 0.9
+  done
+done <<'CITIES'
+北京 北京
+广东 深圳西部
+上海 上海
+四川 成都
+新疆 乌鲁木齐
+CITIES
+cli_same "calc JSON" calc --province 广东 --city 深圳西部 --type 3 -P 3 -t 20 -F 20000 --psi 0.65 --json
+cli_same "calc error" calc --province 北京 --city 北京 --type 3 -F abc
+cli_same "design-storm" design-storm --province 北京 --city 北京 -P 5 --duration 120 --step 5 --peak 0.4
+cli_same "idf" idf --province 北京 --city 北京 --p 1,2,5,10 --t 5,10,30,60
+
+# A small line of four segments (pipes and a ditch) in a data file written in
+# GBK with CR LF, as the desktop program writes it.
+python3 - "$out/line.txt" <<'PY'
+import sys
+def row(length, area, p, psi, material, slope=0, diameter=0):
+    ditch = '沟' in material
+    return f"{length}|{area}|0|{p}|0|0|0|{psi}|0|0|0|0|{material}|{'0.013' if ditch else '0'}|{'0.4' if ditch else '0'}|0|0||{diameter}|0|{slope}|0|0|0"
+rows = [row(40, 0.5, 3, 0.6, 'HDPE双壁波纹管'), row(35, 0.8, 3, 0.7, 'HDPE双壁波纹管', 4),
+        row(60, 1.2, 3, 0.5, '矩形明沟', 2), row(50, 0.6, 3, 0.6, '钢筋混凝土管')]
+lines = ['室外详细计算文件，版本号1.20，', '省=北京', '市=北京', '重现期=3', '地面集水时间t1=10',
+         '默认管道材质=HDPE双壁波纹管', '按内径计算=-1', '默认坡度=3', f'管段数={len(rows)}']
+lines += [f'{i + 1}={r}' for i, r in enumerate(rows)]
+open(sys.argv[1], 'wb').write(('\r\n'.join(lines) + '\r\n').encode('gbk'))
+PY
+cd "$out"
+cli_same "network compute" network compute line.txt
+cli_same "network compute JSON" network compute line.txt --recalc --json
+cd "$repo"
+
+echo "== pluvix.exe"
+wine "$folder/pluvix.exe" >"$out/pluvix.log" 2>&1 &
+gui=$!
+shown=0
+for _ in $(seq 1 60); do
+  sleep 1
+  if xwininfo -root -tree 2>/dev/null | grep -q '"pluvix.exe"'; then shown=1; break; fi
+done
+sleep 3
+xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$out/pluvix-main-window.png"
+if [ $shown -eq 1 ]; then ok "pluvix.exe shows its main window (screenshot $out/pluvix-main-window.png)"
+else bad "pluvix.exe: no window of pluvix.exe within 60 s (screenshot $out/pluvix-main-window.png)"; fi
+# A close request (WM_CLOSE, as from the window's close button).
+wine taskkill /im pluvix.exe >/dev/null 2>&1
+status=124
+for _ in $(seq 1 30); do
+  if ! kill -0 $gui 2>/dev/null; then wait $gui; status=$?; break; fi
+  sleep 1
+done
+if [ $status -eq 0 ]; then ok "pluvix.exe quits on a close request with exit code 0"
+else bad "pluvix.exe: exit code $status after a close request"; kill $gui 2>/dev/null; fi
+wineserver -k 2>/dev/null; wineserver -w
+
+echo "== installer"
+target='C:\Pluvix smoke'
+unix_target=$(winepath -u "$target" 2>/dev/null)
+rm -rf "$unix_target"
+if wine "$setup" /S "/D=$target" >"$out/setup.log" 2>&1 && [ -x "$unix_target/pluvix.exe" ]; then
+  ok "installer installs silently into $target"
+  if [ "$(wine "$unix_target/pluvix-cli.exe" eval '1+2' 2>&1)" = 3 ]; then ok "installed pluvix-cli.exe runs"
+  else bad "installed pluvix-cli.exe does not run"; fi
+  wine "$unix_target/pluvix.exe" >/dev/null 2>&1 &
+  gui=$!
+  sleep 15
+  if kill -0 $gui 2>/dev/null; then ok "installed pluvix.exe starts"; else bad "installed pluvix.exe ended at once"; fi
+  wine taskkill /im pluvix.exe >/dev/null 2>&1; sleep 3; kill $gui 2>/dev/null
+  wineserver -k 2>/dev/null; wineserver -w
+  printf '[管材]\r\n' > "$unix_target/自定义管道.ini"
+  wine "$unix_target/uninstall.exe" /S >/dev/null 2>&1
+  # The uninstaller copies itself away and returns at once.
+  for _ in $(seq 1 30); do [ ! -e "$unix_target/pluvix.exe" ] && break; sleep 1; done
+  wineserver -w
+  if [ ! -e "$unix_target/pluvix.exe" ] && [ -e "$unix_target/自定义管道.ini" ]; then
+    ok "uninstaller removes the program and keeps the user's file"
+  else
+    bad "uninstaller: program still there or user file gone ($(ls "$unix_target" 2>&1 | tr '\n' ' '))"
+  fi
+else
+  bad "installer failed (log $out/setup.log)"
+fi
+
+echo "== core test programs"
+if [ -d "$build/tests" ]; then
+  export WINEPATH="$(winepath -w "$folder");$(winepath -w "$prefix/bin")"
+  for test in "$build"/tests/tst_core_*.exe; do
+    t=$(basename "$test" .exe)
+    (cd "$build/tests" && timeout 600 wine "$test" >"$out/$t.log" 2>&1)
+    status=$?
+    if [ $status -eq 0 ]; then ok "$t"; else bad "$t (exit $status, log $out/$t.log)"; fi
+  done
+fi
+
+echo
+echo "smoke: $passed passed, $failed failed in $(( ($(date +%s) - started) / 60 )) min"
+for f in "${failures[@]}"; do echo "  failed: $f"; done
+[ $failed -gt 100 ] && failed=100
+exit $failed

@@ -1,0 +1,5 @@
+#include "consoleoutput.h"
+
+void prepareConsoleOutput()
+{
+}
