@@ -5,6 +5,7 @@
 #include "network/tformswmmcheck.h"
 
 #include "swmmtestengine.h"
+#include "zippart.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,8 +21,6 @@
 
 #include <cmath>
 #include <memory>
-
-#include <zip.h>
 
 // The detailed calculation inside the main window: the panel computes with the
 // window's place, formula and inputs, and a loaded file sets them.
@@ -251,31 +250,6 @@ void TestMainDetailCalc::elevationLinesKeptOnSaving()
     QCOMPARE(read.ground.at(0).upstream_m, std::optional<double>(50.2));
     QCOMPARE(read.ground.at(0).downstream_m, std::optional<double>(50.1));
 }
-
-namespace {
-
-// One part of a zip package, read with libzip; nothing when it is not there.
-std::optional<QByteArray> zipPart(const QString &path, const char *name)
-{
-    int error = 0;
-    zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
-    if (!archive)
-        return std::nullopt;
-    std::optional<QByteArray> data;
-    zip_stat_t stat;
-    if (zip_stat(archive, name, 0, &stat) == 0) {
-        QByteArray bytes(qsizetype(stat.size), Qt::Uninitialized);
-        zip_file_t *file = zip_fopen(archive, name, 0);
-        if (file && zip_fread(file, bytes.data(), stat.size) == zip_int64_t(stat.size))
-            data = bytes;
-        if (file)
-            zip_fclose(file);
-    }
-    zip_close(archive);
-    return data;
-}
-
-} // namespace
 
 void TestMainDetailCalc::swmmCheckInTheSpreadsheet_data()
 {

@@ -1,11 +1,11 @@
 #include "clirun.h"
+#include "detailcalcfixture.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -33,21 +33,6 @@ const QStringList kLine{row(40, 0.5, 3, 0.6, "HDPE双壁波纹管"), row(35, 0.8
 
 const QString kElevations = QStringLiteral("起点管内底标高=48.5\r\n设计地面标高1=50.0|49.8\r\n设计地面标高2=|49.6\r\n"
                                            "设计地面标高3=|49.4\r\n设计地面标高4=|49.2");
-
-// The data file as the program writes it (GBK, CR LF), with more lines after the rows.
-QByteArray dataFile(const QStringList &rows, const QString &extra = QString(), const QString &province = "河北",
-                    const QString &city = "石家庄")
-{
-    QStringList lines{"室外详细计算文件，版本号1.20，", "省=" + province, "市=" + city, "重现期=3", "地面集水时间t1=10",
-                      "默认管道材质=HDPE双壁波纹管", "按内径计算=-1", "默认坡度=3",
-                      "管段数=" + QString::number(rows.size())};
-    for (int i = 0; i < rows.size(); ++i)
-        lines << QString::number(i + 1) + "=" + rows.at(i);
-    if (!extra.isEmpty())
-        lines << extra;
-    QStringEncoder gbk("GBK");
-    return gbk.encode(lines.join("\r\n") + "\r\n");
-}
 
 // The number at the end of the first line of the report that starts with
 // the label after `from`.
@@ -92,7 +77,7 @@ QString TestNetworkSwmm::write(const QString &name, const QByteArray &bytes)
 void TestNetworkSwmm::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    write("line.txt", dataFile(kLine));
+    write("line.txt", DetailCalcDataFile(kLine));
 }
 
 void TestNetworkSwmm::refusals_data()
@@ -171,7 +156,7 @@ void TestNetworkSwmm::writesTheModel()
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString file = write("written.txt", dataFile(kLine, extra));
+    const QString file = write("written.txt", DetailCalcDataFile(kLine, extra));
     const QString target = dir.filePath("模型.inp");
     const CliRun run = runCli(QStringList{"network", "swmm", file, "--out", target, "--json"} + stormOptions,
                               m_dir.path());
@@ -264,7 +249,7 @@ void TestNetworkSwmm::stormOfTheComputationsFormula()
     QFETCH(QStringList, designStorm);
 
     const QStringList rows{row(40, 0.5, 3, 0.6, "HDPE双壁波纹管"), row(40, 0.5, 3, 0.6, "HDPE双壁波纹管")};
-    const QString file = write("formula.txt", dataFile(rows, extra, province, city));
+    const QString file = write("formula.txt", DetailCalcDataFile(rows, extra, province, city));
     const CliRun run = runCli(QStringList{"network", "swmm", file, "--out", m_dir.filePath("formula.inp"), "--json"}
                                   + options,
                               m_dir.path());

@@ -3,7 +3,9 @@
 // it prints per segment is what the engine's report says of the model
 // network swmm writes; and its refusals.
 #include "clirun.h"
+#include "detailcalcfixture.h"
 #include "swmmtestengine.h"
+#include "zippart.h"
 
 #include "frame/settingsfile.h"
 #include "network/swmmreport.h"
@@ -13,15 +15,12 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QStandardPaths>
-#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QXmlStreamReader>
 
 #include <cmath>
 #include <optional>
-
-#include <zip.h>
 
 namespace {
 
@@ -48,40 +47,6 @@ const QStringList kPipes{row(40, 0.5, 0.6, "HDPE双壁波纹管"), row(35, 0.8, 
 
 const QString kElevations = QStringLiteral("起点管内底标高=48.5\r\n设计地面标高1=50.0|49.8\r\n设计地面标高2=|49.6\r\n"
                                            "设计地面标高3=|49.4\r\n设计地面标高4=|49.2");
-
-QByteArray dataFile(const QStringList &rows, const QString &extra = QString())
-{
-    QStringList lines{"室外详细计算文件，版本号1.20，", "省=河北", "市=石家庄", "重现期=3", "地面集水时间t1=10",
-                      "默认管道材质=HDPE双壁波纹管", "按内径计算=-1", "默认坡度=3",
-                      "管段数=" + QString::number(rows.size())};
-    for (int i = 0; i < rows.size(); ++i)
-        lines << QString::number(i + 1) + "=" + rows.at(i);
-    if (!extra.isEmpty())
-        lines << extra;
-    QStringEncoder gbk("GBK");
-    return gbk.encode(lines.join("\r\n") + "\r\n");
-}
-
-// One part of a zip package, read with libzip; nothing when it is not there.
-std::optional<QByteArray> zipPart(const QString &path, const char *name)
-{
-    int error = 0;
-    zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
-    if (!archive)
-        return std::nullopt;
-    std::optional<QByteArray> data;
-    zip_stat_t stat;
-    if (zip_stat(archive, name, 0, &stat) == 0) {
-        QByteArray bytes(qsizetype(stat.size), Qt::Uninitialized);
-        zip_file_t *file = zip_fopen(archive, name, 0);
-        if (file && zip_fread(file, bytes.data(), stat.size) == zip_int64_t(stat.size))
-            data = bytes;
-        if (file)
-            zip_fclose(file);
-    }
-    zip_close(archive);
-    return data;
-}
 
 // The texts of a sheet's cells by reference: the <v> value or the inline string.
 QMap<QString, QString> cellTexts(const QByteArray &sheet)
@@ -150,7 +115,7 @@ void TestNetworkSwmmCheck::initTestCase()
     QStandardPaths::setTestModeEnabled(true);
     QFile::remove(optionsIniFileName());
     QVERIFY(m_dir.isValid());
-    write("line.txt", dataFile(kPipes));
+    write("line.txt", DetailCalcDataFile(kPipes));
 }
 
 void TestNetworkSwmmCheck::segmentsAsTheEngineReports_data()
@@ -184,7 +149,7 @@ void TestNetworkSwmmCheck::segmentsAsTheEngineReports()
     QFETCH(bool, overloaded);
 
     QTemporaryDir dir;
-    const QString file = write("checked.txt", dataFile(rows, extra));
+    const QString file = write("checked.txt", DetailCalcDataFile(rows, extra));
     const QString inp = dir.filePath("model.inp");
     const CliRun model = runCli(QStringList{"network", "swmm", file, "--out", inp, "--json"} + stormOptions,
                                 m_dir.path());
@@ -321,7 +286,7 @@ void TestNetworkSwmmCheck::workbookWithTheCheck()
     QFETCH(QStringList, sheets);
 
     QTemporaryDir dir;
-    const QString file = write("workbook.txt", dataFile(rows, extra));
+    const QString file = write("workbook.txt", DetailCalcDataFile(rows, extra));
     const QString book = dir.filePath("校核.xlsx");
     const CliRun run = runCli(QStringList{"network", "swmm-check", file, "--engine", engine, "--json", "--xlsx",
                                           dir.filePath("校核.txt")} + stormOptions,
