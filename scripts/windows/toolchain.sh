@@ -20,11 +20,17 @@ jobs=${PLUVIX_WINDOWS_JOBS:-2}
 qt_third_party=${PLUVIX_QT_MODULE_SOURCES:-$repo/../shared/third_party/qt-6.4.2}
 [ -d "$qt_third_party" ] || qt_third_party=/work/shared/third_party/qt-6.4.2
 triple=x86_64-w64-mingw32
-toolchain_file=$repo/cmake/mingw-w64-x86_64.cmake
 stamps=$prefix/.stamps
 export PLUVIX_WINDOWS_PREFIX=$prefix
 
 mkdir -p "$prefix" "$work" "$stamps"
+# The installed Qt loads the toolchain file it was configured with again in
+# every project built against it, so the prefix keeps its own copy: the build
+# must not depend on where this checkout happens to be.
+toolchain_file=$prefix/toolchain/mingw-w64-x86_64.cmake
+mkdir -p "$prefix/toolchain"
+cmp -s "$repo/cmake/mingw-w64-x86_64.cmake" "$toolchain_file" \
+  || cp -f "$repo/cmake/mingw-w64-x86_64.cmake" "$toolchain_file"
 renice -n 19 $$ >/dev/null 2>&1 || true
 
 started=$(date +%s)

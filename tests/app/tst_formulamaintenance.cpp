@@ -1,3 +1,4 @@
+#include "frame/gbkcodec.h"
 #include "frame/tformstormcalc.h"
 
 #include "testhttpserver.h"
@@ -10,7 +11,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -58,8 +58,7 @@ QStringList userFormulaLines(const QString &appDir)
     QFile file(QDir(appDir).filePath(QStringLiteral("自定义暴雨强度公式.txt")));
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    QStringDecoder gbk("GBK");
-    QStringList lines = QString(gbk.decode(file.readAll())).split(QStringLiteral("\r\n"));
+    QStringList lines = decodeGbk(file.readAll()).text.split(QStringLiteral("\r\n"));
     lines.removeAll(QString());
     return lines;
 }

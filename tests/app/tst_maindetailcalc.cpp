@@ -1,3 +1,4 @@
+#include "frame/gbkcodec.h"
 #include "frame/tformstormcalc.h"
 #include "network/detailcalcpanel.h"
 #include "network/segmentgrid.h"
@@ -15,7 +16,6 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTimer>
-#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -80,8 +80,7 @@ QString TestMainDetailCalc::writeDataFile(const QString &name, const QString &pr
     QFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         qFatal("cannot write the data file");
-    QStringEncoder gbk("GBK");
-    file.write(gbk.encode(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+    file.write(encodeGbk(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).bytes);
     return fileName;
 }
 
@@ -119,8 +118,7 @@ void TestMainDetailCalc::loadSetsTheWindowAndComputes()
     const QString fileName = m_files.filePath(QStringLiteral("load.txt"));
     QFile file(fileName);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    QStringEncoder gbk("GBK");
-    file.write(gbk.encode(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+    file.write(encodeGbk(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).bytes);
     file.close();
 
     const auto window = startWindow();

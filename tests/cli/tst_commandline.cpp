@@ -1,11 +1,11 @@
 #include "clirun.h"
 #include "commandline.h"
+#include "frame/gbkcodec.h"
 #include "terminaltext.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonObject>
-#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -293,11 +293,10 @@ void TestCommandLine::pipeSearchesLookMaterialsUp()
     QVERIFY(appDir.isValid());
     QFile file(appDir.filePath(QStringLiteral("自定义管道.ini")));
     QVERIFY(file.open(QIODevice::WriteOnly));
-    QStringEncoder gbk("GBK");
-    file.write(gbk.encode(QStringLiteral("[测试钢管]\r\nDiamter=100|150|200\r\nInnerDiamter=100|150|200\r\n"
+    file.write(encodeGbk(QStringLiteral("[测试钢管]\r\nDiamter=100|150|200\r\nInnerDiamter=100|150|200\r\n"
                                          "Prefix=DN\r\nCrudeRadio=0.013\r\nPipeType=钢管\r\n"
                                          "[HDPE双壁波纹管]\r\nDiamter=100|150\r\nInnerDiamter=100|150\r\n"
-                                         "Prefix=DX\r\nCrudeRadio=0.013\r\nPipeType=塑料管\r\n")));
+                                         "Prefix=DX\r\nCrudeRadio=0.013\r\nPipeType=塑料管\r\n")).bytes);
     file.close();
 
     const CliRun run = runCli(QStringList{"--app-dir", appDir.path()} + arguments + QStringList{"--json"});
@@ -393,7 +392,7 @@ void TestCommandLine::userFormulaFileAsFound_data()
 
     const QString user = QStringLiteral("50001|测试省|测试市|4369|2011|0.811||8|0.711\r\n");
     QTest::newRow("UTF-8 without mark") << false << user.toUtf8() << 0 << QString();
-    QTest::newRow("GBK") << false << QByteArray(QStringEncoder("GBK").encode(user)) << 0 << QString();
+    QTest::newRow("GBK") << false << encodeGbk(user).bytes << 0 << QString();
     QTest::newRow("short line of another province") << false << ("50002|广东\r\n" + user.toUtf8()) << 0 << QString();
     QTest::newRow("short line of the province") << false << ("50002|测试省\r\n" + user.toUtf8()) << 1
                                                 << "出错：自定义公式文件第1行格式有误：字段不足";
@@ -457,8 +456,7 @@ void TestCommandLine::calcReadsTheUserFormulaFile()
     QTemporaryDir appDir;
     QFile file(appDir.filePath(QStringLiteral("自定义暴雨强度公式.txt")));
     QVERIFY(file.open(QIODevice::WriteOnly));
-    QStringEncoder gbk("GBK");
-    file.write(gbk.encode(QStringLiteral("// 测试\r\n50001|测试省|测试市|4369|2011|0.811||8|0.711\r\n")));
+    file.write(encodeGbk(QStringLiteral("// 测试\r\n50001|测试省|测试市|4369|2011|0.811||8|0.711\r\n")).bytes);
     file.close();
 
     const CliRun search = runCli({"--app-dir", appDir.path(), "search-province", "cs"});

@@ -1,5 +1,6 @@
 #include "clirun.h"
 
+#include "frame/gbkcodec.h"
 #include "maintenance/sharearchive.h"
 
 #include "testhttpserver.h"
@@ -7,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonObject>
-#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -24,8 +24,7 @@ QStringList fileLines(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    QStringDecoder gbk("GBK");
-    QString text = gbk.decode(file.readAll());
+    QString text = decodeGbk(file.readAll()).text;
     QStringList lines = text.split(QStringLiteral("\r\n"));
     lines.removeAll(QString());
     return lines;
@@ -406,8 +405,7 @@ void TestMaintenanceCommands::share()
     zip.write(parts.first().content);
     zip.close();
     QCOMPARE(zipEntryNames(archive), (QStringList{"信息.txt", "图.png"}));
-    QStringDecoder gbk("GBK");
-    const QString info = gbk.decode(zipEntryBytes(archive, QStringLiteral("信息.txt")));
+    const QString info = decodeGbk(zipEntryBytes(archive, QStringLiteral("信息.txt"))).text;
     QCOMPARE(info, QStringLiteral("手机=\r\n留言=谢谢\r\n出处=文件\r\n50001|测试省|测试市|4369|2011|0.811||8|0.711\r\n"));
 }
 

@@ -1,10 +1,10 @@
 #include "clirun.h"
+#include "frame/gbkcodec.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -37,15 +37,13 @@ QString dataText(const QString &province, const QString &city, const QStringList
 // The file as the program writes it: GBK, CR LF.
 QByteArray dataFile(const QString &province, const QString &city, const QStringList &rows)
 {
-    QStringEncoder gbk("GBK");
-    return gbk.encode(dataText(province, city, rows));
+    return encodeGbk(dataText(province, city, rows)).bytes;
 }
 
 // The file with one more line after the rows.
 QByteArray dataFileWith(const QString &province, const QString &city, const QStringList &rows, const QString &extra)
 {
-    QStringEncoder gbk("GBK");
-    return gbk.encode(dataText(province, city, rows) + extra + "\r\n");
+    return encodeGbk(dataText(province, city, rows) + extra + "\r\n").bytes;
 }
 
 const QStringList kLine{row(40, 0.5, 3, 0.6, "HDPE双壁波纹管"), row(35, 0.8, 3, 0.7, "HDPE双壁波纹管", 4),
@@ -145,14 +143,13 @@ void TestNetworkCommand::loadJson_data()
     QTest::addColumn<int>("segments");
     QTest::addColumn<QString>("province");
 
-    QStringEncoder gbk("GBK");
     QStringList old{"室外详细计算文件，版本号1.00，", "x"};
     for (int c = 1; c <= 19; ++c) {
         if (c == 11)
             continue;
         old << QStringLiteral("列,%1").arg(c == 13 ? "钢筋混凝土管" : c == 14 ? "d300" : c == 8 ? "0.65" : "1.5");
     }
-    QTest::newRow("1.00") << QByteArray(gbk.encode(old.join("\r\n"))) << "1.00" << 1 << "";
+    QTest::newRow("1.00") << encodeGbk(old.join("\r\n")).bytes << "1.00" << 1 << "";
     QTest::newRow("1.20 UTF-8 with mark")
         << QByteArray("\xEF\xBB\xBF" + dataText("河北", "石家庄", kLine).toUtf8()) << "1.20" << 4 << "河北";
 }
@@ -656,8 +653,7 @@ void TestNetworkCommand::impossibleInputs()
 {
     QFETCH(QString, text);
     QFETCH(QString, message);
-    QStringEncoder gbk("GBK");
-    const QString file = write("impossible.txt", gbk.encode(text));
+    const QString file = write("impossible.txt", encodeGbk(text).bytes);
     for (const char *command : {"load", "compute"}) {
         const CliRun run = runCli({"network", command, file}, m_dir.path());
         QCOMPARE(run.status, 1);

@@ -1,10 +1,9 @@
+#include "frame/gbkcodec.h"
 #include "frame/pluvixerror.h"
 #include "network/detailcalcfile.h"
 
 #include <QFile>
 #include <QObject>
-#include <QStringDecoder>
-#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -14,8 +13,7 @@ namespace {
 
 QByteArray gbk(const QString &text)
 {
-    QStringEncoder encoder("GBK");
-    return encoder.encode(text);
+    return encodeGbk(text).bytes;
 }
 
 // A file as the old program wrote it: GBK, CR LF after every line.
@@ -193,8 +191,7 @@ void TestDetailCalcFile::layoutOfAWrittenFile()
     QVERIFY(bytes.endsWith("\r\n"));
     QCOMPARE(bytes.count("\r\n"), 12);
     QCOMPARE(bytes.count('\n'), 12);
-    QStringDecoder decoder("GBK");
-    const QStringList lines = QString(decoder.decode(bytes)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    const QStringList lines = decodeGbk(bytes).text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 12);
     QVERIFY(lines.at(0).startsWith(QStringLiteral("室外详细计算文件，版本号1.20，")));
     QCOMPARE(lines.at(6), QStringLiteral("按内径计算=0"));

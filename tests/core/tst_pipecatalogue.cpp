@@ -1,9 +1,9 @@
+#include "frame/gbkcodec.h"
 #include "hydraulics/inifile.h"
 #include "hydraulics/pipecatalogue.h"
 #include "hydraulics/userpipefile.h"
 
 #include <QFile>
-#include <QStringEncoder>
 #include <QTemporaryDir>
 #include "fakepipetable.h"
 
@@ -32,8 +32,7 @@ QList<PipeMaterialRecord> shippedRows()
 
 QByteArray gbk(const QString &text)
 {
-    QStringEncoder encoder("GBK");
-    return encoder.encode(text);
+    return encodeGbk(text).bytes;
 }
 
 void writeUserFile(const QTemporaryDir &dir, const QByteArray &bytes)

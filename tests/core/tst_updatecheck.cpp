@@ -1,3 +1,4 @@
+#include "frame/gbkcodec.h"
 #include "frame/pluvixerror.h"
 #include "update/updatearchive.h"
 #include "update/updatepaths.h"
@@ -5,7 +6,6 @@
 #include "update/updatesignature.h"
 #include "updatefixture.h"
 
-#include <QStringEncoder>
 #include <QTest>
 
 // The pieces of an update that read outside data: the endpoint's answer,
@@ -155,7 +155,7 @@ void TestUpdateCheck::fileLists_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QStringList>("lines");
     const QString text = QStringLiteral(" pluvix \r\n\r\nres\\北京.jpg\n  \n更新日志.txt");
-    QTest::newRow("GBK") << QByteArray(QStringEncoder("GBK").encode(text)) << QStringList{"pluvix", "res\\北京.jpg", "更新日志.txt"};
+    QTest::newRow("GBK") << encodeGbk(text).bytes << QStringList{"pluvix", "res\\北京.jpg", "更新日志.txt"};
     QTest::newRow("UTF-8 with mark") << QByteArray("\xEF\xBB\xBF" + text.toUtf8())
                                      << QStringList{"pluvix", "res\\北京.jpg", "更新日志.txt"};
     QTest::newRow("UTF-16 LE with mark") << QByteArray("\xFF\xFE" + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2))

@@ -1,3 +1,4 @@
+#include "frame/gbkcodec.h"
 #include "frame/pluvixerror.h"
 #include "update/updatearchive.h"
 #include "update/updateinstaller.h"
@@ -9,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -17,7 +17,7 @@ namespace {
 
 QByteArray gbk(const QString &text)
 {
-    return QStringEncoder("GBK").encode(text);
+    return encodeGbk(text).bytes;
 }
 
 // The running version as installed: its own files and the user's.

@@ -1,10 +1,9 @@
 #include "catalogue/userformulafile.h"
+#include "frame/gbkcodec.h"
 #include "frame/pluvixerror.h"
 #include "frame/textfilelines.h"
 
 #include <QFile>
-#include <QStringDecoder>
-#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -110,7 +109,7 @@ void TestUserFormulaFile::linesFromBytes_data()
     QTest::newRow("ASCII without mark is GBK") << QByteArray("50001|a|b\r\n") << QStringList{"50001|a|b"}
                                                << TextFileEncoding::Gbk;
     QTest::newRow("invalid UTF-8 is GBK") << gbkGuangdong + "|" + utf8Guangdong
-                                          << QStringList{QStringLiteral("广东|") + QString(QStringDecoder("GBK").decode(utf8Guangdong))}
+                                          << QStringList{QStringLiteral("广东|") + decodeGbk(utf8Guangdong).text}
                                           << TextFileEncoding::Gbk;
     QTest::newRow("UTF-16 LE") << utf16LeGuangdong << QStringList{"广东", "a"} << TextFileEncoding::Utf16LE;
     QTest::newRow("UTF-16 BE") << utf16BeGuangdong << QStringList{"广东", "a"} << TextFileEncoding::Utf16BE;
@@ -341,7 +340,7 @@ void TestUserFormulaFile::userFileInEitherEncoding_data()
     QTest::addColumn<QByteArray>("bytes");
 
     const QString text = QStringLiteral("// 自定义公式\r\n50001|广东|广州|4369|2011|0.811||8|0.711\r\n0|12|15\r\n");
-    QTest::newRow("GBK without mark") << QByteArray(QStringEncoder("GBK").encode(text));
+    QTest::newRow("GBK without mark") << encodeGbk(text).bytes;
     QTest::newRow("UTF-8 with mark") << utf8Bom + text.toUtf8();
     QTest::newRow("UTF-8 without mark") << text.toUtf8();
 }
