@@ -6,6 +6,11 @@
 # headers, which hold nothing platform-specific, are the build host's; the
 # third-party C headers (SQLCipher, libzip, libsodium) too.
 # Usage: syntax-check.sh [SOURCE...]   (default: every .cpp under src/ and tests/)
+# Without arguments the sources of each library and program (src/core,
+# src/app, src/cli, tests/support) are checked as one unit each, as a unity
+# build compiles them: the Qt headers, most of the time, are then read once
+# per unit instead of once per file. Each test program stays its own unit
+# (each has its own main). PLUVIX_SYNTAX_UNITY=0 checks file by file.
 # Exit code: the number of sources that fail (capped at 100).
 set -uo pipefail
 
@@ -63,14 +68,25 @@ flags=(-fsyntax-only -std=c++17 -Wall -Wextra -DUNICODE -D_UNICODE -DWIN32 -DMIN
 # Sources named on the command line (relative to the repository), or all.
 if [ $# -gt 0 ]; then
   sources="$*"
-else
+elif [ "${PLUVIX_SYNTAX_UNITY:-1}" = 0 ]; then
   sources=$(cd "$repo" && find src tests -name '*.cpp' ! -name '*_posix.cpp' | sort)
+else
+  sources=$(cd "$repo" && find tests -name 'tst_*.cpp' | sort)
+  mkdir -p "$stubs/unity"
+  for group in src/core src/app src/cli tests/support; do
+    unit=$stubs/unity/$(echo "$group" | tr / _).cpp
+    (cd "$repo" && find "$group" -name '*.cpp' ! -name '*_posix.cpp' | sort) \
+      | sed "s|.*|#include \"$repo/&\"|" > "$unit"
+    sources="$unit $sources"
+  done
 fi
 log=$work/logs/syntax-check.log
 mkdir -p "$work/logs"
 : > "$log"
 check_one() {
-  if ! out=$(x86_64-w64-mingw32-g++-posix "${flags[@]}" "$repo/$1" 2>&1); then
+  local file=$1
+  case $file in /*) ;; *) file=$repo/$file ;; esac
+  if ! out=$(x86_64-w64-mingw32-g++-posix "${flags[@]}" "$file" 2>&1); then
     printf 'FAIL %s\n%s\n' "$1" "$out"
   elif [ -n "$out" ]; then
     printf 'WARN %s\n%s\n' "$1" "$out"

@@ -151,7 +151,13 @@ void TestDetailCalcPanel::init()
         m_appliedHeader = header;
         return m_formulaNote;
     };
-    host.sheetHeader = [] { return NetworkSheetHeader{QStringLiteral("某省"), QStringLiteral("某市"), 5, {}, {}}; };
+    host.sheetHeader = [] {
+        NetworkSheetHeader header;
+        header.province = QStringLiteral("某省");
+        header.city = QStringLiteral("某市");
+        header.repeatYear_y = 5;
+        return header;
+    };
     host.designRules = [this] { return m_rules; };
     m_rules = DesignRuleValues();
     m_panel = new DetailCalcPanel(std::move(host), m_window.get());

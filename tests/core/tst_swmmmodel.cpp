@@ -519,7 +519,7 @@ void TestSwmmModel::numbersIgnoreTheLocale()
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     const SwmmModel model = write(pipeLine(), entered(4), storm(3, 60, 5));
     QLocale::setDefault(before);
-    for (const QString &section : {"[JUNCTIONS]", "[CONDUITS]", "[SUBCATCHMENTS]", "[TIMESERIES]"}) {
+    for (const char *section : {"[JUNCTIONS]", "[CONDUITS]", "[SUBCATCHMENTS]", "[TIMESERIES]"}) {
         for (const QString &row : sectionRows(model.text, section))
             QVERIFY2(!row.contains(QLatin1Char(',')), qPrintable(row));
     }
