@@ -239,7 +239,7 @@ std::unique_ptr<ComputedNetwork> computeNetworkFile(const QCommandLineParser &pa
     // The limits of the elevation checks are the user's settings, as in the window.
     network->warnings = NetworkDesignWarnings(
         network->file.segments, [&pipes](const QString &material) { return pipes.LookUpPipeMaterial(material).PipeType; },
-        &network->elevations, designRuleValues(loadSettings(optionsIniFileName())));
+        &network->elevations, designRuleValues(loadSettings(optionsIniFileName(context.appDir))));
     status = network->result.completed() || network->result.stop == NetworkResult::Stop::Empty ? ExitOk
                                                                                                 : ExitNoSolution;
     return network;

@@ -117,7 +117,7 @@ void NetworkSwmmCheckCommand::addOptions(QCommandLineParser &parser)
 
 int NetworkSwmmCheckCommand::run(const QCommandLineParser &parser, CliContext &context)
 {
-    const AppSettings settings = loadSettings(optionsIniFileName());
+    const AppSettings settings = loadSettings(optionsIniFileName(context.appDir));
     const QString engine = parser.isSet(QStringLiteral("engine")) ? parser.value(QStringLiteral("engine"))
                                                                    : settings.swmmEngine;
     if (engine.trimmed().isEmpty())

@@ -90,7 +90,7 @@ int NetworkSwmmCommand::run(const QCommandLineParser &parser, CliContext &contex
         IntensitySource source(network->session->database(), network->session->userFormulaLines(),
                                NetworkIntensityChoice(network->formulas, network->inputs.selectedFormulaItem,
                                                       network->inputs.mainFormulaOnly));
-        const SwmmRunoffRule rule = loadSettings(optionsIniFileName()).swmmRunoff;
+        const SwmmRunoffRule rule = loadSettings(optionsIniFileName(context.appDir)).swmmRunoff;
         const SwmmModel model = WriteSwmmModel(network->file.segments, network->elevations, network->session->pipes(),
                                                source, *storm, rule);
         saveModel(target, model.text);

@@ -81,7 +81,7 @@ void TestWindowGeometry::savedGeometryRestored()
     AppSettings settings;
     settings.windowRect = saved;
     settings.windowMaximized = maximized;
-    saveSettings(optionsIniFileName(), settings);
+    saveSettings(optionsIniFileName(m_appDir.path()), settings);
 
     const auto window = startWindow();
     if (!restored) {
@@ -116,7 +116,7 @@ void TestWindowGeometry::geometrySurvivesRestart()
             window->showMaximized();
         QTRY_COMPARE(window->isMaximized(), maximized);
     }
-    const AppSettings saved = loadSettings(optionsIniFileName());
+    const AppSettings saved = loadSettings(optionsIniFileName(m_appDir.path()));
     QCOMPARE(saved.windowRect, std::optional<QRect>(moved));
     QCOMPARE(saved.windowMaximized, maximized);
 

@@ -113,7 +113,7 @@ void TestNetworkSwmmCheck::initTestCase()
 {
     // The settings file of the test, not the user's.
     QStandardPaths::setTestModeEnabled(true);
-    QFile::remove(optionsIniFileName());
+    QFile::remove(optionsIniFileName(m_dir.path()));
     QVERIFY(m_dir.isValid());
     write("line.txt", DetailCalcDataFile(kPipes));
 }
@@ -255,9 +255,9 @@ void TestNetworkSwmmCheck::engineFromTheSettings()
     PLUVIX_REQUIRE_SWMM_ENGINE(engine);
     AppSettings settings;
     settings.swmmEngine = engine;
-    saveSettings(optionsIniFileName(), settings);
+    saveSettings(optionsIniFileName(m_dir.path()), settings);
     const CliRun run = runCli({"network", "swmm-check", m_dir.filePath("line.txt"), "--json"}, m_dir.path());
-    QFile::remove(optionsIniFileName());
+    QFile::remove(optionsIniFileName(m_dir.path()));
     QVERIFY2(run.status == 0, qPrintable(run.err));
     QCOMPARE(json(run).value("engine").toString(), engine);
     QCOMPARE(json(run).value("segments").toArray().size(), kPipes.size());

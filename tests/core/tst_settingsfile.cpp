@@ -2,6 +2,7 @@
 #include "frame/settingsfile.h"
 #include "network/swmmrunoffrule.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -35,6 +36,7 @@ private slots:
     void utf8WithoutMarkIsRead();
     void unwritableFileThrows();
     void locationFollowsXdgConfigHome();
+    void locationOnWindows();
     void unknownKeysAndSectionsSurvive_data();
     void unknownKeysAndSectionsSurvive();
     void concurrentSavesKeepTheFileWhole();
@@ -349,10 +351,13 @@ void TestSettingsFile::unwritableFileThrows()
 
 void TestSettingsFile::locationFollowsXdgConfigHome()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows keeps the settings as the user files; see locationOnWindows");
+#endif
     const QString configHome = m_dir.filePath(QStringLiteral("xdg/config"));
     const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(configHome));
-    const QString fileName = optionsIniFileName();
+    const QString fileName = optionsIniFileName(m_dir.path());
     qputenv("XDG_CONFIG_HOME", saved);
 
     QCOMPARE(fileName, configHome + QStringLiteral("/raincove/Pluvix/options.ini"));
@@ -360,6 +365,21 @@ void TestSettingsFile::locationFollowsXdgConfigHome()
     QVERIFY(!QFileInfo::exists(fileName));
     saveSettings(fileName, everyKeySet());
     compareSettings(loadSettings(fileName), everyKeySet());
+}
+
+// A portable folder the user can write into keeps its settings; a folder
+// that already holds them keeps them too.
+void TestSettingsFile::locationOnWindows()
+{
+#ifndef Q_OS_WIN
+    QSKIP("the settings follow the program folder on Windows only");
+#endif
+    const QString appDir = m_dir.filePath(QStringLiteral("portable"));
+    QVERIFY(QDir().mkpath(appDir));
+    const QString fileName = optionsIniFileName(appDir);
+    QCOMPARE(fileName, appDir + QStringLiteral("/options.ini"));
+    saveSettings(fileName, everyKeySet());
+    compareSettings(loadSettings(optionsIniFileName(appDir)), everyKeySet());
 }
 
 void TestSettingsFile::unknownKeysAndSectionsSurvive_data()

@@ -58,11 +58,11 @@ QString TFormStormCalc::programVersion()
 void TFormStormCalc::FormCreate(const QString &appDir)
 {
     IsLoading = true;
-    OptionsIniFile = optionsIniFileName();
     AppPath = appDir.isEmpty() ? QCoreApplication::applicationDirPath() : appDir;
     AppPath = QDir::fromNativeSeparators(AppPath);
     if (!AppPath.endsWith(QLatin1Char('/')))
         AppPath += QLatin1Char('/');
+    OptionsIniFile = optionsIniFileName(AppPath);
     UserFormulaFile = FormulaSession::userFormulaFileName(AppPath);
     takeOverStagedPictures(AppPath);
 

@@ -7,9 +7,7 @@
 #include "hydraulics/inifile.h"
 #include "hydraulics/numberformat.h"
 
-#include <QDir>
 #include <QFile>
-#include <QStandardPaths>
 
 #include <cmath>
 #include <limits>
@@ -130,14 +128,6 @@ private:
 };
 
 } // namespace
-
-QString optionsIniFileName()
-{
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-                           + QStringLiteral("/raincove/Pluvix");
-    QDir().mkpath(folder);
-    return folder + QStringLiteral("/options.ini");
-}
 
 AppSettings loadSettings(const QString &fileName)
 {

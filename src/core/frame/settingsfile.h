@@ -9,10 +9,15 @@
 // Chinese keys, stored in UTF-8. It is written with a UTF-8 byte-order mark;
 // a file without one (edited by hand) is read as UTF-8 as well.
 
+// The settings file of the program in appDir. On Linux:
 // $XDG_CONFIG_HOME/raincove/Pluvix/options.ini (~/.config when the variable is
-// not set). The folder is created with all missing parents; when that fails
-// the name is still returned and a later save reports the error.
-QString optionsIniFileName();
+// not set). On Windows it is kept as the user files are (userFilePath): in
+// the program folder when it is there or the folder is writable (a portable
+// folder carries its settings, as the older Windows program did), else in
+// %LOCALAPPDATA%\raincove\Pluvix. The folder is created with all missing
+// parents; when that fails the name is still returned and a later save
+// reports the error.
+QString optionsIniFileName(const QString &appDir);
 
 // The settings in the file. A missing or unreadable file, section or key, and
 // a number that is not a decimal whole number, take the defaults of
