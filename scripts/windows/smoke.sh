@@ -160,7 +160,10 @@ fi
 
 echo "== core test programs"
 if [ -d "$build/tests" ]; then
-  export WINEPATH="$(winepath -w "$folder");$(winepath -w "$prefix/bin")"
+  # The portable folder's DLLs, the prefix's, and MinGW's runtime (the test
+  # build's SWMM engine needs libgomp, which the programs do not ship).
+  mingw_runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")
+  export WINEPATH="$(winepath -w "$folder");$(winepath -w "$prefix/bin");$(winepath -w "$mingw_runtime");$(winepath -w /usr/x86_64-w64-mingw32/lib)"
   for test in "$build"/tests/tst_core_*.exe; do
     t=$(basename "$test" .exe)
     (cd "$build/tests" && timeout 600 wine "$test" >"$out/$t.log" 2>&1)
