@@ -480,6 +480,7 @@ void TestSettingsFile::swmmRunoffRule_data()
     QTest::newRow("not a number: default") << "漫流长度=四十" << &SwmmRunoffRule::overlandFlowLength_m << 40.0;
     QTest::newRow("decimal comma: default") << "地面坡度=0,8" << &SwmmRunoffRule::surfaceSlope_percent << 0.5;
     QTest::newRow("empty: default") << "不透水面径流系数=" << &SwmmRunoffRule::imperviousRunoff << 0.9;
+    QTest::newRow("infinite: default") << "漫流长度=inf" << &SwmmRunoffRule::overlandFlowLength_m << 40.0;
     QTest::newRow("other section: default") << "[LASTDATA]\r\n漫流长度=55" << &SwmmRunoffRule::overlandFlowLength_m
                                              << 40.0;
 }

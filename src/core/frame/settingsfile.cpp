@@ -9,7 +9,6 @@
 
 #include <QFile>
 
-#include <cmath>
 #include <limits>
 #include <utility>
 
@@ -52,19 +51,19 @@ bool readYesNo(const IniFile &ini, const QString &section, const QString &key, b
     return ok ? value != 0 : defaultValue;
 }
 
+// A decimal number as a user writes it (parseDecimal); a missing or
+// unreadable value takes the default.
+double readNumber(const IniFile &ini, const QString &section, const QString &key, double defaultValue)
+{
+    return parseDecimal(ini.value(section, key)).value_or(defaultValue);
+}
+
 // A length in metres above 0 (and below 100 m, no sewer lies deeper); a
 // missing, unreadable or impossible value takes the default.
 double readLength(const IniFile &ini, const QString &section, const QString &key, double defaultValue)
 {
-    const std::optional<double> value = parseDecimal(ini.value(section, key));
-    return value && *value > 0 && *value < 100 ? *value : defaultValue;
-}
-
-double readNumber(const IniFile &ini, const QString &section, const QString &key, double defaultValue)
-{
-    bool ok = false;
-    const double value = ini.value(section, key).trimmed().toDouble(&ok);
-    return ok && std::isfinite(value) ? value : defaultValue;
+    const double value = readNumber(ini, section, key, defaultValue);
+    return value > 0 && value < 100 ? value : defaultValue;
 }
 
 std::optional<QString> readOptionalText(const IniFile &ini, const QString &key)
