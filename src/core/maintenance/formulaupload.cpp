@@ -12,6 +12,11 @@
 
 namespace {
 
+QString answerTooLongMessage()
+{
+    return QStringLiteral("服务器的应答过长（超过%1 KB），不是有效的应答").arg(FormulaShareJob::maxAnswerBytes / 1024);
+}
+
 QHttpMultiPart *archiveBody(const QString &filePath, QObject *parent)
 {
     // The archive is sent from its file as the request goes out, not read
@@ -126,7 +131,7 @@ void FormulaShareJob::startUpload(const QString &filePath, const QUrl &endpoint,
     connect(m_reply, &QNetworkReply::metaDataChanged, this, [this] {
         const QVariant length = m_reply ? m_reply->header(QNetworkRequest::ContentLengthHeader) : QVariant();
         if (length.isValid() && length.toLongLong() > maxAnswerBytes)
-            stop(QStringLiteral("服务器的应答过长（超过%1 KB），不是有效的应答").arg(maxAnswerBytes / 1024));
+            stop(answerTooLongMessage());
     });
     connect(m_reply, &QNetworkReply::readyRead, this, &FormulaShareJob::answerReceived);
     connect(m_reply, &QNetworkReply::finished, this, &FormulaShareJob::replyFinished);
@@ -139,7 +144,7 @@ void FormulaShareJob::answerReceived()
         return;
     m_answer += m_reply->read(maxAnswerBytes + 1);
     if (m_answer.size() > maxAnswerBytes)
-        stop(QStringLiteral("服务器的应答过长（超过%1 KB），不是有效的应答").arg(maxAnswerBytes / 1024));
+        stop(answerTooLongMessage());
 }
 
 void FormulaShareJob::stop(const QString &reason)
