@@ -56,7 +56,10 @@ cp /usr/include/zip.h /usr/include/zipconf.h /usr/include/sodium.h "$stubs/third
 cp -r /usr/include/sodium "$stubs/third_party/"
 
 host_qt=/usr/include/x86_64-linux-gnu/qt6
-flags=(-fsyntax-only -std=c++17 -Wall -Wextra -DUNICODE -D_UNICODE -DWIN32 -DMINGW_HAS_SECURE_API=1
+# -Wno-subobject-linkage: in a unit of many sources a class of one source
+# derived from a type in another's anonymous namespace is warned about as if
+# that were in a header.
+flags=(-fsyntax-only -std=c++17 -Wall -Wextra -Wno-subobject-linkage -DUNICODE -D_UNICODE -DWIN32 -DMINGW_HAS_SECURE_API=1
   -DQT_CORE_LIB -DQT_GUI_LIB -DQT_WIDGETS_LIB -DQT_NETWORK_LIB -DQT_TESTLIB_LIB -DQT_SVG_LIB -DQT_CHARTS_LIB
   -DPLUVIX_DB_KDF_ITER=4000 -DPLUVIX_SOURCE_DIR=\"x\" -DPLUVIX_TEST_DATA_DIR=\"x\" -DPLUVIX_BINARY=\"x\"
   -I"$repo/src/core" -I"$repo/src/app" -I"$repo/src/cli" -I"$repo/tests/support" -I"$stubs"
