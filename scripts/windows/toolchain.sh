@@ -124,16 +124,19 @@ cmake_cross() {
 }
 
 # Debian's zlib source has no Windows resource file, so only the static
-# library is built; libzip's DLL takes it in.
+# library is built; libzip's DLL takes it in. It stays in a folder of its own:
+# in the prefix's include folder its zconf.h would be taken for the one of
+# Qt's bundled zlib (whose functions have other names) by Qt SVG's build.
+zlib_dir=$prefix/zlib
 step_zlib() {
   local build=$work/build/zlib
   rm -rf "$build"
   cmake -S "$(srcdir zlib)" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE="$toolchain_file" -DCMAKE_INSTALL_PREFIX="$prefix"
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain_file" -DCMAKE_INSTALL_PREFIX="$zlib_dir"
   cmake --build "$build" --target zlibstatic --parallel "$jobs"
-  mkdir -p "$prefix/include" "$prefix/lib"
-  cp -f "$(srcdir zlib)/zlib.h" "$build/zconf.h" "$prefix/include/"
-  cp -f "$build/libzlibstatic.a" "$prefix/lib/libz.a"
+  mkdir -p "$zlib_dir/include" "$zlib_dir/lib"
+  cp -f "$(srcdir zlib)/zlib.h" "$build/zconf.h" "$zlib_dir/include/"
+  cp -f "$build/libzlibstatic.a" "$zlib_dir/lib/libz.a"
 }
 
 step_libsodium() {
@@ -150,7 +153,7 @@ step_libzip() {
     -DBUILD_SHARED_LIBS=ON -DBUILD_TOOLS=OFF -DBUILD_REGRESS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_DOC=OFF \
     -DENABLE_BZIP2=OFF -DENABLE_LZMA=OFF -DENABLE_ZSTD=OFF \
     -DENABLE_GNUTLS=OFF -DENABLE_MBEDTLS=OFF -DENABLE_OPENSSL=OFF -DENABLE_COMMONCRYPTO=OFF \
-    -DZLIB_INCLUDE_DIR="$prefix/include" -DZLIB_LIBRARY="$prefix/lib/libz.a"
+    -DZLIB_INCLUDE_DIR="$zlib_dir/include" -DZLIB_LIBRARY="$zlib_dir/lib/libz.a"
 }
 
 step_openssl() {
