@@ -38,7 +38,13 @@ name=pluvix-$version-windows-x64
 step "configure into $build"
 export PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig
 export PKG_CONFIG_PATH=
-cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+# A new build folder is a unity build, as on Linux (PLUVIX_UNITY_BUILD=0:
+# file by file); a configured one keeps its setting.
+unity=()
+if [ ! -f "$build/CMakeCache.txt" ] && [ "${PLUVIX_UNITY_BUILD:-1}" != 0 ]; then
+  unity=(-DCMAKE_UNITY_BUILD=ON)
+fi
+cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release "${unity[@]}" \
   -DCMAKE_TOOLCHAIN_FILE="$prefix/lib/cmake/Qt6/qt.toolchain.cmake" \
   -DQT_CHAINLOAD_TOOLCHAIN_FILE="$repo/cmake/mingw-w64-x86_64.cmake" \
   -DPLUVIX_BUILD_TESTS="${PLUVIX_WINDOWS_TESTS:-ON}" -DPLUVIX_BUILD_BENCH=OFF >/dev/null
