@@ -131,10 +131,12 @@ else bad "pluvix.exe: exit code $status after a close request"; kill $gui 2>/dev
 wineserver -k 2>/dev/null; wineserver -w
 
 echo "== installer"
-target='C:\Pluvix smoke'
+# Into the default folder, as a user would install it (wine quotes an
+# argument with a blank, and NSIS then does not take it for /D=).
+target='C:\Program Files\Pluvix'
 unix_target=$(winepath -u "$target" 2>/dev/null)
 rm -rf "$unix_target"
-if wine "$setup" /S "/D=$target" >"$out/setup.log" 2>&1 && [ -x "$unix_target/pluvix.exe" ]; then
+if wine "$setup" /S >"$out/setup.log" 2>&1 && [ -e "$unix_target/pluvix.exe" ]; then
   ok "installer installs silently into $target"
   if [ "$(wine "$unix_target/pluvix-cli.exe" eval '1+2' 2>&1)" = 3 ]; then ok "installed pluvix-cli.exe runs"
   else bad "installed pluvix-cli.exe does not run"; fi
@@ -166,7 +168,9 @@ if [ -d "$build/tests" ]; then
   export WINEPATH="$(winepath -w "$folder");$(winepath -w "$prefix/bin");$(winepath -w "$mingw_runtime");$(winepath -w /usr/x86_64-w64-mingw32/lib)"
   for test in "$build"/tests/tst_core_*.exe; do
     t=$(basename "$test" .exe)
-    (cd "$build/tests" && timeout 600 wine "$test" >"$out/$t.log" 2>&1)
+    # QtTest's own log file: under wine a console program's output to a
+    # redirected stdout is lost.
+    (cd "$build/tests" && timeout 600 wine "$test" -o "$(winepath -w "$out/$t.log"),txt" >/dev/null 2>&1)
     status=$?
     if [ $status -eq 0 ]; then ok "$t"; else bad "$t (exit $status, log $out/$t.log)"; fi
   done

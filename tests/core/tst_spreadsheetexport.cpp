@@ -1,4 +1,5 @@
 #include "frame/filetrash.h"
+#include "frame/zipfilename.h"
 #include "network/calcbookfilling.h"
 #include "network/networkexport.h"
 #include "network/swmmcheck.h"
@@ -38,7 +39,7 @@ QList<QPair<QString, QByteArray>> readZip(const QString &path)
 {
     QList<QPair<QString, QByteArray>> entries;
     int error = 0;
-    zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    zip_t *archive = zip_open(zipFileName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
     if (!archive)
         return entries;
     const zip_int64_t count = zip_get_num_entries(archive, 0);
@@ -635,6 +636,9 @@ void TestSpreadsheetExport::symbolicLinkStays_data()
 
 void TestSpreadsheetExport::symbolicLinkStays()
 {
+#ifdef Q_OS_WIN
+    QSKIP("QFile::link makes a shortcut (.lnk) on Windows, not a symbolic link");
+#endif
     QFETCH(bool, targetExists);
     QFETCH(bool, linkToLink);
 

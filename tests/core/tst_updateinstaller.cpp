@@ -138,8 +138,10 @@ void TestUpdateInstaller::signedArchiveInstalls()
         {"update/x", "x"},
     };
     QCOMPARE(snapshotFolder(m_appDir), expected);
+#ifndef Q_OS_WIN  // Windows has no execute permission bit
     QVERIFY(QFileInfo(m_appDir + "/pluvix").isExecutable());
     QVERIFY(!QFileInfo(m_appDir + "/更新日志.txt").isExecutable());
+#endif
 }
 
 void TestUpdateInstaller::refusalLeavesTheFolderUnchanged_data()
@@ -205,6 +207,9 @@ void TestUpdateInstaller::refusalLeavesTheFolderUnchanged()
     const QString outside = m_dir->filePath(QStringLiteral("outside.jpg"));
     QVERIFY(writeFiles(m_dir->path(), {{"outside.jpg", "outside"}}));
     if (prepared.startsWith("@link ")) {
+#ifdef Q_OS_WIN
+        QSKIP("QFile::link makes a shortcut (.lnk) on Windows, not a symbolic link");
+#endif
         const QString link = m_appDir + QLatin1Char('/') + QString::fromUtf8(prepared.mid(6));
         QVERIFY(QDir().mkpath(QFileInfo(link).path()));
         QVERIFY(QFile::link(outside, link));

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -43,8 +44,15 @@ void touch(const QString &fileName)
 void TestUserFileFolder::initTestCase()
 {
     QVERIFY(m_root.isValid());
+#ifdef Q_OS_WIN
+    // Windows asks the system for the AppData folder; the test mode of
+    // QStandardPaths gives the test a folder of its own under it.
+    QStandardPaths::setTestModeEnabled(true);
+    m_dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+#else
     m_dataHome = m_root.filePath(QStringLiteral("xdg-data"));
     qputenv("XDG_DATA_HOME", QFile::encodeName(m_dataHome));
+#endif
     QCOMPARE(userDataFolder(), m_dataHome + QStringLiteral("/raincove/Pluvix"));
 }
 

@@ -1,3 +1,4 @@
+#include "frame/zipfilename.h"
 #include "updatefixture.h"
 
 #include <QDir>
@@ -54,7 +55,7 @@ constexpr zip_uint32_t kUnixSymbolicLink = 0120000;
 QByteArray makeZipArchive(const QList<ArchiveEntry> &entries)
 {
     QTemporaryDir dir;
-    const QByteArray fileName = QFile::encodeName(dir.filePath(QStringLiteral("archive.zip")));
+    const QByteArray fileName = zipFileName(dir.filePath(QStringLiteral("archive.zip")));
     int error = 0;
     zip_t *archive = zip_open(fileName.constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     if (!archive)

@@ -1,13 +1,14 @@
 #include "zippart.h"
 
-#include <QFile>
+#include "frame/zipfilename.h"
+
 
 #include <zip.h>
 
 std::optional<QByteArray> zipPart(const QString &path, const char *name)
 {
     int error = 0;
-    zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
+    zip_t *archive = zip_open(zipFileName(path).constData(), ZIP_RDONLY, &error);
     if (!archive)
         return std::nullopt;
     std::optional<QByteArray> data;

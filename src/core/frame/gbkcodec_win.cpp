@@ -79,23 +79,49 @@ GbkDecoded decodeGbk(QByteArrayView bytes)
     return decoded;
 }
 
+namespace {
+
+// The bytes of wide characters, no best fit: a character GBK lacks must not
+// become a look-alike. usedDefault tells whether one was left out.
+QByteArray systemEncode(QStringView text, bool *usedDefault)
+{
+    const auto *wide = reinterpret_cast<const wchar_t *>(text.utf16());
+    const int size = ::WideCharToMultiByte(kGbkCodePage, WC_NO_BEST_FIT_CHARS, wide, int(text.size()),
+                                           nullptr, 0, nullptr, nullptr);
+    if (size <= 0) {
+        *usedDefault = true;
+        return QByteArray();
+    }
+    QByteArray bytes(size, Qt::Uninitialized);
+    BOOL defaultUsed = FALSE;
+    ::WideCharToMultiByte(kGbkCodePage, WC_NO_BEST_FIT_CHARS, wide, int(text.size()), bytes.data(), size,
+                          nullptr, &defaultUsed);
+    *usedDefault = defaultUsed != FALSE;
+    return bytes;
+}
+
+} // namespace
+
 GbkEncoded encodeGbk(QStringView text)
 {
     GbkEncoded encoded;
     if (text.isEmpty())
         return encoded;
-    const auto *wide = reinterpret_cast<const wchar_t *>(text.utf16());
-    // No best fit: a character GBK lacks must not become a look-alike.
-    const int size = ::WideCharToMultiByte(kGbkCodePage, WC_NO_BEST_FIT_CHARS, wide, int(text.size()),
-                                           nullptr, 0, nullptr, nullptr);
-    if (size <= 0) {
-        encoded.hasError = true;
+    encoded.bytes = systemEncode(text, &encoded.hasError);
+    if (!encoded.hasError)
         return encoded;
+
+    // The system may put a substitute for each half of a surrogate pair:
+    // character by character instead, one "?" for each character left out.
+    encoded.bytes.clear();
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const qsizetype length =
+            text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate() ? 2 : 1;
+        bool left = false;
+        const QByteArray bytes = systemEncode(text.mid(i, length), &left);
+        encoded.bytes += left ? QByteArray("?") : bytes;
+        i += length;
     }
-    encoded.bytes.resize(size);
-    BOOL usedDefault = FALSE;
-    ::WideCharToMultiByte(kGbkCodePage, WC_NO_BEST_FIT_CHARS, wide, int(text.size()), encoded.bytes.data(), size,
-                          nullptr, &usedDefault);
-    encoded.hasError = usedDefault != FALSE;
     return encoded;
 }

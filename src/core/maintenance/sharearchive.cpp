@@ -2,6 +2,7 @@
 
 #include "frame/pluvixerror.h"
 #include "frame/textfilelines.h"
+#include "frame/zipfilename.h"
 
 #include <QDir>
 #include <QFile>
@@ -93,7 +94,7 @@ QString oneLine(const QString &text)
 void addToZip(zip_t *archive, const QString &path, const QString &name)
 {
     // A length of -1: from the start to the end of the file.
-    zip_source_t *source = zip_source_file(archive, QFile::encodeName(path).constData(), 0, -1);
+    zip_source_t *source = zip_source_file(archive, zipFileName(path).constData(), 0, -1);
     if (!source)
         throw PluvixError(QString::fromLocal8Bit(zip_strerror(archive)));
     const zip_int64_t index = zip_file_add(archive, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
@@ -107,7 +108,7 @@ void addToZip(zip_t *archive, const QString &path, const QString &name)
 ZipHandle openZip(const QString &path, int flags)
 {
     int code = 0;
-    zip_t *archive = zip_open(QFile::encodeName(path).constData(), flags, &code);
+    zip_t *archive = zip_open(zipFileName(path).constData(), flags, &code);
     if (!archive)
         throw PluvixError(zipErrorText(code));
     return ZipHandle(archive);

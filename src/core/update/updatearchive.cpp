@@ -2,6 +2,7 @@
 
 #include "frame/gbkcodec.h"
 #include "frame/pluvixerror.h"
+#include "frame/zipfilename.h"
 #include "update/updatepaths.h"
 #include "update/updaterelease.h"
 
@@ -105,7 +106,7 @@ QString UpdateArchive::entryNameProblem(const QString &name)
 UpdateArchive::UpdateArchive(const QString &fileName)
 {
     int code = 0;
-    zip *archive = zip_open(QFile::encodeName(fileName).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    zip *archive = zip_open(zipFileName(fileName).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
     if (!archive)
         throw PluvixError(QStringLiteral("升级包无法打开：%1").arg(libzipErrorText(code)));
     adopt(archive);

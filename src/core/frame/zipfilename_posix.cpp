@@ -1,0 +1,8 @@
+#include "frame/zipfilename.h"
+
+#include <QFile>
+
+QByteArray zipFileName(const QString &path)
+{
+    return QFile::encodeName(path);
+}
