@@ -581,9 +581,11 @@ void TestSpreadsheetExport::existingTargetGoesToTrash()
     ExportCalcBook(bookOf(1), path);
     QVERIFY(readZip(path).size() > 5);
 
+#ifndef Q_OS_WIN  // the Windows recycle bin has no folder to look into
     QFile trashed(m_dir.filePath(QStringLiteral("home/data/Trash/files/雨水 计算.xlsx")));
     QVERIFY(trashed.open(QIODevice::ReadOnly));
     QCOMPARE(trashed.readAll(), QByteArray("the previous sheet"));
+#endif
     QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("*.xlsx*")}, QDir::Files | QDir::Hidden).filter(
                  QStringLiteral("雨水")),
              QStringList{QStringLiteral("雨水 计算.xlsx")});
