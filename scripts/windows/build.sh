@@ -119,7 +119,7 @@ mkdir -p "$nsis_dir"
 ) > "$nsis_dir/uninstall-files.nsh"
 makensis -V2 -INPUTCHARSET UTF8 \
   -DVERSION="$version" -DSOURCE_DIR="$folder" -DOUTFILE="$dist/$name-setup.exe" \
-  -DUNINSTALL_FILES="$nsis_dir/uninstall-files.nsh" \
+  -DUNINSTALL_FILES="$nsis_dir/uninstall-files.nsh" -DICON="$repo/dist/windows/pluvix.ico" \
   "$repo/scripts/windows/pluvix.nsi"
 
 echo "[build-windows] done in $(elapsed "$started"): $dist/$name.zip, $dist/$name-setup.exe"

@@ -1,6 +1,7 @@
 ; The installer of Pluvix for Windows, built by scripts/windows/build.sh:
 ;   makensis -INPUTCHARSET UTF8 -DVERSION=2.24 -DSOURCE_DIR=<portable folder>
-;            -DOUTFILE=<setup.exe> -DUNINSTALL_FILES=<list of Delete/RMDir lines> pluvix.nsi
+;            -DOUTFILE=<setup.exe> -DUNINSTALL_FILES=<list of Delete/RMDir lines>
+;            -DICON=<the program's .ico> pluvix.nsi
 ; Silent: setup.exe /S [/D=C:\folder]; the uninstaller: uninstall.exe /S.
 
 Unicode true
@@ -20,7 +21,7 @@ RequestExecutionLevel admin
 ShowInstDetails show
 ShowUninstDetails show
 
-!define MUI_ICON "${NSISDIR}\Contrib\Graphics\Icons\modern-install.ico"
+!define MUI_ICON "${ICON}"
 !define MUI_UNICON "${NSISDIR}\Contrib\Graphics\Icons\modern-uninstall.ico"
 !define MUI_FINISHPAGE_RUN "$INSTDIR\pluvix.exe"
 !insertmacro MUI_PAGE_DIRECTORY
