@@ -571,10 +571,12 @@ void TestDetailCalcPanel::maximisedView()
     QWidget *home = m_panel->parentWidget();
     bool wasInside = false;
     QString caption;
+    QFont totalsFont;
     QTimer::singleShot(100, this, [&] {
         QDialog *window = m_panel->maximisedWindow();
         wasInside = window && m_panel->window() == window;
         caption = window ? window->windowTitle() : QString();
+        totalsFont = m_panel->findChild<QLineEdit *>(QStringLiteral("edt_TotalPipeLength"))->font();
         maximise->trigger();  // F11 again closes it
     });
     maximise->trigger();
@@ -583,6 +585,10 @@ void TestDetailCalcPanel::maximisedView()
     QCOMPARE(m_panel->parentWidget(), home);
     QVERIFY(!maximise->isChecked());
     QCOMPARE(m_panel->grid()->font().family(), QStringLiteral("微软雅黑"));
+    QCOMPARE(m_panel->grid()->font().pointSize(), 9);
+    // The buttons and totals keep the program's font in the window.
+    QCOMPARE(totalsFont.family(), QStringLiteral("微软雅黑"));
+    QCOMPARE(totalsFont.pixelSize(), 12);
 }
 
 // A pipe row never computed has no diameter cell: modifying it selects no

@@ -1,6 +1,7 @@
 #include "network/detailcalcpanel.h"
 
 #include "calculation/decimaltext.h"
+#include "frame/appfonts.h"
 #include "frame/pluvixerror.h"
 #include "frame/savefilename.h"
 #include "hydraulics/pipecatalogue.h"
@@ -704,6 +705,10 @@ void DetailCalcPanel::toggleMaximised(bool checked)
     m_maxWindow = window;
     window->setObjectName(QStringLiteral("TFormDetailCalc"));
     window->setWindowTitle(QStringLiteral("室外详算"));
+    // A window does not inherit its owner's font: without the program's own
+    // the buttons and totals would change to the system's dialog font here
+    // (on Windows 8-point MS Shell Dlg).
+    window->setFont(uiFont(12));
     window->resize(width + 10, kMaxWindowHeight_px);
     if (const QScreen *screen = this->screen()) {
         // No wider than the screen: the grid scrolls instead.
@@ -715,7 +720,7 @@ void DetailCalcPanel::toggleMaximised(bool checked)
     layout->setContentsMargins(0, 0, 0, 0);
     QLayout *homeLayout = home ? home->layout() : nullptr;
     layout->addWidget(this);
-    QFont gridFont(QStringLiteral("微软雅黑"));
+    QFont gridFont = uiFont(12);
     gridFont.setPointSize(9);
     m_grid->setFont(gridFont);
     // The actions keep working inside the window: they belong to the panel.
