@@ -3,18 +3,24 @@
 // progress from the engine's console, and stand-in engines that fail in each
 // way a user's engine can: missing, not a program, crashing, writing no
 // report or a refused or broken one, and a run cancelled while it lasts.
+// The blocking run and the job a window follows through its event loop give
+// the same results and the same errors.
 #include "network/swmmcheck.h"
+#include "network/swmmcheckjob.h"
 
 #include "swmmtestengine.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QObject>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <atomic>
+#include <memory>
 
 using Kind = SwmmCheckError::Kind;
 Q_DECLARE_METATYPE(Kind)
@@ -53,6 +59,19 @@ QString fakeEngine(const QTemporaryDir &dir, const QByteArray &body)
     return path;
 }
 
+// A job run to its end; false when finished() did not come exactly once.
+bool runJob(SwmmCheckJob &job, const QString &engine, const SwmmCheckModel &model)
+{
+    QSignalSpy finished(&job, &SwmmCheckJob::finished);
+    job.start(engine, model);
+    if (!finished.isEmpty())
+        return false;  // never from inside start()
+    if (!finished.wait(60000))
+        return false;
+    QTest::qWait(50);
+    return finished.size() == 1 && (job.result().has_value() != job.error().has_value());
+}
+
 } // namespace
 
 class TestSwmmCheck final : public QObject
@@ -69,6 +88,7 @@ private slots:
     void failures();
     void engineWorksInAPrivateFolder();
     void cancelled();
+    void jobGoneStopsItsEngine();
 
 private:
     QTemporaryDir m_dir;
@@ -120,6 +140,25 @@ void TestSwmmCheck::resultsPerSegment()
     }
     QCOMPARE(result.report.precipitation_mm, report.precipitation_mm);
     QVERIFY(result.runTime_s > 0);
+
+    SwmmCheckJob job;
+    QSignalSpy progress(&job, &SwmmCheckJob::progress);
+    QVERIFY(runJob(job, engine, model));
+    QVERIFY2(!job.error(), qPrintable(job.error() ? job.error()->message() : QString()));
+    QCOMPARE(int(job.result()->segments.size()), order.size());
+    for (int k = 0; k < order.size(); ++k) {
+        const SwmmSegmentCheck &segment = job.result()->segments[k];
+        QCOMPARE(segment.conduit, result.segments[k].conduit);
+        QCOMPARE(segment.upstreamNode, result.segments[k].upstreamNode);
+        QCOMPARE(segment.peakFlow_ls, result.segments[k].peakFlow_ls);
+        QCOMPARE(segment.maxFullFlow, result.segments[k].maxFullFlow);
+        QCOMPARE(segment.surcharged_h, result.segments[k].surcharged_h);
+        QCOMPARE(segment.floodVolume_m3, result.segments[k].floodVolume_m3);
+    }
+    QCOMPARE(job.result()->report.precipitation_mm, report.precipitation_mm);
+    QVERIFY(job.result()->runTime_s > 0);
+    QVERIFY(!progress.isEmpty());
+    QCOMPARE(progress.last().first().toInt(), 100);
 }
 
 void TestSwmmCheck::progressOfARun()
@@ -184,6 +223,8 @@ void TestSwmmCheck::failures_data()
                                       << QStringLiteral("找不到SWMM引擎“%1”").arg(missing);
     QTest::newRow("a folder") << QByteArray() << m_dir.path() << Kind::NotExecutable
                               << QStringLiteral("不是可以运行的程序");
+    QTest::newRow("not a program") << QByteArray("<junk>") << QString() << Kind::StartFailed
+                                   << QStringLiteral("无法启动SWMM引擎");
     QTest::newRow("exit status 3") << QByteArray("exit 3") << QString() << Kind::EngineFailed
                                    << QStringLiteral("以退出码 3 结束");
     QTest::newRow("crash") << QByteArray("kill -9 $$") << QString() << Kind::EngineFailed
@@ -211,6 +252,12 @@ void TestSwmmCheck::failures()
         QSKIP("stand-in engines are shell scripts");
 #endif
         path = fakeEngine(dir, script);
+        if (script == "<junk>") {
+            // An executable file that is no program the system can start.
+            QFile junk(path);
+            QVERIFY(junk.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            junk.write(QByteArray("\x7f" "ELF", 4) + QByteArray(60, '\x01'));
+        }
     }
     try {
         RunSwmmCheck(path, checkModel(floodedLine()));
@@ -219,6 +266,12 @@ void TestSwmmCheck::failures()
         QCOMPARE(error.kind(), kind);
         QVERIFY2(error.message().contains(message), qPrintable(error.message()));
     }
+
+    SwmmCheckJob job;
+    QVERIFY(runJob(job, path, checkModel(floodedLine())));
+    QVERIFY(job.error());
+    QCOMPARE(job.error()->kind(), kind);
+    QVERIFY2(job.error()->message().contains(message), qPrintable(job.error()->message()));
 }
 
 // The model the engine is given, under relative names in a folder of its
@@ -295,6 +348,36 @@ void TestSwmmCheck::cancelled()
     }
     QCOMPARE(asked, 3);
     QVERIFY(!seen.contains(100));
+
+    // The job stopped once the engine has said something.
+    SwmmCheckJob job;
+    connect(&job, &SwmmCheckJob::progress, &job, [&job](int) { job.cancel(); });
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(runJob(job, engine, checkModel(floodedLine())));
+    QVERIFY(clock.elapsed() < 30000);
+    QVERIFY(job.error());
+    QCOMPARE(job.error()->kind(), Kind::Cancelled);
+    QCOMPARE(job.error()->message(), QStringLiteral("SWMM校核已取消。"));
+}
+
+// A job let go of while its engine runs stops the engine.
+void TestSwmmCheck::jobGoneStopsItsEngine()
+{
+#ifdef Q_OS_WIN
+    QSKIP("stand-in engines are shell scripts");
+#endif
+    QTemporaryDir dir;
+    const QString pidFile = dir.filePath(QStringLiteral("pid"));
+    const QString engine = fakeEngine(dir, QStringLiteral("echo $$ > '%1'; exec sleep 60").arg(pidFile).toUtf8());
+    auto job = std::make_unique<SwmmCheckJob>();
+    job->start(engine, checkModel(floodedLine()));
+    QTRY_VERIFY(QFileInfo(pidFile).size() > 0);
+    QFile file(pidFile);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray pid = file.readAll().trimmed();
+    job.reset();
+    QVERIFY2(!QFileInfo::exists(QStringLiteral("/proc/") + QString::fromLatin1(pid)), pid.constData());
 }
 
 QTEST_GUILESS_MAIN(TestSwmmCheck)

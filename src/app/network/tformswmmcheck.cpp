@@ -2,6 +2,7 @@
 
 #include "frame/pluvixerror.h"
 #include "hydraulics/numberformat.h"
+#include "network/swmmcheckjob.h"
 #include "network/tdetailcalcdata.h"
 
 #include <QDialogButtonBox>
@@ -16,7 +17,6 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QTableWidget>
-#include <QThread>
 #include <QVBoxLayout>
 
 namespace {
@@ -107,14 +107,8 @@ TFormSwmmCheck::TFormSwmmCheck(QString enginePath, ModelMaker makeModel, QWidget
     resize(760, 520);
 }
 
-TFormSwmmCheck::~TFormSwmmCheck()
-{
-    if (m_thread) {
-        m_cancel->store(true);
-        m_thread->wait();
-        delete m_thread;
-    }
-}
+// A job still running stops its engine as it goes with the window.
+TFormSwmmCheck::~TFormSwmmCheck() = default;
 
 QLineEdit *TFormSwmmCheck::stormEdit(const QString &name) const
 {
@@ -130,7 +124,7 @@ void TFormSwmmCheck::setEnginePath(const QString &enginePath)
 void TFormSwmmCheck::reject()
 {
     // The window stays while the engine runs: its progress dialog stops it.
-    if (!m_thread)
+    if (!m_job)
         QDialog::reject();
 }
 
@@ -160,7 +154,7 @@ std::optional<SwmmStormParameters> TFormSwmmCheck::readStorm()
 
 void TFormSwmmCheck::runCheck()
 {
-    if (m_thread)
+    if (m_job)
         return;
     clearResult();
     const std::optional<SwmmStormParameters> storm = readStorm();
@@ -178,7 +172,6 @@ void TFormSwmmCheck::runCheck()
         return;
     }
 
-    m_cancel = std::make_shared<std::atomic_bool>(false);
     m_progress = new QProgressDialog(QStringLiteral("SWMM引擎正在计算……"), QStringLiteral("取消"), 0, 100, this);
     m_progress->setObjectName(QStringLiteral("SwmmProgress"));
     m_progress->setWindowTitle(QStringLiteral("SWMM校核"));
@@ -190,39 +183,20 @@ void TFormSwmmCheck::runCheck()
     m_progress->setAutoReset(false);
     m_progress->setMinimumDuration(0);
     m_progress->setValue(0);
-    const std::shared_ptr<std::atomic_bool> cancel = m_cancel;
-    connect(m_progress, &QProgressDialog::canceled, this, [this, cancel] {
-        cancel->store(true);
-        m_progress->setLabelText(QStringLiteral("正在停止SWMM引擎……"));
-    });
     m_runButton->setEnabled(false);
     m_exportButton->setEnabled(false);
 
-    auto outcome = std::make_shared<Outcome>();
-    const QString engine = m_enginePath;
-    QPointer<TFormSwmmCheck> self(this);
-    m_thread = QThread::create([engine, model, outcome, cancel, self] {
-        SwmmCheckControl control;
-        control.cancelled = [cancel] { return cancel->load(); };
-        control.progress = [self](int percent) {
-            QMetaObject::invokeMethod(
-                self.data(), [self, percent] { if (self) self->showProgress(percent); }, Qt::QueuedConnection);
-        };
-        try {
-            outcome->result = RunSwmmCheck(engine, SwmmCheckModelOf(*model), control);
-        } catch (const SwmmCheckError &error) {
-            outcome->error = error;
-        } catch (const PluvixError &error) {
-            outcome->error = SwmmCheckError(SwmmCheckError::Kind::BadReport, error.message());
-        }
+    // The engine is followed through this thread's event loop: no worker
+    // thread (a Windows process that had run QProcess in one could hang at
+    // its exit in the C++ runtime's clean-up).
+    m_job = new SwmmCheckJob(this);
+    connect(m_progress, &QProgressDialog::canceled, m_job, [this] {
+        m_job->cancel();
+        m_progress->setLabelText(QStringLiteral("正在停止SWMM引擎……"));
     });
-    connect(m_thread, &QThread::finished, this, [this, model, outcome] {
-        m_thread->wait();
-        delete m_thread;
-        m_thread = nullptr;
-        finishRun(*model, *outcome);
-    });
-    m_thread->start();
+    connect(m_job, &SwmmCheckJob::progress, this, &TFormSwmmCheck::showProgress);
+    connect(m_job, &SwmmCheckJob::finished, this, [this, model] { finishRun(*model); });
+    m_job->start(m_enginePath, SwmmCheckModelOf(*model));
 }
 
 void TFormSwmmCheck::showProgress(int percent)
@@ -237,20 +211,24 @@ void TFormSwmmCheck::showProgress(int percent)
     }
 }
 
-void TFormSwmmCheck::finishRun(const SwmmModel &model, const Outcome &outcome)
+void TFormSwmmCheck::finishRun(const SwmmModel &model)
 {
+    // The job is deleted once its finished() has been delivered everywhere.
+    SwmmCheckJob *job = m_job;
+    m_job = nullptr;
+    job->deleteLater();
     m_progress->hide();
     m_progress->deleteLater();
     m_progress = nullptr;
     m_runButton->setEnabled(true);
     m_exportButton->setEnabled(true);
-    if (outcome.result) {
-        m_lastRun = SwmmCheckRun{m_runStorm, model, *outcome.result};
-        showResult(model, *outcome.result);
+    if (job->result()) {
+        m_lastRun = SwmmCheckRun{m_runStorm, model, *job->result()};
+        showResult(model, *job->result());
         emit checkFinished(true);
         return;
     }
-    const SwmmCheckError &error = *outcome.error;
+    const SwmmCheckError error = *job->error();
     if (error.kind() == SwmmCheckError::Kind::Cancelled)
         showMessage(QMessageBox::Information, QStringLiteral("提示"), error.message());
     else

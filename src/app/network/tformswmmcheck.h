@@ -6,7 +6,6 @@
 #include <QDialog>
 #include <QMessageBox>
 #include <QPointer>
-#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -15,7 +14,7 @@ class QLineEdit;
 class QProgressDialog;
 class QPushButton;
 class QTableWidget;
-class QThread;
+class SwmmCheckJob;
 
 // A whole run of the check: the storm as entered, the model the engine ran
 // and what it gave.
@@ -27,8 +26,8 @@ struct SwmmCheckRun
 };
 
 // The SWMM check of the detailed calculation: the design storm's inputs,
-// the run of the engine in a worker thread behind a progress dialog with a
-// cancel button (the windows stay responsive), and the engine's results per
+// the run of the engine, followed through the event loop, behind a progress
+// dialog with a cancel button (the windows stay responsive), and the engine's results per
 // segment. The table shows only a whole run's results: a failed or
 // cancelled run leaves it empty and says why in a message box.
 class TFormSwmmCheck final : public QDialog
@@ -52,7 +51,7 @@ public:
     void runCheck();
     // btn_SwmmExport: the model under the storm shown, to a .inp file.
     void exportModel();
-    bool isRunning() const { return m_thread != nullptr; }
+    bool isRunning() const { return m_job != nullptr; }
     // The run the table shows; nothing while it shows none (before the first
     // run, during a run, after a failed or cancelled one).
     const std::optional<SwmmCheckRun> &lastRun() const { return m_lastRun; }
@@ -70,15 +69,9 @@ protected:
     void reject() override;
 
 private:
-    struct Outcome
-    {
-        std::optional<SwmmCheckResult> result;
-        std::optional<SwmmCheckError> error;
-    };
-
     std::optional<SwmmStormParameters> readStorm();
     void showProgress(int percent);
-    void finishRun(const SwmmModel &model, const Outcome &outcome);
+    void finishRun(const SwmmModel &model);
     void showResult(const SwmmModel &model, const SwmmCheckResult &result);
     void clearResult();
 
@@ -90,8 +83,7 @@ private:
     QPushButton *m_runButton = nullptr;
     QPushButton *m_exportButton = nullptr;
     QProgressDialog *m_progress = nullptr;
-    QThread *m_thread = nullptr;
-    std::shared_ptr<std::atomic_bool> m_cancel;
+    SwmmCheckJob *m_job = nullptr;  // the run under way
     SwmmStormParameters m_runStorm;
     std::optional<SwmmCheckRun> m_lastRun;
 };

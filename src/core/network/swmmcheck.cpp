@@ -1,6 +1,7 @@
 #include "network/swmmcheck.h"
 
 #include "hydraulics/numberformat.h"
+#include "network/swmmcheckstages.h"
 #include "network/swmmmodel.h"
 
 #include <QElapsedTimer>
@@ -16,13 +17,6 @@
 
 namespace {
 
-// The engine reads and writes these in its working folder: relative names
-// keep a folder path the engine's C library could not open (non-ASCII user
-// folders on Windows) out of its way.
-const QString kInputName = QStringLiteral("model.inp");
-const QString kReportName = QStringLiteral("model.rpt");
-const QString kOutputName = QStringLiteral("model.out");
-
 constexpr int kPollInterval_ms = 100;
 
 [[noreturn]] void fail(SwmmCheckError::Kind kind, const QString &message)
@@ -30,7 +24,21 @@ constexpr int kPollInterval_ms = 100;
     throw SwmmCheckError(kind, message);
 }
 
-void checkEngine(const QString &enginePath)
+} // namespace
+
+// The engine reads and writes these in its working folder: relative names
+// keep a folder path the engine's C library could not open (non-ASCII user
+// folders on Windows) out of its way.
+const QString kSwmmInputName = QStringLiteral("model.inp");
+const QString kSwmmReportName = QStringLiteral("model.rpt");
+const QString kSwmmOutputName = QStringLiteral("model.out");
+
+QStringList SwmmEngineArguments()
+{
+    return {kSwmmInputName, kSwmmReportName, kSwmmOutputName};
+}
+
+void CheckSwmmEngine(const QString &enginePath)
 {
     using Kind = SwmmCheckError::Kind;
     if (enginePath.trimmed().isEmpty())
@@ -42,14 +50,26 @@ void checkEngine(const QString &enginePath)
         fail(Kind::NotExecutable, QStringLiteral("SWMM引擎“%1”不是可以运行的程序。").arg(enginePath));
 }
 
-void writeModel(const QTemporaryDir &folder, const QByteArray &inp)
+void WriteSwmmCheckModel(const QTemporaryDir &folder, const QByteArray &inp)
 {
     if (!folder.isValid())
         fail(SwmmCheckError::Kind::Folder, QStringLiteral("无法建立SWMM校核的临时文件夹：%1").arg(folder.errorString()));
-    QSaveFile file(folder.filePath(kInputName));
+    QSaveFile file(folder.filePath(kSwmmInputName));
     if (!file.open(QIODevice::WriteOnly) || file.write(inp) != inp.size() || !file.commit())
         fail(SwmmCheckError::Kind::Folder, QStringLiteral("无法写出SWMM模型文件：%1").arg(file.errorString()));
 }
+
+void CheckSwmmEngineEnd(const QString &enginePath, QProcess::ExitStatus status, int exitCode)
+{
+    using Kind = SwmmCheckError::Kind;
+    if (status != QProcess::NormalExit)
+        fail(Kind::EngineFailed, QStringLiteral("SWMM引擎“%1”异常终止。").arg(enginePath));
+    if (exitCode != 0)
+        fail(Kind::EngineFailed,
+             QStringLiteral("SWMM引擎“%1”以退出码 %2 结束，没有完成计算。").arg(enginePath).arg(exitCode));
+}
+
+namespace {
 
 // Runs the engine to its end, passing on its progress and stopping it when
 // cancelled.
@@ -60,9 +80,9 @@ void runEngine(const QString &enginePath, const QTemporaryDir &folder, const Swm
     QProcess process;
     process.setWorkingDirectory(folder.path());
     process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(enginePath, {kInputName, kReportName, kOutputName});
+    process.start(enginePath, SwmmEngineArguments());
     if (!process.waitForStarted())
-        fail(Kind::StartFailed, QStringLiteral("无法启动SWMM引擎“%1”：%2").arg(enginePath, process.errorString()));
+        fail(Kind::StartFailed, SwmmStartFailureMessage(enginePath, process.errorString()));
 
     QByteArray output;
     int shown = -2;
@@ -78,23 +98,31 @@ void runEngine(const QString &enginePath, const QTemporaryDir &folder, const Swm
         if (control.cancelled && control.cancelled()) {
             process.kill();
             process.waitForFinished();
-            fail(Kind::Cancelled, QStringLiteral("SWMM校核已取消。"));
+            throw SwmmCheckCancelled();
         }
         process.waitForReadyRead(kPollInterval_ms);
         report();
     }
     report();
-    if (process.exitStatus() != QProcess::NormalExit)
-        fail(Kind::EngineFailed, QStringLiteral("SWMM引擎“%1”异常终止。").arg(enginePath));
-    if (process.exitCode() != 0)
-        fail(Kind::EngineFailed,
-             QStringLiteral("SWMM引擎“%1”以退出码 %2 结束，没有完成计算。").arg(enginePath).arg(process.exitCode()));
+    CheckSwmmEngineEnd(enginePath, process.exitStatus(), process.exitCode());
 }
 
-SwmmReport readReport(const QTemporaryDir &folder, const QString &enginePath)
+} // namespace
+
+SwmmCheckError SwmmCheckCancelled()
+{
+    return SwmmCheckError(SwmmCheckError::Kind::Cancelled, QStringLiteral("SWMM校核已取消。"));
+}
+
+QString SwmmStartFailureMessage(const QString &enginePath, const QString &reason)
+{
+    return QStringLiteral("无法启动SWMM引擎“%1”：%2").arg(enginePath, reason);
+}
+
+SwmmReport ReadSwmmCheckReport(const QTemporaryDir &folder, const QString &enginePath)
 {
     using Kind = SwmmCheckError::Kind;
-    const QString path = folder.filePath(kReportName);
+    const QString path = folder.filePath(kSwmmReportName);
     if (!QFileInfo::exists(path))
         fail(Kind::NoReport,
              QStringLiteral("SWMM引擎“%1”没有写出报告文件，请检查设置中的“SWMM引擎”是否为 runswmm。").arg(enginePath));
@@ -111,7 +139,7 @@ SwmmReport readReport(const QTemporaryDir &folder, const QString &enginePath)
     return report;
 }
 
-std::vector<SwmmSegmentCheck> segmentResults(const SwmmCheckModel &model, const SwmmReport &report)
+std::vector<SwmmSegmentCheck> SwmmSegmentResults(const SwmmCheckModel &model, const SwmmReport &report)
 {
     using Kind = SwmmCheckError::Kind;
     std::vector<SwmmSegmentCheck> segments;
@@ -134,8 +162,6 @@ std::vector<SwmmSegmentCheck> segmentResults(const SwmmCheckModel &model, const 
     return segments;
 }
 
-} // namespace
-
 SwmmCheckError::SwmmCheckError(Kind kind, const QString &message)
     : PluvixError(message)
     , m_kind(kind)
@@ -144,17 +170,17 @@ SwmmCheckError::SwmmCheckError(Kind kind, const QString &message)
 
 SwmmCheckResult RunSwmmCheck(const QString &enginePath, const SwmmCheckModel &model, const SwmmCheckControl &control)
 {
-    checkEngine(enginePath);
+    CheckSwmmEngine(enginePath);
     const QTemporaryDir folder;
-    writeModel(folder, model.inp);
+    WriteSwmmCheckModel(folder, model.inp);
 
     QElapsedTimer clock;
     clock.start();
     runEngine(enginePath, folder, model, control);
     SwmmCheckResult result;
     result.runTime_s = clock.nsecsElapsed() / 1.0e9;
-    result.report = readReport(folder, enginePath);
-    result.segments = segmentResults(model, result.report);
+    result.report = ReadSwmmCheckReport(folder, enginePath);
+    result.segments = SwmmSegmentResults(model, result.report);
     if (control.progress)
         control.progress(100);
     return result;

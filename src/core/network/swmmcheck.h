@@ -86,7 +86,7 @@ private:
 // Writes the model into a new private temporary folder, runs `enginePath`
 // on it there (runswmm MODEL.inp MODEL.rpt MODEL.out, relative names, no
 // shell) and reads the report; the folder is removed afterwards. Blocks
-// until the engine ends: run it in a worker thread where a window waits.
+// until the engine ends; a window runs a SwmmCheckJob instead.
 // Throws SwmmCheckError.
 SwmmCheckResult RunSwmmCheck(const QString &enginePath, const SwmmCheckModel &model,
                              const SwmmCheckControl &control = {});
