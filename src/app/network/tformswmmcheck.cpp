@@ -1,5 +1,6 @@
 #include "network/tformswmmcheck.h"
 
+#include "frame/appfonts.h"
 #include "frame/pluvixerror.h"
 #include "hydraulics/numberformat.h"
 #include "network/swmmcheckjob.h"
@@ -50,6 +51,7 @@ TFormSwmmCheck::TFormSwmmCheck(QString enginePath, ModelMaker makeModel, QWidget
 {
     setObjectName(QStringLiteral("TFormSwmmCheck"));
     setWindowTitle(QStringLiteral("SWMM校核"));
+    setFont(uiFont(12));  // a window of its own takes no font from the main window
     showMessage = [this](QMessageBox::Icon icon, const QString &caption, const QString &text) {
         QMessageBox box(icon, caption, text, QMessageBox::Ok, this);
         box.exec();

@@ -1,5 +1,6 @@
 #include "rainfall/tformdesignstorm.h"
 
+#include "frame/appfonts.h"
 #include "frame/formulasession.h"
 #include "calculation/decimaltext.h"
 #include "frame/pluvixerror.h"
@@ -65,6 +66,7 @@ TFormDesignStorm::TFormDesignStorm(QWidget *parent) : QWidget(parent, Qt::Window
 {
     setObjectName(QStringLiteral("TFormDesignStorm"));
     setWindowTitle(QStringLiteral("设计暴雨雨型"));
+    setFont(uiFont(12));  // a window of its own takes no font from the main window
     buildControls();
     resize(1220, 640);
 }

@@ -1,5 +1,6 @@
 #include "rainfall/tformintensitycurves.h"
 
+#include "frame/appfonts.h"
 #include "frame/formulasession.h"
 #include "calculation/decimaltext.h"
 #include "frame/pluvixerror.h"
@@ -60,6 +61,7 @@ TFormIntensityCurves::TFormIntensityCurves(QWidget *parent) : QWidget(parent, Qt
 {
     setObjectName(QStringLiteral("TFormIntensityCurves"));
     setWindowTitle(QStringLiteral("暴雨强度曲线"));
+    setFont(uiFont(12));  // a window of its own takes no font from the main window
     buildControls();
     resize(1220, 640);
 }
