@@ -5,6 +5,8 @@
 #    for byte with the Linux build's (build/src/cli/pluvix-cli);
 #  - pluvix.exe: starts, shows the main window (screenshot saved), quits on a
 #    close request with exit code 0;
+#  - the program's windows: the test build's screenshot drivers go through
+#    every view (as scripts/screenshot.sh does on Linux), saved as PNG files;
 #  - the installer: installs silently, the installed programs run, the
 #    uninstaller removes the program and keeps a user file;
 #  - the core's test programs (those that need no display).
@@ -130,6 +132,48 @@ if [ $status -eq 0 ]; then ok "pluvix.exe quits on a close request with exit cod
 else bad "pluvix.exe: exit code $status after a close request"; kill $gui 2>/dev/null; fi
 wineserver -k 2>/dev/null; wineserver -w
 
+# The test build's DLLs (Qt Test), MinGW's runtime (the SWMM engine of the
+# test build needs libgomp, which the programs do not ship) besides the
+# portable folder's.
+test_wine_path() {
+  local mingw_runtime
+  mingw_runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")
+  echo "$(winepath -w "$1");$(winepath -w "$prefix/bin");$(winepath -w "$mingw_runtime");$(winepath -w /usr/x86_64-w64-mingw32/lib)"
+}
+
+echo "== the program's windows"
+# The screenshot drivers of the test build go through every view as
+# scripts/screenshot.sh does on Linux, from a copy of the portable folder: its
+# qt.conf finds Qt's plugins, and its options.ini (settings live beside the
+# programs in a writable folder) names the SWMM engine and an upload address.
+if [ -e "$build/tests/shoot_mainwindow.exe" ]; then
+  copy=$out/portable-copy
+  shots=$out/windows
+  rm -rf "$copy" "$shots"
+  cp -r "$folder" "$copy"
+  mkdir -p "$shots" "$out/appdir"
+  cp -f "$build/tests/shoot_mainwindow.exe" "$build/tests/shoot_maintenance.exe" "$copy/"
+  runswmm=$build/swmm5/bin/Release/runswmm.exe
+  engine=
+  [ -e "$runswmm" ] && engine=$(winepath -w "$runswmm")
+  printf '[OPTIONS]\r\nSWMM引擎=%s\r\n' "$engine" > "$copy/options.ini"
+  (cd "$copy" && WINEPATH=$(test_wine_path "$copy") timeout 600 wine shoot_mainwindow.exe "$(winepath -w "$shots")" \
+      >"$out/shoot_mainwindow.log" 2>&1)
+  status=$?
+  count=$(find "$shots" -name '*.png' | wc -l)
+  if [ $status -eq 0 ] && [ "$count" -ge 28 ]; then ok "main window views: $count screenshots in $shots"
+  else bad "main window views: exit $status, $count screenshots in $shots"; fi
+  printf '[OPTIONS]\r\n上传地址=http://127.0.0.1:9/upload.php\r\n' > "$copy/options.ini"
+  before=$count
+  (cd "$copy" && WINEPATH=$(test_wine_path "$copy") timeout 600 wine shoot_maintenance.exe "$(winepath -w "$shots")" \
+      "$(winepath -w "$out/appdir")" >"$out/shoot_maintenance.log" 2>&1)
+  status=$?
+  count=$(( $(find "$shots" -name '*.png' | wc -l) - before ))
+  if [ $status -eq 0 ] && [ "$count" -ge 5 ]; then ok "tools and maintenance dialogs: $count screenshots in $shots"
+  else bad "tools and maintenance dialogs: exit $status, $count screenshots in $shots"; fi
+  wineserver -k 2>/dev/null; wineserver -w
+fi
+
 echo "== installer"
 # Into the default folder, as a user would install it (wine quotes an
 # argument with a blank, and NSIS then does not take it for /D=).
@@ -162,10 +206,8 @@ fi
 
 echo "== core test programs"
 if [ -d "$build/tests" ]; then
-  # The portable folder's DLLs, the prefix's, and MinGW's runtime (the test
-  # build's SWMM engine needs libgomp, which the programs do not ship).
-  mingw_runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")
-  export WINEPATH="$(winepath -w "$folder");$(winepath -w "$prefix/bin");$(winepath -w "$mingw_runtime");$(winepath -w /usr/x86_64-w64-mingw32/lib)"
+  WINEPATH=$(test_wine_path "$folder")
+  export WINEPATH
   for test in "$build"/tests/tst_core_*.exe; do
     t=$(basename "$test" .exe)
     # QtTest's own log file: under wine a console program's output to a
