@@ -2,7 +2,8 @@
 # Tries the Windows build under wine on a virtual X display (Xvfb):
 #  - pluvix-cli.exe: eval, formulas, calc for a table of cities and types,
 #    network compute of a small line, design-storm; each output compared byte
-#    for byte with the Linux build's (build/src/cli/pluvix-cli);
+#    for byte with the Linux build's (build/src/cli/pluvix-cli); the SWMM
+#    check of the line with each system's engine, but for its run time;
 #  - pluvix.exe: starts, shows the main window (screenshot saved), quits on a
 #    close request with exit code 0;
 #  - the program's windows: the test build's screenshot drivers go through
@@ -50,6 +51,15 @@ mkdir -p "$out"
 echo "== wine prefix $WINEPREFIX"
 wineboot --init >/dev/null 2>&1
 wineserver -w
+
+# The test build's DLLs (Qt Test), MinGW's runtime (the SWMM engine of the
+# test build needs libgomp, which the programs do not ship) besides the
+# portable folder's.
+test_wine_path() {
+  local mingw_runtime
+  mingw_runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")
+  echo "$(winepath -w "$1");$(winepath -w "$prefix/bin");$(winepath -w "$mingw_runtime");$(winepath -w /usr/x86_64-w64-mingw32/lib)"
+}
 
 # cli_same NAME ARGS...: the Windows program prints the same bytes and exits
 # with the same code as the Linux one.
@@ -107,6 +117,25 @@ PY
 cd "$out"
 cli_same "network compute" network compute line.txt
 cli_same "network compute JSON" network compute line.txt --recalc --json
+# The SWMM check of the same line by each system's build of the engine: the
+# same table and figures; only the engine's run time may differ.
+linux_engine=$repo/build/swmm5/bin/Release/runswmm
+windows_engine=$build/swmm5/bin/Release/runswmm.exe
+if [ -x "$linux_engine" ] && [ -e "$windows_engine" ]; then
+  run_time='s/引擎运行时间 [0-9.]* 秒/引擎运行时间 … 秒/'
+  "$linux_cli" network swmm-check line.txt --engine "$linux_engine" 2>&1 | sed "$run_time" >cli-swmm-check.linux
+  linux_status=${PIPESTATUS[0]}
+  WINEPATH=$(test_wine_path "$folder") wine "$folder/pluvix-cli.exe" network swmm-check line.txt \
+    --engine "$(winepath -w "$windows_engine")" 2>&1 | sed "$run_time" >cli-swmm-check.windows
+  windows_status=${PIPESTATUS[0]}
+  if [ "$linux_status" != "$windows_status" ]; then
+    bad "cli network swmm-check: exit $windows_status on Windows, $linux_status on Linux"
+  elif ! cmp -s cli-swmm-check.linux cli-swmm-check.windows; then
+    bad "cli network swmm-check: output differs (diff $out/cli-swmm-check.linux $out/cli-swmm-check.windows)"
+  else
+    ok "cli network swmm-check ($(wc -l <cli-swmm-check.linux) lines, exit $linux_status; the run time left out)"
+  fi
+fi
 cd "$repo"
 
 echo "== pluvix.exe"
@@ -131,15 +160,6 @@ done
 if [ $status -eq 0 ]; then ok "pluvix.exe quits on a close request with exit code 0"
 else bad "pluvix.exe: exit code $status after a close request"; kill $gui 2>/dev/null; fi
 wineserver -k 2>/dev/null; wineserver -w
-
-# The test build's DLLs (Qt Test), MinGW's runtime (the SWMM engine of the
-# test build needs libgomp, which the programs do not ship) besides the
-# portable folder's.
-test_wine_path() {
-  local mingw_runtime
-  mingw_runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")
-  echo "$(winepath -w "$1");$(winepath -w "$prefix/bin");$(winepath -w "$mingw_runtime");$(winepath -w /usr/x86_64-w64-mingw32/lib)"
-}
 
 echo "== the program's windows"
 # The screenshot drivers of the test build go through every view as
