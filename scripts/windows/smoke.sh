@@ -173,9 +173,8 @@ if [ -e "$build/tests/shoot_mainwindow.exe" ]; then
   cp -r "$folder" "$copy"
   mkdir -p "$shots" "$out/appdir"
   cp -f "$build/tests/shoot_mainwindow.exe" "$build/tests/shoot_maintenance.exe" "$copy/"
-  runswmm=$build/swmm5/bin/Release/runswmm.exe
   engine=
-  [ -e "$runswmm" ] && engine=$(winepath -w "$runswmm")
+  [ -e "$windows_engine" ] && engine=$(winepath -w "$windows_engine")
   printf '[OPTIONS]\r\nSWMM引擎=%s\r\n' "$engine" > "$copy/options.ini"
   (cd "$copy" && WINEPATH=$(test_wine_path "$copy") timeout 600 wine shoot_mainwindow.exe "$(winepath -w "$shots")" \
       >"$out/shoot_mainwindow.log" 2>&1)

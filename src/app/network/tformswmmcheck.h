@@ -27,9 +27,9 @@ struct SwmmCheckRun
 
 // The SWMM check of the detailed calculation: the design storm's inputs,
 // the run of the engine, followed through the event loop, behind a progress
-// dialog with a cancel button (the windows stay responsive), and the engine's results per
-// segment. The table shows only a whole run's results: a failed or
-// cancelled run leaves it empty and says why in a message box.
+// dialog with a cancel button (the windows stay responsive), and the
+// engine's results per segment. The table shows only a whole run's results:
+// a failed or cancelled run leaves it empty and says why in a message box.
 class TFormSwmmCheck final : public QDialog
 {
     Q_OBJECT

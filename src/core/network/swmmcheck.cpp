@@ -17,15 +17,6 @@
 
 namespace {
 
-constexpr int kPollInterval_ms = 100;
-
-[[noreturn]] void fail(SwmmCheckError::Kind kind, const QString &message)
-{
-    throw SwmmCheckError(kind, message);
-}
-
-} // namespace
-
 // The engine reads and writes these in its working folder: relative names
 // keep a folder path the engine's C library could not open (non-ASCII user
 // folders on Windows) out of its way.
@@ -33,43 +24,12 @@ const QString kSwmmInputName = QStringLiteral("model.inp");
 const QString kSwmmReportName = QStringLiteral("model.rpt");
 const QString kSwmmOutputName = QStringLiteral("model.out");
 
-QStringList SwmmEngineArguments()
-{
-    return {kSwmmInputName, kSwmmReportName, kSwmmOutputName};
-}
+constexpr int kPollInterval_ms = 100;
 
-void CheckSwmmEngine(const QString &enginePath)
+[[noreturn]] void fail(SwmmCheckError::Kind kind, const QString &message)
 {
-    using Kind = SwmmCheckError::Kind;
-    if (enginePath.trimmed().isEmpty())
-        fail(Kind::NoEngine, QStringLiteral("没有设置SWMM引擎，请在设置中填写“SWMM引擎”（runswmm 的路径）。"));
-    const QFileInfo engine(enginePath);
-    if (!engine.exists())
-        fail(Kind::EngineMissing, QStringLiteral("找不到SWMM引擎“%1”，请检查设置中的“SWMM引擎”。").arg(enginePath));
-    if (!engine.isFile() || !engine.isExecutable())
-        fail(Kind::NotExecutable, QStringLiteral("SWMM引擎“%1”不是可以运行的程序。").arg(enginePath));
+    throw SwmmCheckError(kind, message);
 }
-
-void WriteSwmmCheckModel(const QTemporaryDir &folder, const QByteArray &inp)
-{
-    if (!folder.isValid())
-        fail(SwmmCheckError::Kind::Folder, QStringLiteral("无法建立SWMM校核的临时文件夹：%1").arg(folder.errorString()));
-    QSaveFile file(folder.filePath(kSwmmInputName));
-    if (!file.open(QIODevice::WriteOnly) || file.write(inp) != inp.size() || !file.commit())
-        fail(SwmmCheckError::Kind::Folder, QStringLiteral("无法写出SWMM模型文件：%1").arg(file.errorString()));
-}
-
-void CheckSwmmEngineEnd(const QString &enginePath, QProcess::ExitStatus status, int exitCode)
-{
-    using Kind = SwmmCheckError::Kind;
-    if (status != QProcess::NormalExit)
-        fail(Kind::EngineFailed, QStringLiteral("SWMM引擎“%1”异常终止。").arg(enginePath));
-    if (exitCode != 0)
-        fail(Kind::EngineFailed,
-             QStringLiteral("SWMM引擎“%1”以退出码 %2 结束，没有完成计算。").arg(enginePath).arg(exitCode));
-}
-
-namespace {
 
 // Runs the engine to its end, passing on its progress and stopping it when
 // cancelled.
@@ -108,6 +68,42 @@ void runEngine(const QString &enginePath, const QTemporaryDir &folder, const Swm
 }
 
 } // namespace
+
+QStringList SwmmEngineArguments()
+{
+    return {kSwmmInputName, kSwmmReportName, kSwmmOutputName};
+}
+
+void CheckSwmmEngine(const QString &enginePath)
+{
+    using Kind = SwmmCheckError::Kind;
+    if (enginePath.trimmed().isEmpty())
+        fail(Kind::NoEngine, QStringLiteral("没有设置SWMM引擎，请在设置中填写“SWMM引擎”（runswmm 的路径）。"));
+    const QFileInfo engine(enginePath);
+    if (!engine.exists())
+        fail(Kind::EngineMissing, QStringLiteral("找不到SWMM引擎“%1”，请检查设置中的“SWMM引擎”。").arg(enginePath));
+    if (!engine.isFile() || !engine.isExecutable())
+        fail(Kind::NotExecutable, QStringLiteral("SWMM引擎“%1”不是可以运行的程序。").arg(enginePath));
+}
+
+void WriteSwmmCheckModel(const QTemporaryDir &folder, const QByteArray &inp)
+{
+    if (!folder.isValid())
+        fail(SwmmCheckError::Kind::Folder, QStringLiteral("无法建立SWMM校核的临时文件夹：%1").arg(folder.errorString()));
+    QSaveFile file(folder.filePath(kSwmmInputName));
+    if (!file.open(QIODevice::WriteOnly) || file.write(inp) != inp.size() || !file.commit())
+        fail(SwmmCheckError::Kind::Folder, QStringLiteral("无法写出SWMM模型文件：%1").arg(file.errorString()));
+}
+
+void CheckSwmmEngineEnd(const QString &enginePath, QProcess::ExitStatus status, int exitCode)
+{
+    using Kind = SwmmCheckError::Kind;
+    if (status != QProcess::NormalExit)
+        fail(Kind::EngineFailed, QStringLiteral("SWMM引擎“%1”异常终止。").arg(enginePath));
+    if (exitCode != 0)
+        fail(Kind::EngineFailed,
+             QStringLiteral("SWMM引擎“%1”以退出码 %2 结束，没有完成计算。").arg(enginePath).arg(exitCode));
+}
 
 SwmmCheckError SwmmCheckCancelled()
 {

@@ -84,9 +84,6 @@ void SwmmCheckJob::engineEnded(int exitCode, QProcess::ExitStatus status)
     } catch (const SwmmCheckError &error) {
         fail(error);
         return;
-    } catch (const PluvixError &error) {
-        fail(SwmmCheckError(SwmmCheckError::Kind::BadReport, error.message()));
-        return;
     }
     emit progress(100);
     end();
