@@ -82,6 +82,7 @@ private slots:
     void resultsPerSegment_data();
     void resultsPerSegment();
     void progressOfARun();
+    void progressOfAnHour();
     void progressPercent_data();
     void progressPercent();
     void failures_data();
@@ -164,19 +165,50 @@ void TestSwmmCheck::resultsPerSegment()
 void TestSwmmCheck::progressOfARun()
 {
     PLUVIX_REQUIRE_SWMM_ENGINE(engine);
+    const SwmmCheckModel model = checkModel(floodedLine());
     QList<int> seen;
     SwmmCheckControl control;
     control.progress = [&](int percent) { seen.append(percent); };
-    RunSwmmCheck(engine, checkModel(floodedLine()), control);
-
+    RunSwmmCheck(engine, model, control);
+    // How many hours are seen on the way depends on how the engine's output
+    // arrives; the run always ends at 100 and never goes back.
     QVERIFY(!seen.isEmpty());
     QCOMPARE(seen.last(), 100);
-    // One report per hour of the 2 simulated hours.
-    QVERIFY2(seen.contains(50), qPrintable(QString::number(seen.size())));
     for (int k = 1; k < seen.size(); ++k) {
         if (seen[k - 1] >= 0)
             QVERIFY(seen[k] >= seen[k - 1]);
     }
+}
+
+void TestSwmmCheck::progressOfAnHour()
+{
+#ifdef Q_OS_WIN
+    QSKIP("stand-in engines are shell scripts");
+#endif
+    // An engine that gets through the first of the model's two hours and
+    // then stops without a report: the hour is passed on as 50 % by both
+    // ways of running, whatever the pieces its output comes in.
+    QTemporaryDir dir;
+    const QString engine = fakeEngine(
+        dir, "printf '\\n o  Retrieving project data\\n o  Simulating day: 0     hour:  0'; sleep 0.2; "
+             "printf '\\b\\b\\b\\b\\b\\b\\b\\b\\b\\b\\b\\b\\b\\b0     hour: 1 '");
+    const SwmmCheckModel model = checkModel(floodedLine());
+    QList<int> seen;
+    SwmmCheckControl control;
+    control.progress = [&](int percent) { seen.append(percent); };
+    QVERIFY_THROWS_EXCEPTION(SwmmCheckError, RunSwmmCheck(engine, model, control));
+    QVERIFY2(seen.contains(50), qPrintable(QString::number(seen.size())));
+    QVERIFY(!seen.contains(100));
+
+    SwmmCheckJob job;
+    QSignalSpy progress(&job, &SwmmCheckJob::progress);
+    QVERIFY(runJob(job, engine, model));
+    QCOMPARE(job.error()->kind(), Kind::NoReport);
+    QList<int> signalled;
+    for (const QList<QVariant> &args : progress)
+        signalled.append(args.first().toInt());
+    QVERIFY2(signalled.contains(50), qPrintable(QString::number(signalled.size())));
+    QVERIFY(!signalled.contains(100));
 }
 
 void TestSwmmCheck::progressPercent_data()
