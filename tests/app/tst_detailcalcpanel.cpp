@@ -22,13 +22,6 @@
 
 namespace {
 
-struct Message
-{
-    QMessageBox::Icon icon;
-    QString caption;
-    QString text;
-};
-
 PipeMaterialRecord pipe(const QString &name)
 {
     PipeMaterialRecord record;
@@ -100,6 +93,12 @@ private:
     std::unique_ptr<PipeCatalogue> m_pipes;
     std::unique_ptr<QWidget> m_window;
     DetailCalcPanel *m_panel = nullptr;
+    struct Message
+    {
+        QMessageBox::Icon icon;
+        QString caption;
+        QString text;
+    };
     QList<Message> m_messages;
     QList<QString> m_questions;
     bool m_answer = true;

@@ -27,13 +27,6 @@
 
 namespace {
 
-struct Message
-{
-    QMessageBox::Icon icon;
-    QString caption;
-    QString text;
-};
-
 LineModel floodedLine()
 {
     LineModel line;
@@ -99,6 +92,12 @@ private:
 
     QTemporaryDir m_dir;
     std::unique_ptr<TFormSwmmCheck> m_window;
+    struct Message
+    {
+        QMessageBox::Icon icon;
+        QString caption;
+        QString text;
+    };
     QList<Message> m_messages;
     std::optional<SwmmStormParameters> m_askedStorm;
     QString m_modelFailure;  // the maker's PluvixError; empty: none
