@@ -135,6 +135,8 @@ if [ -x "$linux_engine" ] && [ -e "$windows_engine" ]; then
   else
     ok "cli network swmm-check ($(wc -l <cli-swmm-check.linux) lines, exit $linux_status; the run time left out)"
   fi
+else
+  bad "cli network swmm-check: no SWMM engine built ($linux_engine, $windows_engine)"
 fi
 cd "$repo"
 
@@ -191,6 +193,8 @@ if [ -e "$build/tests/shoot_mainwindow.exe" ]; then
   if [ $status -eq 0 ] && [ "$count" -ge 5 ]; then ok "tools and maintenance dialogs: $count screenshots in $shots"
   else bad "tools and maintenance dialogs: exit $status, $count screenshots in $shots"; fi
   wineserver -k 2>/dev/null; wineserver -w
+else
+  bad "the program's windows: $build/tests/shoot_mainwindow.exe not built"
 fi
 
 echo "== installer"
@@ -235,6 +239,8 @@ if [ -d "$build/tests" ]; then
     status=$?
     if [ $status -eq 0 ]; then ok "$t"; else bad "$t (exit $status, log $out/$t.log)"; fi
   done
+else
+  bad "core test programs: $build/tests not built"
 fi
 
 echo

@@ -165,11 +165,10 @@ void TestSwmmCheck::resultsPerSegment()
 void TestSwmmCheck::progressOfARun()
 {
     PLUVIX_REQUIRE_SWMM_ENGINE(engine);
-    const SwmmCheckModel model = checkModel(floodedLine());
     QList<int> seen;
     SwmmCheckControl control;
     control.progress = [&](int percent) { seen.append(percent); };
-    RunSwmmCheck(engine, model, control);
+    RunSwmmCheck(engine, checkModel(floodedLine()), control);
     // How many hours are seen on the way depends on how the engine's output
     // arrives; the run always ends at 100 and never goes back.
     QVERIFY(!seen.isEmpty());
