@@ -90,6 +90,7 @@ private slots:
     void profileTable();
     void profileMarksDrops();
     void profileWaterLevels();
+    void profileLabelsOfLevelsEndingTogether();
     void lineNetworkFromTheLine();
     void treeNetworkFromTheTopology();
     void profileWithoutElevations();
@@ -467,6 +468,27 @@ void TestDrawings::profileWaterLevels()
     QCOMPARE(labels.size(), std::size_t(2));
     QCOMPARE(labels[0].x(), labels[1].x());
     QVERIFY(std::abs(labels[1].y() - labels[0].y()) >= 2.0);
+}
+
+// Both storms ending at one outfall level, for levels all over a metre: the
+// second label is pushed above the first by exactly the label pitch, which in
+// floating point can come out a hair short of the pitch; the drawing must
+// still finish, with the labels apart.
+void TestDrawings::profileLabelsOfLevelsEndingTogether()
+{
+    DrawingNetwork line = lineWithElevations();
+    line.waterLevels = twoStormLevels();
+    for (int k = 0; k < 100; ++k) {
+        const double outfall_m = 47.5 + 0.01 * k;
+        line.waterLevels[0].level_m["5"] = outfall_m;
+        line.waterLevels[1].level_m["5"] = outfall_m;
+        std::vector<double> labels;
+        for (const PictureText &text : DrawProfile(line).picture.texts)
+            if (text.layer == DrawingLayer::WaterLevel)
+                labels.push_back(text.position.y());
+        QCOMPARE(labels.size(), std::size_t(2));
+        QVERIFY2(labels[1] - labels[0] >= 3.0, qPrintable(QString::number(outfall_m)));
+    }
 }
 
 void TestDrawings::lineNetworkFromTheLine()
