@@ -1798,12 +1798,13 @@ void TestDetailCalcPanel::dialogOffersTheNextManholes()
     up->setText(QStringLiteral("Y1"));
     down->setText(QStringLiteral("Y2"));
     dialog->confirm();
-    QCOMPARE(up->text() + u'-' + down->text(), QStringLiteral("Y2-4"));
+    QCOMPARE(up->text() + u'-' + down->text(), QStringLiteral("Y2-Y3"));
     QCOMPARE(gridNumbers(), (QStringList{"1-2", "2-3", "Y1-Y2"}));
     dialog->close();
 
-    // Modify shows the row's names; an insert offers those an unnamed row
-    // would have there.
+    // Modify shows the row's names; an insert offers the manhole where the
+    // row above ends and, the next number being the row below's, the
+    // first number no row names.
     m_panel->selectRow(3);
     m_panel->ModifySegment();
     QCOMPARE(m_panel->segmentDialog()->field(QStringLiteral("edt_UpstreamNode"))->text(), QStringLiteral("Y1"));
@@ -1812,7 +1813,7 @@ void TestDetailCalcPanel::dialogOffersTheNextManholes()
     m_panel->selectRow(2);
     m_panel->InsertSegment();
     QCOMPARE(m_panel->segmentDialog()->field(QStringLiteral("edt_UpstreamNode"))->text(), QStringLiteral("2"));
-    QCOMPARE(m_panel->segmentDialog()->field(QStringLiteral("edt_DownstreamNode"))->text(), QStringLiteral("3"));
+    QCOMPARE(m_panel->segmentDialog()->field(QStringLiteral("edt_DownstreamNode"))->text(), QStringLiteral("4"));
 }
 
 void TestDetailCalcPanel::gridNamesKeptByEveryEdit_data()

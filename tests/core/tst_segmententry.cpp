@@ -655,8 +655,18 @@ void TestSegmentEntry::newSegmentManholes_data()
     QTest::newRow("the first segment") << QStringList() << 0 << "1-2";
     QTest::newRow("below a line") << QStringList{"", ""} << 2 << "3-4";
     QTest::newRow("inserted into a line") << QStringList{"", ""} << 1 << "2-3";
-    QTest::newRow("below a branch") << QStringList{"", "", "Y1-Y2"} << 3 << "Y2-4";
-    QTest::newRow("after the largest number") << QStringList{"1-2", "10-2"} << 2 << "2-11";
+    QTest::newRow("below a branch: its own series") << QStringList{"", "", "Y1-Y2"} << 3 << "Y2-Y3";
+    QTest::newRow("the series goes on past a larger number") << QStringList{"1-2", "10-2"} << 2 << "2-3";
+    QTest::newRow("the trunk after a branch joining at 4")
+        << QStringList{"B1-B2", "B2-4", "1-2"} << 3 << "2-3";
+    QTest::newRow("the gap of a trunk entered in pieces")
+        << QStringList{"1-2", "3-4", "B1-3"} << 1 << "2-3";
+    QTest::newRow("taken by the row below: after the largest")
+        << QStringList{"1-2", "2-3"} << 1 << "2-4";
+    QTest::newRow("a loop is not offered") << QStringList{"3-4", "4-2", "1-2"} << 3 << "2-5";
+    QTest::newRow("as wide as it was") << QStringList{"W08-W09"} << 1 << "W09-W10";
+    QTest::newRow("a name without a number") << QStringList{"A-B"} << 1 << "B-1";
+    QTest::newRow("the series in another letter case") << QStringList{"y1-y2", "Y3-Y9"} << 2 << "Y9-Y10";
 }
 
 void TestSegmentEntry::newSegmentManholes()

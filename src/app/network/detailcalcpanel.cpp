@@ -778,7 +778,7 @@ SegmentEntryCheck DetailCalcPanel::applyEntry(SegmentEntry &entry, SegmentDialog
         return check;
     // Messages name the segment by the manholes it will join.
     const SegmentManholes continued = modify ? ResolveSegmentManholes(m_line.segments)[std::size_t(row - 1)]
-                                             : defaultManholesAt(m_line.segments, std::size_t(row - 1));
+                                             : continuedManholesAt(m_line.segments, std::size_t(row - 1));
     const SegmentManholes named{entry.edt_UpstreamNode.isEmpty() ? continued.upstream : entry.edt_UpstreamNode,
                                 entry.edt_DownstreamNode.isEmpty() ? continued.downstream : entry.edt_DownstreamNode};
     check = ApplySegmentEntryWithGround(entry, mode, segment, ground, named.label());
@@ -789,24 +789,20 @@ SegmentEntryCheck DetailCalcPanel::applyEntry(SegmentEntry &entry, SegmentDialog
     if (modify)
         keepValuesNotEdited(segment, m_line.segments[std::size_t(row - 1)], m_modifyShown, entry);
 
-    // The line as it will be, its manholes' grounds checked there.
+    // The line as it will be (a line without names renumbers the manholes
+    // below an inserted segment, and what it keeps by manhole with them):
+    // its network and its manholes' grounds checked there.
     const std::size_t at = std::size_t(row - 1);
     DetailCalcLine after = m_line;
-    std::vector<SegmentGround> &grounds = after.elevations.ground;
-    grounds.resize(after.segments.size());
-    placeSegment(after.segments, at, !modify, segment, entry);
-    if (modify)
-        grounds[at] = ground;
-    else
-        grounds.insert(grounds.begin() + std::ptrdiff_t(at), ground);
-    check = checkGroundAgainstNeighbours(after.segments, grounds, after.elevations.manholeGround, at);
+    placeSegmentInLine(after, at, !modify, segment, ground, entry);
+    check = checkEntryTopology(m_line.segments, after.segments, at);
+    if (!check.ok)
+        return check;
+    check = checkGroundAgainstNeighbours(after.segments, after.elevations.ground, after.elevations.manholeGround, at);
     if (!check.ok)
         return check;
     // The coordinates entered for its manholes, by their names in the line
-    // as it will be; a line without names renumbers the manholes below an
-    // inserted segment, their coordinates with them.
-    if (!modify && rowsUnnamed(m_line.segments) && rowsUnnamed(after.segments))
-        FollowLineRows(after.coordinates, row, 0, 1);
+    // as it will be.
     if (m_dialog)
         StoreSegmentCoordinates(after.coordinates, NetworkSegmentEnds(after.segments)[at], coordinates,
                                 m_dialog->upstreamCoordinatesShown());
@@ -828,13 +824,13 @@ SegmentEntryCheck DetailCalcPanel::applyEntry(SegmentEntry &entry, SegmentDialog
     return check;
 }
 
-bool DetailCalcPanel::refuseGroundConflict(const SegmentList &segments, const std::vector<SegmentGround> &ground,
-                                           const QString &action)
+bool DetailCalcPanel::refuseGroundConflict(const DetailCalcLine &after, const QString &action)
 {
     // A line loaded with a conflict already can still be reordered.
     if (findGroundConflict(m_line.segments, m_line.elevations.ground, m_line.elevations.manholeGround))
         return false;
-    const std::optional<GroundConflict> conflict = findGroundConflict(segments, ground, m_line.elevations.manholeGround);
+    const std::optional<GroundConflict> conflict =
+        findGroundConflict(after.segments, after.elevations.ground, after.elevations.manholeGround);
     if (!conflict)
         return false;
     showMessage(QMessageBox::Warning, QStringLiteral("提示"),
@@ -865,15 +861,11 @@ void DetailCalcPanel::DeleteSegment()
     if (row < 1 || m_line.segments.empty() || std::size_t(row) > m_line.segments.size())
         return;
     const QString number = m_model->cell(row, ColNumber).trimmed();
-    SegmentList segments = m_line.segments;
-    std::vector<SegmentGround> ground = m_line.elevations.ground;
-    segments.erase(segments.begin() + (row - 1));
-    ground.erase(ground.begin() + (row - 1));
-    if (refuseGroundConflict(segments, ground, QStringLiteral("删除")))
+    const DetailCalcLine after = lineWithRowsReplaced(m_line, row, 1, {});
+    if (refuseGroundConflict(after, QStringLiteral("删除")))
         return;
     if (!ask(QMessageBox::Warning, QStringLiteral("删除"), QStringLiteral("确定要删除管段“%1”吗？").arg(number)))
         return;
-    const DetailCalcLine after = lineWithRowsReplaced(m_line, row, 1, {});
     pushLineStep(QStringLiteral("删除管段") + number, after, LineRows{row, int(m_line.segments.size())}, 0);
 }
 
@@ -882,7 +874,7 @@ void DetailCalcPanel::deleteSegments(const QList<int> &rows)
     DetailCalcLine after = m_line;
     for (auto row = rows.crbegin(); row != rows.crend(); ++row)
         after = lineWithRowsReplaced(after, *row, 1, {});
-    if (refuseGroundConflict(after.segments, after.elevations.ground, QStringLiteral("删除")))
+    if (refuseGroundConflict(after, QStringLiteral("删除")))
         return;
     if (!ask(QMessageBox::Warning, QStringLiteral("删除"),
              QStringLiteral("确定要删除选中的%1个管段吗？").arg(rows.size()))) {
@@ -900,15 +892,9 @@ void DetailCalcPanel::MoveSegmentUp()
     const int row = selectedRow();
     if (row < 2 || m_line.segments.empty() || std::size_t(row) > m_line.segments.size())
         return;
-    SegmentList segments = m_line.segments;
-    std::vector<SegmentGround> ground = m_line.elevations.ground;
-    std::swap(segments[std::size_t(row - 1)], segments[std::size_t(row - 2)]);
-    std::swap(ground[std::size_t(row - 1)], ground[std::size_t(row - 2)]);
-    if (refuseGroundConflict(segments, ground, QStringLiteral("移动")))
+    const DetailCalcLine after = lineWithRowsSwapped(m_line, row - 1);
+    if (refuseGroundConflict(after, QStringLiteral("移动")))
         return;
-    DetailCalcLine after = m_line;
-    std::swap(after.segments[std::size_t(row - 1)], after.segments[std::size_t(row - 2)]);
-    after.elevations.ground = ground;
     pushLineStep(QStringLiteral("向上移动管段") + m_model->cell(row, ColNumber).trimmed(), after, LineRows{row - 1, row}, row - 1);
 }
 
@@ -917,15 +903,9 @@ void DetailCalcPanel::MoveSegmentDown()
     const int row = selectedRow();
     if (row < 1 || m_line.segments.empty() || std::size_t(row) >= m_line.segments.size())
         return;
-    SegmentList segments = m_line.segments;
-    std::vector<SegmentGround> ground = m_line.elevations.ground;
-    std::swap(segments[std::size_t(row - 1)], segments[std::size_t(row)]);
-    std::swap(ground[std::size_t(row - 1)], ground[std::size_t(row)]);
-    if (refuseGroundConflict(segments, ground, QStringLiteral("移动")))
+    const DetailCalcLine after = lineWithRowsSwapped(m_line, row);
+    if (refuseGroundConflict(after, QStringLiteral("移动")))
         return;
-    DetailCalcLine after = m_line;
-    std::swap(after.segments[std::size_t(row - 1)], after.segments[std::size_t(row)]);
-    after.elevations.ground = ground;
     pushLineStep(QStringLiteral("向下移动管段") + m_model->cell(row, ColNumber).trimmed(), after, LineRows{row, row + 1}, row + 1);
 }
 
@@ -1205,6 +1185,10 @@ bool DetailCalcPanel::importTable(const QString &fileName)
         after = lineWithTableRows(after, 1, 0, *table);
     } catch (const PluvixError &error) {
         showMessage(QMessageBox::Warning, QStringLiteral("导入"), QStringLiteral("未导入：") + error.message());
+        return false;
+    }
+    if (const QString problem = introducedTopologyProblem({}, after.segments); !problem.isEmpty()) {
+        showMessage(QMessageBox::Warning, QStringLiteral("导入"), QStringLiteral("未导入：") + problem);
         return false;
     }
     changeLine(QStringLiteral("导入管段表"), after, 1);

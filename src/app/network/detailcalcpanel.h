@@ -209,8 +209,7 @@ private:
     bool offerComputationBefore(const QString &action, bool askWhenNotComputed);
     bool runComputation(bool recalculation);
     // A manhole that an edit would give two ground elevations: refuses it with a message.
-    bool refuseGroundConflict(const SegmentList &segments, const std::vector<SegmentGround> &ground,
-                              const QString &action);
+    bool refuseGroundConflict(const DetailCalcLine &after, const QString &action);
     // The manhole names an added or inserted segment at row `row` (1 for the
     // first) opens with, and the ground their manholes have.
     void fillNewSegmentDefaults(SegmentEntry &entry, int row) const;
