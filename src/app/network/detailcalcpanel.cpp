@@ -648,8 +648,15 @@ TFormAddDetailData *DetailCalcPanel::newDialog(SegmentDialogMode mode)
     m_dialog->setMaterials(m_host.materials());
     m_dialog->field(QStringLiteral("edt_RepeatYear"))->setToolTip(m_returnPeriodBox->hint());
     m_dialog->setManholeGroundLookup([this](const QString &manhole) {
+        // In the line as it will be with the segment the dialog names.
+        const int count = int(m_line.segments.size());
+        const int selected = selectedRow();
+        const bool insert = m_dialog && m_dialog->mode() == SegmentDialogMode::Insert && selected >= 1
+            && selected <= count;
+        const DetailCalcLine after =
+            m_dialog ? lineWithEntry(m_dialog->entry(), insert ? selected : count + 1, false) : m_line;
         const std::optional<KnownGround> known =
-            knownManholeGround(manhole, m_line.segments, m_line.elevations.ground, m_line.elevations.manholeGround);
+            knownManholeGround(manhole, after.segments, after.elevations.ground, after.elevations.manholeGround);
         return known ? decimalText(known->ground_m) : QString();
     });
     connect(m_dialog->field(QStringLiteral("edt_UpstreamNode")), &QLineEdit::textEdited, m_dialog,
@@ -744,14 +751,22 @@ void DetailCalcPanel::fillNewSegmentDefaults(SegmentEntry &entry, int row) const
     const SegmentManholes manholes = defaultManholesAt(m_line.segments, at);
     entry.edt_UpstreamNode = manholes.upstream;
     entry.edt_DownstreamNode = manholes.downstream;
-    // The ground of those manholes in the table as it will be: rows that
-    // continue the new one are numbered after it.
-    SegmentList segments = m_line.segments;
-    std::vector<SegmentGround> ground = m_line.elevations.ground;
-    ground.resize(segments.size());
-    segments.insert(segments.begin() + std::ptrdiff_t(at), TDetailCalcData());
-    ground.insert(ground.begin() + std::ptrdiff_t(at), SegmentGround());
-    fillGroundFromNeighbours(entry, segments, ground, m_line.elevations.manholeGround);
+    // The ground of those manholes in the table as it will be: in a line
+    // without names the manholes below the new segment are numbered after
+    // it, with what is kept by manhole.
+    const DetailCalcLine after = lineWithEntry(entry, int(at) + 1, false);
+    fillGroundFromNeighbours(entry, after.segments, after.elevations.ground, after.elevations.manholeGround);
+}
+
+DetailCalcLine DetailCalcPanel::lineWithEntry(const SegmentEntry &entry, int row, bool modify) const
+{
+    DetailCalcLine after = m_line;
+    if (modify && (row < 1 || std::size_t(row) > m_line.segments.size()))
+        return after;
+    const std::size_t at = std::min(std::size_t(std::max(row, 1) - 1), after.segments.size() - (modify ? 1 : 0));
+    const SegmentGround ground = modify ? m_line.elevations.ground[at] : SegmentGround();
+    placeSegmentInLine(after, at, !modify, modify ? m_line.segments[at] : TDetailCalcData(), ground, entry);
+    return after;
 }
 
 SegmentEntryCheck DetailCalcPanel::applyEntry(SegmentEntry &entry, SegmentDialogMode mode)
