@@ -860,6 +860,9 @@ void TestSegmentEntry::entryTopology_data()
     QTest::newRow("to its own upstream manhole, continued")
         << QStringList{"", ""} << "-3" << "edt_DownstreamNode"
         << "管段\"3-3\"的上游井号与下游井号都是“3”：管段不能流回它出发的检查井";
+    QTest::newRow("to its own manhole, which another segment leaves")
+        << QStringList{"", "", "B1-2"} << "-2" << "edt_DownstreamNode"
+        << "管段\"2-2\"的上游井号与下游井号都是“2”：管段不能流回它出发的检查井";
     QTest::newRow("a table refused already can be mended") << QStringList{"1-2", "1-3"} << "3-4" << "" << "";
 }
 

@@ -525,9 +525,11 @@ SegmentEntryCheck checkEntryTopology(const SegmentList &before, const SegmentLis
     if (problem.isEmpty() || row >= after.size())
         return {};
     const std::vector<SegmentManholes> names = ResolveSegmentManholes(after);
+    // The checks in the topology's order: a segment to its own manhole, then
+    // a second segment leaving one.
     const QString upstream = manholeKey(names[row].upstream);
     bool secondOutlet = false;
-    for (std::size_t i = 0; i < names.size() && !secondOutlet; ++i)
+    for (std::size_t i = 0; i < names.size() && !secondOutlet && upstream != manholeKey(names[row].downstream); ++i)
         secondOutlet = i != row && manholeKey(names[i].upstream) == upstream;
     SegmentEntryCheck check;
     check.ok = false;

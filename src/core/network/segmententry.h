@@ -190,8 +190,8 @@ void placeSegmentInLine(DetailCalcLine &line, std::size_t row, bool insert, cons
 // first) against the topology (NetworkTopology::of): when its manholes no
 // longer form a network the computation takes, the check fails with the
 // computation's own message at the manhole field that causes it (the
-// upstream one when another segment leaves that manhole, else the
-// downstream one). A table refused already before the entry is not
+// upstream one when another segment leaves that manhole and the segment
+// does not end there too, else the downstream one). A table refused already before the entry is not
 // refused (introducedTopologyProblem), so a loaded one can be mended row by row.
 SegmentEntryCheck checkEntryTopology(const SegmentList &before, const SegmentList &after, std::size_t row);
 
