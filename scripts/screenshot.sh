@@ -11,7 +11,8 @@
 # with the grid's pop-up menu and a paste refused for a bad cell,
 # the SWMM check under the line's design storm and with a 50-year 内涝 check beside it, the calculation
 # report's print preview and each page of the report saved as PDF, a branched network entered as
-# drawn with the segment dialog's manhole names and a branch head's coordinates, a forest's outfall areas, the
+# drawn with the segment dialog's manhole names and a branch head's coordinates, a forest's outfall areas, a
+# segment closing a loop refused in the segment dialog, the
 # import dialog over a table naming its manholes, the tree's SWMM check and its profile with the water levels),
 # the drawings window (plan, zoomed plan,
 # profile with water levels, print preview) and the drawings saved as PDF and DXF rendered as PNG

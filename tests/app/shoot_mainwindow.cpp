@@ -586,6 +586,21 @@ void shootBranchedNetwork(TFormStormCalc &window, Shooter &shooter)
     shooter.shoot(QStringLiteral("24b-forest-outfall-areas"));
 }
 
+// A segment closing a loop, typed into the dialog over the forest: refused
+// where it is entered, with the computation's message in the balloon.
+void shootRefusedTopology(TFormStormCalc &window, Shooter &shooter)
+{
+    DetailCalcPanel *panel = window.detailCalcPanel();
+    panel->button(1)->click();
+    TFormAddDetailData *dialog = panel->segmentDialog();
+    dialog->field(QStringLiteral("edt_UpstreamNode"))->setText(QStringLiteral("B4"));
+    dialog->field(QStringLiteral("edt_DownstreamNode"))->setText(QStringLiteral("B1"));
+    dialog->field(QStringLiteral("edt_PipeLength"))->setText(QStringLiteral("50"));
+    dialog->actionButton()->click();
+    shooter.shoot(QStringLiteral("24e-segment-dialog-topology-refused"));
+    dialog->close();
+}
+
 } // namespace
 
 // The design storm of 合肥 at the window's default inputs, whose formula holds
@@ -726,6 +741,7 @@ int main(int argc, char *argv[])
     shootSwmmCheck(window, shooter);
     shootCalcReport(window, shooter, folder);
     shootBranchedNetwork(window, shooter);
+    shootRefusedTopology(window, shooter);
 
     // The update dialog after a check that found a newer version, from a
     // server of its own on 127.0.0.1.

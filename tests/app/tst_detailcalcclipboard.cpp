@@ -86,6 +86,7 @@ private slots:
     void undoOfAPasteRestoresTheFile();
     void menusOfferCopyAndPaste();
     void returnPeriodSettingIsAStep();
+    void pasteRefusedByTheTopology();
 
 private:
     void addSegment(const QString &area);
@@ -461,6 +462,24 @@ void TestDetailCalcClipboard::returnPeriodSettingIsAStep()
     QVERIFY(m_panel->hasUnsavedChanges());
     m_panel->undoAction()->trigger();
     QVERIFY(!m_panel->hasUnsavedChanges());
+}
+
+// Rows the network cannot take are not pasted: the message is the
+// computation's, the line stays and no step is recorded.
+void TestDetailCalcClipboard::pasteRefusedByTheTopology()
+{
+    addSegment(QStringLiteral("1000"));
+    addSegment(QStringLiteral("2000"));
+    const QByteArray before = fileBytes();
+    const int steps = m_panel->undoStack()->count();
+    QGuiApplication::clipboard()->setText(
+        QStringLiteral("上游井号\t下游井号\t管段长度m\t本段面积ha\t径流系数\n1\t4\t30\t0.4\t0.6\n"));
+    m_panel->grid()->clearSelection();
+    press(Qt::Key_V);
+    QCOMPARE(m_messages, QStringList{QStringLiteral(
+        "未粘贴任何管段：检查井“1”有两个出流管段（管段\"1-2\"和管段\"1-4\"）：不支持分流，一个检查井只能流向一个管段")});
+    QCOMPARE(fileBytes(), before);
+    QCOMPARE(m_panel->undoStack()->count(), steps);
 }
 
 QTEST_MAIN(TestDetailCalcClipboard)

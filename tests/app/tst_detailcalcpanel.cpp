@@ -5,6 +5,8 @@
 #include "network/detailcalcfile.h"
 #include "network/detailcalcpanel.h"
 #include "network/elevationgrid.h"
+#include "network/networktopology.h"
+#include "network/segmententry.h"
 #include "network/segmentgrid.h"
 #include "network/segmenttablemodel.h"
 #include "network/tformadddetaildata.h"
@@ -30,6 +32,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUndoStack>
 
 namespace {
 
@@ -124,6 +127,10 @@ private slots:
     void groundOfAJunctionAcrossTheTable();
     void offeredGroundFollowsTheTypedManhole();
     void unreadableFieldNamesTheSegmentByItsManholes();
+    void dialogContinuesTheRowAbove();
+    void refusedTopologyAtEntry_data();
+    void refusedTopologyAtEntry();
+    void importRefusedByTheTopology();
 
 private:
     void addSegments(const QList<std::pair<QString, QString>> &materialAndArea);
@@ -1798,12 +1805,13 @@ void TestDetailCalcPanel::dialogOffersTheNextManholes()
     up->setText(QStringLiteral("Y1"));
     down->setText(QStringLiteral("Y2"));
     dialog->confirm();
-    QCOMPARE(up->text() + u'-' + down->text(), QStringLiteral("Y2-4"));
+    QCOMPARE(up->text() + u'-' + down->text(), QStringLiteral("Y2-Y3"));
     QCOMPARE(gridNumbers(), (QStringList{"1-2", "2-3", "Y1-Y2"}));
     dialog->close();
 
-    // Modify shows the row's names; an insert offers those an unnamed row
-    // would have there.
+    // Modify shows the row's names; an insert offers the manhole where the
+    // row above ends and, the next number being the row below's, the
+    // first number no row names.
     m_panel->selectRow(3);
     m_panel->ModifySegment();
     QCOMPARE(m_panel->segmentDialog()->field(QStringLiteral("edt_UpstreamNode"))->text(), QStringLiteral("Y1"));
@@ -1812,7 +1820,7 @@ void TestDetailCalcPanel::dialogOffersTheNextManholes()
     m_panel->selectRow(2);
     m_panel->InsertSegment();
     QCOMPARE(m_panel->segmentDialog()->field(QStringLiteral("edt_UpstreamNode"))->text(), QStringLiteral("2"));
-    QCOMPARE(m_panel->segmentDialog()->field(QStringLiteral("edt_DownstreamNode"))->text(), QStringLiteral("3"));
+    QCOMPARE(m_panel->segmentDialog()->field(QStringLiteral("edt_DownstreamNode"))->text(), QStringLiteral("4"));
 }
 
 void TestDetailCalcPanel::gridNamesKeptByEveryEdit_data()
@@ -2133,6 +2141,112 @@ void TestDetailCalcPanel::unreadableFieldNamesTheSegmentByItsManholes()
     });
     dialog->confirm();
     QCOMPARE(shown, QStringLiteral("出错：管段Y1-2的重现期'2..5'不是有效的数值"));
+}
+
+// A trunk entered after a branch joining it at 4: each new trunk segment
+// continues the one above with the next number while that manhole is free
+// or joins as the network allows, then goes past the largest number.
+void TestDetailCalcPanel::dialogContinuesTheRowAbove()
+{
+    enterSegments({"B1-B2", "B2-4", "1-2"});
+    TFormAddDetailData *dialog = m_panel->segmentDialog();
+    QLineEdit *up = dialog->field(QStringLiteral("edt_UpstreamNode"));
+    QLineEdit *down = dialog->field(QStringLiteral("edt_DownstreamNode"));
+    QCOMPARE(up->text() + u'-' + down->text(), QStringLiteral("2-3"));
+    dialog->confirm();
+    QCOMPARE(up->text() + u'-' + down->text(), QStringLiteral("3-4"));
+    dialog->confirm();
+    QCOMPARE(up->text() + u'-' + down->text(), QStringLiteral("4-5"));
+    QCOMPARE(gridNumbers(), (QStringList{"B1-B2", "B2-4", "1-2", "2-3", "3-4"}));
+    dialog->close();
+    // Inserted where the next number is the row below's: past the largest.
+    m_panel->selectRow(4);
+    m_panel->InsertSegment();
+    QCOMPARE(m_panel->segmentDialog()->field(QStringLiteral("edt_DownstreamNode"))->text(), QStringLiteral("5"));
+}
+
+void TestDetailCalcPanel::refusedTopologyAtEntry_data()
+{
+    QTest::addColumn<QString>("edit");     // "add" or "modify N"
+    QTest::addColumn<QString>("entered");  // "up-down" typed in the dialog
+    QTest::addColumn<QString>("field");    // where the balloon points
+    QTest::addColumn<QString>("message");
+
+    // The table: 1-2, 2-3, 3-4 and the branch B1-3.
+    QTest::newRow("a second outlet") << "add" << "2-5" << "edt_UpstreamNode"
+        << "检查井“2”有两个出流管段（管段\"2-3\"和管段\"2-5\"）：不支持分流，一个检查井只能流向一个管段";
+    QTest::newRow("a loop") << "add" << "4-1" << "edt_DownstreamNode"
+        << "管段\"1-2\"、\"2-3\"、\"3-4\"、\"4-1\"构成环路（检查井“1”、“2”、“3”、“4”）：管网须为树状，水流不能回到上游的检查井";
+    QTest::newRow("back between two manholes") << "add" << "4-3" << "edt_DownstreamNode"
+        << "管段\"3-4\"和管段\"4-3\"连接同一对检查井“3”和“4”：两个检查井之间只能有一个管段";
+    QTest::newRow("to the manhole it continues from") << "add" << "-3" << "edt_DownstreamNode"
+        << "管段\"3-3\"的上游井号与下游井号都是“3”：管段不能流回它出发的检查井";
+    QTest::newRow("a modify closing a loop") << "modify 3" << "3-1" << "edt_DownstreamNode"
+        << "管段\"1-2\"、\"2-3\"、\"3-1\"构成环路（检查井“1”、“2”、“3”）：管网须为树状，水流不能回到上游的检查井";
+}
+
+// The segment dialog refuses a row the network cannot take as the
+// computation would, with its message in the balloon at the manhole field:
+// the row is not added (or changed), and no step is recorded.
+void TestDetailCalcPanel::refusedTopologyAtEntry()
+{
+    QFETCH(QString, edit);
+    QFETCH(QString, entered);
+    QFETCH(QString, field);
+    QFETCH(QString, message);
+    enterSegments({"1-2", "2-3", "3-4", "B1-3"});
+    const QStringList before = gridNumbers();
+    const int steps = m_panel->undoStack()->count();
+    if (edit.startsWith(u"modify")) {
+        m_panel->segmentDialog()->close();
+        m_panel->selectRow(edit.section(u' ', 1, 1).toInt());
+        m_panel->ModifySegment();
+    }
+    TFormAddDetailData *dialog = m_panel->segmentDialog();
+    dialog->field(QStringLiteral("edt_UpstreamNode"))->setText(entered.section(u'-', 0, 0));
+    dialog->field(QStringLiteral("edt_DownstreamNode"))->setText(entered.section(u'-', 1, 1));
+    dialog->confirm();
+    QCOMPARE(gridNumbers(), before);
+    QCOMPARE(m_panel->undoStack()->count(), steps);
+    BalloonHint *hint = dialog->findChild<BalloonHint *>();
+    QVERIFY(hint);
+    QCOMPARE(hint->text(), message);
+    QTRY_COMPARE(QApplication::focusWidget(), dialog->field(field));
+    // The computation says the same of the line as it would have been.
+    SegmentList refused = m_panel->segments();
+    SegmentEntry names;
+    names.edt_UpstreamNode = entered.section(u'-', 0, 0);
+    names.edt_DownstreamNode = entered.section(u'-', 1, 1);
+    const bool modify = edit.startsWith(u"modify");
+    const std::size_t row = modify ? std::size_t(edit.section(u' ', 1, 1).toInt() - 1) : refused.size();
+    placeSegment(refused, row, !modify, modify ? refused[row] : TDetailCalcData(), names);
+    QCOMPARE(NetworkTopology::of(refused).problem(), message);
+}
+
+// A table whose rows the network cannot take is not imported: the message
+// is the computation's, and the line stays.
+void TestDetailCalcPanel::importRefusedByTheTopology()
+{
+    enterSegments({"", ""});
+    m_panel->segmentDialog()->close();
+    const QString table = m_dir.filePath(QStringLiteral("loop.csv"));
+    QFile file(table);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral("上游井号,下游井号,管长(m),汇水面积(ha),径流系数\r\nA,B,50,0.3,0.6\r\n"
+                              "B,A,40,0.2,0.6\r\n").toUtf8());
+    file.close();
+    m_panel->askImportTable = [](const QString &fileName, const SegmentTableDefaults &defaults) {
+        TFormImportTable dialog(fileName, defaults, {}, nullptr);
+        return dialog.okButton()->isEnabled() ? dialog.table() : std::nullopt;
+    };
+    QStringList messages;
+    m_panel->showMessage = [&messages](QMessageBox::Icon, const QString &, const QString &text) { messages << text; };
+    const int steps = m_panel->undoStack()->count();
+    QVERIFY(!m_panel->importTable(table));
+    QCOMPARE(messages, QStringList{QStringLiteral(
+        "未导入：管段\"A-B\"和管段\"B-A\"连接同一对检查井“A”和“B”：两个检查井之间只能有一个管段")});
+    QCOMPARE(gridNumbers(), (QStringList{"1-2", "2-3"}));
+    QCOMPARE(m_panel->undoStack()->count(), steps);
 }
 
 QTEST_MAIN(TestDetailCalcPanel)

@@ -1,6 +1,7 @@
 #include "hydraulics/ditchkinds.h"
 #include "hydraulics/pipecatalogue.h"
 #include "network/detailcalcfile.h"
+#include "network/detailcalcline.h"
 #include "network/detailcalcpanel.h"
 #include "network/segmentgrid.h"
 #include "network/segmenttablemodel.h"
@@ -86,6 +87,7 @@ private slots:
     void stepOfRowsReplaced();
     void outletLevelIsAStep();
     void lengthsFromCoordinatesIsAStep();
+    void manholeDataFollowEveryEdit();
 
 private:
     void addSegment(const QString &area);
@@ -619,6 +621,105 @@ void TestDetailCalcUndo::lengthsFromCoordinatesIsAStep()
     m_panel->undoAction()->trigger();
     fill->trigger();
     QCOMPARE(m_panel->segments().at(1).D_管段长度_m, 60.0);
+}
+
+// A line without names read with grounds, a start and coordinates kept by
+// manhole: an insert through the dialog, a delete and two moves renumber its
+// manholes, and every datum goes with its manhole; undone step by step, the
+// line is back as it was, byte for byte in its data file, and redone again.
+void TestDetailCalcUndo::manholeDataFollowEveryEdit()
+{
+    SegmentList segments(3);
+    for (TDetailCalcData &segment : segments) {
+        segment.D_管段长度_m = 30;
+        segment.D_本段汇水面积_ha = 0.5;
+        segment.D_重现期_y = 3;
+        segment.D_径流系数 = 0.6;
+        segment.D_管道材质 = QStringLiteral("塑料管");
+    }
+    // Manhole k's data carry k: X = k, ground 10 + k; the head's start 8.5.
+    QStringList lines = DetailCalcFileLines(fileHeader(), segments);
+    for (int k = 1; k <= 4; ++k) {
+        lines << QStringLiteral("检查井地面标高%1=%1|%2").arg(k).arg(10 + k)
+              << QStringLiteral("井坐标%1=%1|0").arg(k);
+    }
+    lines << QStringLiteral("起点井1=1|8.5|");
+    const QString fileName = m_dir.filePath(QStringLiteral("manholes.txt"));
+    QFile file(fileName);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("\xEF\xBB\xBF" + lines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n");
+    file.close();
+    QVERIFY(m_panel->loadFrom(fileName));
+    QCOMPARE(m_panel->line().elevations.manholeGround.size(), std::size_t(4));
+
+    const auto fileOf = [this] {
+        DetailCalcHeader header = fileHeader();
+        header.elevations = m_panel->line().elevations;
+        header.coordinates = m_panel->line().coordinates;
+        return DetailCalcFileBytes(header, m_panel->segments());
+    };
+    // The name each marked datum is kept by now ("" when it is gone).
+    const auto namesOf = [this](QStringList &grounds, QStringList &coordinates, QStringList &starts) {
+        const DetailCalcLine &line = m_panel->line();
+        grounds = coordinates = starts = QStringList(4);
+        for (const ManholeGround &ground : line.elevations.manholeGround)
+            grounds[int(std::lround(ground.ground_m)) - 11] = ground.manhole;
+        for (const auto &[name, point] : line.coordinates)
+            coordinates[int(point.x()) - 1] = name;
+        for (const HeadStart &start : line.elevations.headStarts)
+            starts[0] = start.manhole;
+    };
+    const QList<std::pair<QString, QStringList>> steps{
+        {QStringLiteral("insert 2"), {"1", "2", "4", "5"}},
+        {QStringLiteral("delete 1"), {"", "1", "3", "4"}},
+        {QStringLiteral("down 1"), {"", "1", "2", "4"}},
+        {QStringLiteral("up 3"), {"", "1", "2", "3"}},
+    };
+    std::vector<QByteArray> files{fileOf()};
+    for (const auto &[operation, names] : steps) {
+        const int row = operation.section(u' ', 1, 1).toInt();
+        m_panel->selectRow(row);
+        if (operation.startsWith(u"insert")) {
+            m_panel->InsertSegment();
+            TFormAddDetailData *dialog = m_panel->segmentDialog();
+            // The ground offered: the upstream manhole's; the downstream
+            // manhole is a new one.
+            QCOMPARE(dialog->field(QStringLiteral("edt_UpstreamNode"))->text(), QStringLiteral("2"));
+            QCOMPARE(dialog->field(QStringLiteral("edt_DownstreamNode"))->text(), QStringLiteral("3"));
+            QCOMPARE(dialog->field(QStringLiteral("edt_GroundUp"))->text(), QStringLiteral("12"));
+            QCOMPARE(dialog->field(QStringLiteral("edt_GroundDown"))->text(), QString());
+            dialog->field(QStringLiteral("edt_GroundUp"))->clear();
+            dialog->confirm();
+            dialog->close();
+        } else {
+            perform(operation);
+        }
+        QVERIFY2(m_panel->undoStack()->index() == int(files.size()), qPrintable(operation));
+        QVERIFY(rowsUnnamed(m_panel->segments()));
+        QStringList grounds, coordinates, starts;
+        namesOf(grounds, coordinates, starts);
+        QCOMPARE(grounds, names);
+        QCOMPARE(coordinates, names);
+        QCOMPARE(starts, (QStringList{names.first(), {}, {}, {}}));
+        files.push_back(fileOf());
+    }
+    // Saved and read again: the same lines.
+    const QString saved = m_dir.filePath(QStringLiteral("renumbered.txt"));
+    QVERIFY(m_panel->saveTo(saved));
+    const DetailCalcFile reread = ReadDetailCalcFile(saved);
+    DetailCalcHeader header = fileHeader();
+    header.elevations = reread.header.elevations;
+    header.coordinates = reread.header.coordinates;
+    QCOMPARE(DetailCalcFileBytes(header, reread.segments), files.back());
+
+    for (std::size_t i = files.size() - 1; i > 0; --i) {
+        m_panel->undoAction()->trigger();
+        QVERIFY2(fileOf() == files[i - 1], qPrintable(QStringLiteral("undone to step %1").arg(i - 1)));
+    }
+    for (std::size_t i = 1; i < files.size(); ++i) {
+        m_panel->redoAction()->trigger();
+        QVERIFY2(fileOf() == files[i], qPrintable(QStringLiteral("redone step %1").arg(i)));
+    }
 }
 
 QTEST_MAIN(TestDetailCalcUndo)

@@ -735,13 +735,22 @@ void TestMainDetailCalc::treeEnteredAsDrawn()
         QVERIFY2(strings.contains(QByteArray(">") + number + "<"), number);
 }
 
-// Two segments leaving one manhole: a message names them, and nothing is
-// computed.
+// Two segments leaving one manhole, from a data file (the segment dialog
+// refuses such a row): a message names them, and nothing is computed.
 void TestMainDetailCalc::refusedTopologyComputesNothing()
 {
     const auto window = startWindow();
     DetailCalcPanel *panel = detailedType(*window);
-    enterSegments(*panel, {"1-2", "2-3", "1-4"});
+    enterSegments(*panel, {"1-2", "2-3"});
+    const QString fileName = m_files.filePath(QStringLiteral("two-outlets.txt"));
+    QVERIFY(panel->saveTo(fileName));
+    DetailCalcFile file = ReadDetailCalcFile(fileName);
+    file.segments.push_back(file.segments.back());
+    file.segments.back().upstreamNode = QStringLiteral("1");
+    file.segments.back().downstreamNode = QStringLiteral("4");
+    WriteDetailCalcFile(fileName, file.header, file.segments);
+    QVERIFY(panel->loadFrom(fileName));
+    QCOMPARE(panel->segments().size(), std::size_t(3));
     QList<std::pair<QMessageBox::Icon, QString>> messages;
     panel->showMessage = [&messages](QMessageBox::Icon icon, const QString &, const QString &text) {
         messages.append({icon, text});

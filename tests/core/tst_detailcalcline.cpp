@@ -1,5 +1,7 @@
 #include "network/detailcalcline.h"
 
+#include "network/detailcalcfile.h"
+
 #include <QPointF>
 #include <QTest>
 
@@ -44,6 +46,8 @@ private slots:
     void coordinatesFollowRows_data();
     void coordinatesFollowRows();
     void sameLineSeesEveryInput();
+    void manholeDataFollowRows_data();
+    void manholeDataFollowRows();
 };
 
 void TestDetailCalcLine::changedRows_data()
@@ -209,6 +213,86 @@ void TestDetailCalcLine::sameLineSeesEveryInput()
     other = line;
     other.segments[0].upstreamNode = QStringLiteral("Y1");
     QVERIFY(lineContentKey(line) != lineContentKey(other));
+}
+
+void TestDetailCalcLine::manholeDataFollowRows_data()
+{
+    QTest::addColumn<QString>("edit");       // "insert N", "delete N" or "swap N" (row N and the one below)
+    QTest::addColumn<QStringList>("names");  // of manholes 1 … 4 afterwards; empty: gone
+
+    QTest::newRow("insert before the first") << "insert 1" << QStringList{"1", "3", "4", "5"};
+    QTest::newRow("insert before the second") << "insert 2" << QStringList{"1", "2", "4", "5"};
+    QTest::newRow("append") << "insert 4" << QStringList{"1", "2", "3", "4"};
+    QTest::newRow("delete the first") << "delete 1" << QStringList{"", "1", "2", "3"};
+    QTest::newRow("delete the second") << "delete 2" << QStringList{"1", "2", "", "3"};
+    QTest::newRow("delete the last") << "delete 3" << QStringList{"1", "2", "3", ""};
+    QTest::newRow("the first moved down") << "swap 1" << QStringList{"1", "3", "2", "4"};
+    QTest::newRow("the last moved up") << "swap 2" << QStringList{"1", "2", "4", "3"};
+}
+
+// A line without names numbers its manholes by row: every datum it keeps by
+// manhole name (coordinates, grounds and starts by manhole) follows an
+// insert, a delete or a move as the rows' own ground does, read from a data
+// file and written to one again.
+void TestDetailCalcLine::manholeDataFollowRows()
+{
+    QFETCH(QString, edit);
+    QFETCH(QStringList, names);
+    DetailCalcHeader header;
+    header.repeatYear = QStringLiteral("3");
+    header.t1 = QStringLiteral("10");
+    header.defaultSlope = QStringLiteral("2");
+    header.material = QStringLiteral("塑料管");
+    // Manhole k's data carry k: X = k, ground 10 + k, start invert 5 + k.
+    for (int k = 1; k <= 4; ++k) {
+        const QString name = QString::number(k);
+        header.coordinates[name] = QPointF(k, 100);
+        header.elevations.manholeGround.push_back(ManholeGround{name, 10.0 + k});
+        header.elevations.headStarts.push_back(HeadStart{name, 5.0 + k, std::nullopt});
+    }
+    SegmentList rows = lineOf({1, 2, 3, 8}).segments;
+    for (TDetailCalcData &segment : rows) {
+        segment.D_重现期_y = 3;
+        segment.D_径流系数 = 0.6;
+    }
+    const TDetailCalcData added = rows.back();
+    rows.pop_back();
+    const DetailCalcFile read = ParseDetailCalcBytes(DetailCalcFileBytes(header, rows));
+    DetailCalcLine line;
+    line.segments = read.segments;
+    line.elevations = read.header.elevations;
+    line.coordinates = read.header.coordinates;
+
+    const int row = edit.section(u' ', 1, 1).toInt();
+    if (edit.startsWith(u"insert"))
+        line = lineWithRowsReplaced(line, row, 0, {added});
+    else if (edit.startsWith(u"delete"))
+        line = lineWithRowsReplaced(line, row, 1, {});
+    else
+        line = lineWithRowsSwapped(line, row);
+    header.elevations = line.elevations;
+    header.coordinates = line.coordinates;
+    const DetailCalcFile written = ParseDetailCalcBytes(DetailCalcFileBytes(header, line.segments));
+    QVERIFY(rowsUnnamed(written.segments));
+
+    // Each datum now at the name of its manhole, or gone with it.
+    std::map<QString, int> coordinateOf;
+    for (const auto &[name, point] : written.header.coordinates)
+        coordinateOf[name] = int(point.x());
+    std::map<QString, int> groundOf;
+    for (const ManholeGround &ground : written.header.elevations.manholeGround)
+        groundOf[ground.manhole] = int(std::lround(ground.ground_m - 10));
+    std::map<QString, int> startOf;
+    for (const HeadStart &start : written.header.elevations.headStarts)
+        startOf[start.manhole] = int(std::lround(*start.invert_m - 5));
+    std::map<QString, int> expected;
+    for (int k = 1; k <= 4; ++k) {
+        if (!names[k - 1].isEmpty())
+            expected[names[k - 1]] = k;
+    }
+    QCOMPARE(coordinateOf, expected);
+    QCOMPARE(groundOf, expected);
+    QCOMPARE(startOf, expected);
 }
 
 QTEST_MAIN(TestDetailCalcLine)

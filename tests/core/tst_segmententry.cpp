@@ -64,6 +64,8 @@ private slots:
     void valuesNotEditedKeepTheirOwn();
     void unitConversion_data();
     void unitConversion();
+    void entryTopology_data();
+    void entryTopology();
 };
 
 void TestSegmentEntry::layout_data()
@@ -655,8 +657,18 @@ void TestSegmentEntry::newSegmentManholes_data()
     QTest::newRow("the first segment") << QStringList() << 0 << "1-2";
     QTest::newRow("below a line") << QStringList{"", ""} << 2 << "3-4";
     QTest::newRow("inserted into a line") << QStringList{"", ""} << 1 << "2-3";
-    QTest::newRow("below a branch") << QStringList{"", "", "Y1-Y2"} << 3 << "Y2-4";
-    QTest::newRow("after the largest number") << QStringList{"1-2", "10-2"} << 2 << "2-11";
+    QTest::newRow("below a branch: its own series") << QStringList{"", "", "Y1-Y2"} << 3 << "Y2-Y3";
+    QTest::newRow("the series goes on past a larger number") << QStringList{"1-2", "10-2"} << 2 << "2-3";
+    QTest::newRow("the trunk after a branch joining at 4")
+        << QStringList{"B1-B2", "B2-4", "1-2"} << 3 << "2-3";
+    QTest::newRow("the gap of a trunk entered in pieces")
+        << QStringList{"1-2", "3-4", "B1-3"} << 1 << "2-3";
+    QTest::newRow("taken by the row below: after the largest")
+        << QStringList{"1-2", "2-3"} << 1 << "2-4";
+    QTest::newRow("a loop is not offered") << QStringList{"3-4", "4-2", "1-2"} << 3 << "2-5";
+    QTest::newRow("as wide as it was") << QStringList{"W08-W09"} << 1 << "W09-W10";
+    QTest::newRow("a name without a number") << QStringList{"A-B"} << 1 << "B-1";
+    QTest::newRow("the series in another letter case") << QStringList{"y1-y2", "Y3-Y9"} << 2 << "Y9-Y10";
 }
 
 void TestSegmentEntry::newSegmentManholes()
@@ -829,6 +841,54 @@ void TestSegmentEntry::unitConversion()
     QFETCH(QString, from);
     QFETCH(QString, to);
     QTEST(convertedUnitText(text, from, to), "converted");
+}
+
+void TestSegmentEntry::entryTopology_data()
+{
+    QTest::addColumn<QStringList>("names");  // the rows before, "" without names
+    QTest::addColumn<QString>("entered");    // appended, "up-down" as in the dialog
+    QTest::addColumn<QString>("field");      // failing field, empty when accepted
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("a branch") << QStringList{"", ""} << "B1-2" << "" << "";
+    QTest::newRow("a second outlet") << QStringList{"", ""} << "1-4" << "edt_UpstreamNode"
+        << "检查井“1”有两个出流管段（管段\"1-2\"和管段\"1-4\"）：不支持分流，一个检查井只能流向一个管段";
+    QTest::newRow("a loop") << QStringList{"", ""} << "3-1" << "edt_DownstreamNode"
+        << "管段\"1-2\"、\"2-3\"、\"3-1\"构成环路（检查井“1”、“2”、“3”）：管网须为树状，水流不能回到上游的检查井";
+    QTest::newRow("back between the same two manholes") << QStringList{"", ""} << "3-2" << "edt_DownstreamNode"
+        << "管段\"2-3\"和管段\"3-2\"连接同一对检查井“2”和“3”：两个检查井之间只能有一个管段";
+    QTest::newRow("to its own upstream manhole, continued")
+        << QStringList{"", ""} << "-3" << "edt_DownstreamNode"
+        << "管段\"3-3\"的上游井号与下游井号都是“3”：管段不能流回它出发的检查井";
+    QTest::newRow("to its own manhole, which another segment leaves")
+        << QStringList{"", "", "B1-2"} << "-2" << "edt_DownstreamNode"
+        << "管段\"2-2\"的上游井号与下游井号都是“2”：管段不能流回它出发的检查井";
+    QTest::newRow("a table refused already can be mended") << QStringList{"1-2", "1-3"} << "3-4" << "" << "";
+}
+
+// A row the topology refuses is refused where it is entered, with the
+// message the computation gives, at the manhole field that causes it.
+void TestSegmentEntry::entryTopology()
+{
+    QFETCH(QStringList, names);
+    QFETCH(QString, entered);
+    SegmentList segments(std::size_t(names.size()));
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        segments[std::size_t(i)].upstreamNode = names[i].section(u'-', 0, 0);
+        segments[std::size_t(i)].downstreamNode = names[i].section(u'-', 1, 1);
+    }
+    SegmentEntry entry;
+    entry.edt_UpstreamNode = entered.section(u'-', 0, 0);
+    entry.edt_DownstreamNode = entered.section(u'-', 1, 1);
+    SegmentList after = segments;
+    placeSegment(after, after.size(), true, TDetailCalcData(), entry);
+    const SegmentEntryCheck check = checkEntryTopology(segments, after, segments.size());
+    QFETCH(QString, field);
+    QCOMPARE(check.ok, field.isEmpty());
+    QCOMPARE(check.failedField, field);
+    QTEST(check.message, "message");
+    if (!check.ok)
+        QCOMPARE(check.message, NetworkTopology::of(after).problem());
 }
 
 QTEST_GUILESS_MAIN(TestSegmentEntry)

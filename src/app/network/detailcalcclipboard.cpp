@@ -3,6 +3,7 @@
 #include "frame/pluvixerror.h"
 #include "hydraulics/pipecatalogue.h"
 #include "network/elevationgrid.h"
+#include "network/networktopology.h"
 #include "network/segmenttablemodel.h"
 #include "table/segmenttableline.h"
 
@@ -82,7 +83,11 @@ void DetailCalcPanel::pasteSegments()
         showMessage(QMessageBox::Information, QStringLiteral("提示"), QStringLiteral("剪贴板中的表格没有管段"));
         return;
     }
-    if (refuseGroundConflict(after.segments, after.elevations.ground, QStringLiteral("粘贴")))
+    if (const QString problem = introducedTopologyProblem(m_line.segments, after.segments); !problem.isEmpty()) {
+        showMessage(QMessageBox::Warning, QStringLiteral("粘贴"), QStringLiteral("未粘贴任何管段：") + problem);
+        return;
+    }
+    if (refuseGroundConflict(after, QStringLiteral("粘贴")))
         return;
     QString name = QStringLiteral("粘贴%1个管段").arg(pasted);
     if (rows.size() == 1)

@@ -70,11 +70,8 @@ void DetailCalcPanel::showDialogCoordinates(TFormAddDetailData *dialog, const Se
 {
     if (modify && (row < 1 || std::size_t(row) > m_line.segments.size()))
         return;
-    DetailCalcLine after = m_line;
-    const std::size_t at = std::min(std::size_t(std::max(row, 1) - 1), after.segments.size() - (modify ? 1 : 0));
-    placeSegment(after.segments, at, !modify, modify ? m_line.segments[at] : TDetailCalcData(), entry);
-    if (!modify && rowsUnnamed(m_line.segments) && rowsUnnamed(after.segments))
-        FollowLineRows(after.coordinates, int(at) + 1, 0, 1);
+    const DetailCalcLine after = lineWithEntry(entry, row, modify);
+    const std::size_t at = std::min(std::size_t(std::max(row, 1) - 1), after.segments.size() - 1);
     const std::vector<SegmentEnds> ends = NetworkSegmentEnds(after.segments);
     dialog->setUpstreamCoordinatesShown(UpstreamIsHead(ends, at));
     dialog->setCoordinateEntry(CoordinateEntryOf(after.coordinates, ends[at]));

@@ -648,8 +648,15 @@ TFormAddDetailData *DetailCalcPanel::newDialog(SegmentDialogMode mode)
     m_dialog->setMaterials(m_host.materials());
     m_dialog->field(QStringLiteral("edt_RepeatYear"))->setToolTip(m_returnPeriodBox->hint());
     m_dialog->setManholeGroundLookup([this](const QString &manhole) {
+        // In the line as it will be with the segment the dialog names.
+        const int count = int(m_line.segments.size());
+        const int selected = selectedRow();
+        const bool insert = m_dialog && m_dialog->mode() == SegmentDialogMode::Insert && selected >= 1
+            && selected <= count;
+        const DetailCalcLine after =
+            m_dialog ? lineWithEntry(m_dialog->entry(), insert ? selected : count + 1, false) : m_line;
         const std::optional<KnownGround> known =
-            knownManholeGround(manhole, m_line.segments, m_line.elevations.ground, m_line.elevations.manholeGround);
+            knownManholeGround(manhole, after.segments, after.elevations.ground, after.elevations.manholeGround);
         return known ? decimalText(known->ground_m) : QString();
     });
     connect(m_dialog->field(QStringLiteral("edt_UpstreamNode")), &QLineEdit::textEdited, m_dialog,
@@ -744,14 +751,22 @@ void DetailCalcPanel::fillNewSegmentDefaults(SegmentEntry &entry, int row) const
     const SegmentManholes manholes = defaultManholesAt(m_line.segments, at);
     entry.edt_UpstreamNode = manholes.upstream;
     entry.edt_DownstreamNode = manholes.downstream;
-    // The ground of those manholes in the table as it will be: rows that
-    // continue the new one are numbered after it.
-    SegmentList segments = m_line.segments;
-    std::vector<SegmentGround> ground = m_line.elevations.ground;
-    ground.resize(segments.size());
-    segments.insert(segments.begin() + std::ptrdiff_t(at), TDetailCalcData());
-    ground.insert(ground.begin() + std::ptrdiff_t(at), SegmentGround());
-    fillGroundFromNeighbours(entry, segments, ground, m_line.elevations.manholeGround);
+    // The ground of those manholes in the table as it will be: in a line
+    // without names the manholes below the new segment are numbered after
+    // it, with what is kept by manhole.
+    const DetailCalcLine after = lineWithEntry(entry, int(at) + 1, false);
+    fillGroundFromNeighbours(entry, after.segments, after.elevations.ground, after.elevations.manholeGround);
+}
+
+DetailCalcLine DetailCalcPanel::lineWithEntry(const SegmentEntry &entry, int row, bool modify) const
+{
+    DetailCalcLine after = m_line;
+    if (modify && (row < 1 || std::size_t(row) > m_line.segments.size()))
+        return after;
+    const std::size_t at = std::min(std::size_t(std::max(row, 1) - 1), after.segments.size() - (modify ? 1 : 0));
+    const SegmentGround ground = modify ? m_line.elevations.ground[at] : SegmentGround();
+    placeSegmentInLine(after, at, !modify, modify ? m_line.segments[at] : TDetailCalcData(), ground, entry);
+    return after;
 }
 
 SegmentEntryCheck DetailCalcPanel::applyEntry(SegmentEntry &entry, SegmentDialogMode mode)
@@ -778,7 +793,7 @@ SegmentEntryCheck DetailCalcPanel::applyEntry(SegmentEntry &entry, SegmentDialog
         return check;
     // Messages name the segment by the manholes it will join.
     const SegmentManholes continued = modify ? ResolveSegmentManholes(m_line.segments)[std::size_t(row - 1)]
-                                             : defaultManholesAt(m_line.segments, std::size_t(row - 1));
+                                             : continuedManholesAt(m_line.segments, std::size_t(row - 1));
     const SegmentManholes named{entry.edt_UpstreamNode.isEmpty() ? continued.upstream : entry.edt_UpstreamNode,
                                 entry.edt_DownstreamNode.isEmpty() ? continued.downstream : entry.edt_DownstreamNode};
     check = ApplySegmentEntryWithGround(entry, mode, segment, ground, named.label());
@@ -789,24 +804,20 @@ SegmentEntryCheck DetailCalcPanel::applyEntry(SegmentEntry &entry, SegmentDialog
     if (modify)
         keepValuesNotEdited(segment, m_line.segments[std::size_t(row - 1)], m_modifyShown, entry);
 
-    // The line as it will be, its manholes' grounds checked there.
+    // The line as it will be (a line without names renumbers the manholes
+    // below an inserted segment, and what it keeps by manhole with them):
+    // its network and its manholes' grounds checked there.
     const std::size_t at = std::size_t(row - 1);
     DetailCalcLine after = m_line;
-    std::vector<SegmentGround> &grounds = after.elevations.ground;
-    grounds.resize(after.segments.size());
-    placeSegment(after.segments, at, !modify, segment, entry);
-    if (modify)
-        grounds[at] = ground;
-    else
-        grounds.insert(grounds.begin() + std::ptrdiff_t(at), ground);
-    check = checkGroundAgainstNeighbours(after.segments, grounds, after.elevations.manholeGround, at);
+    placeSegmentInLine(after, at, !modify, segment, ground, entry);
+    check = checkEntryTopology(m_line.segments, after.segments, at);
+    if (!check.ok)
+        return check;
+    check = checkGroundAgainstNeighbours(after.segments, after.elevations.ground, after.elevations.manholeGround, at);
     if (!check.ok)
         return check;
     // The coordinates entered for its manholes, by their names in the line
-    // as it will be; a line without names renumbers the manholes below an
-    // inserted segment, their coordinates with them.
-    if (!modify && rowsUnnamed(m_line.segments) && rowsUnnamed(after.segments))
-        FollowLineRows(after.coordinates, row, 0, 1);
+    // as it will be.
     if (m_dialog)
         StoreSegmentCoordinates(after.coordinates, NetworkSegmentEnds(after.segments)[at], coordinates,
                                 m_dialog->upstreamCoordinatesShown());
@@ -828,13 +839,13 @@ SegmentEntryCheck DetailCalcPanel::applyEntry(SegmentEntry &entry, SegmentDialog
     return check;
 }
 
-bool DetailCalcPanel::refuseGroundConflict(const SegmentList &segments, const std::vector<SegmentGround> &ground,
-                                           const QString &action)
+bool DetailCalcPanel::refuseGroundConflict(const DetailCalcLine &after, const QString &action)
 {
     // A line loaded with a conflict already can still be reordered.
     if (findGroundConflict(m_line.segments, m_line.elevations.ground, m_line.elevations.manholeGround))
         return false;
-    const std::optional<GroundConflict> conflict = findGroundConflict(segments, ground, m_line.elevations.manholeGround);
+    const std::optional<GroundConflict> conflict =
+        findGroundConflict(after.segments, after.elevations.ground, after.elevations.manholeGround);
     if (!conflict)
         return false;
     showMessage(QMessageBox::Warning, QStringLiteral("提示"),
@@ -865,15 +876,11 @@ void DetailCalcPanel::DeleteSegment()
     if (row < 1 || m_line.segments.empty() || std::size_t(row) > m_line.segments.size())
         return;
     const QString number = m_model->cell(row, ColNumber).trimmed();
-    SegmentList segments = m_line.segments;
-    std::vector<SegmentGround> ground = m_line.elevations.ground;
-    segments.erase(segments.begin() + (row - 1));
-    ground.erase(ground.begin() + (row - 1));
-    if (refuseGroundConflict(segments, ground, QStringLiteral("删除")))
+    const DetailCalcLine after = lineWithRowsReplaced(m_line, row, 1, {});
+    if (refuseGroundConflict(after, QStringLiteral("删除")))
         return;
     if (!ask(QMessageBox::Warning, QStringLiteral("删除"), QStringLiteral("确定要删除管段“%1”吗？").arg(number)))
         return;
-    const DetailCalcLine after = lineWithRowsReplaced(m_line, row, 1, {});
     pushLineStep(QStringLiteral("删除管段") + number, after, LineRows{row, int(m_line.segments.size())}, 0);
 }
 
@@ -882,7 +889,7 @@ void DetailCalcPanel::deleteSegments(const QList<int> &rows)
     DetailCalcLine after = m_line;
     for (auto row = rows.crbegin(); row != rows.crend(); ++row)
         after = lineWithRowsReplaced(after, *row, 1, {});
-    if (refuseGroundConflict(after.segments, after.elevations.ground, QStringLiteral("删除")))
+    if (refuseGroundConflict(after, QStringLiteral("删除")))
         return;
     if (!ask(QMessageBox::Warning, QStringLiteral("删除"),
              QStringLiteral("确定要删除选中的%1个管段吗？").arg(rows.size()))) {
@@ -900,15 +907,9 @@ void DetailCalcPanel::MoveSegmentUp()
     const int row = selectedRow();
     if (row < 2 || m_line.segments.empty() || std::size_t(row) > m_line.segments.size())
         return;
-    SegmentList segments = m_line.segments;
-    std::vector<SegmentGround> ground = m_line.elevations.ground;
-    std::swap(segments[std::size_t(row - 1)], segments[std::size_t(row - 2)]);
-    std::swap(ground[std::size_t(row - 1)], ground[std::size_t(row - 2)]);
-    if (refuseGroundConflict(segments, ground, QStringLiteral("移动")))
+    const DetailCalcLine after = lineWithRowsSwapped(m_line, row - 1);
+    if (refuseGroundConflict(after, QStringLiteral("移动")))
         return;
-    DetailCalcLine after = m_line;
-    std::swap(after.segments[std::size_t(row - 1)], after.segments[std::size_t(row - 2)]);
-    after.elevations.ground = ground;
     pushLineStep(QStringLiteral("向上移动管段") + m_model->cell(row, ColNumber).trimmed(), after, LineRows{row - 1, row}, row - 1);
 }
 
@@ -917,15 +918,9 @@ void DetailCalcPanel::MoveSegmentDown()
     const int row = selectedRow();
     if (row < 1 || m_line.segments.empty() || std::size_t(row) >= m_line.segments.size())
         return;
-    SegmentList segments = m_line.segments;
-    std::vector<SegmentGround> ground = m_line.elevations.ground;
-    std::swap(segments[std::size_t(row - 1)], segments[std::size_t(row)]);
-    std::swap(ground[std::size_t(row - 1)], ground[std::size_t(row)]);
-    if (refuseGroundConflict(segments, ground, QStringLiteral("移动")))
+    const DetailCalcLine after = lineWithRowsSwapped(m_line, row);
+    if (refuseGroundConflict(after, QStringLiteral("移动")))
         return;
-    DetailCalcLine after = m_line;
-    std::swap(after.segments[std::size_t(row - 1)], after.segments[std::size_t(row)]);
-    after.elevations.ground = ground;
     pushLineStep(QStringLiteral("向下移动管段") + m_model->cell(row, ColNumber).trimmed(), after, LineRows{row, row + 1}, row + 1);
 }
 
@@ -1205,6 +1200,10 @@ bool DetailCalcPanel::importTable(const QString &fileName)
         after = lineWithTableRows(after, 1, 0, *table);
     } catch (const PluvixError &error) {
         showMessage(QMessageBox::Warning, QStringLiteral("导入"), QStringLiteral("未导入：") + error.message());
+        return false;
+    }
+    if (const QString problem = introducedTopologyProblem({}, after.segments); !problem.isEmpty()) {
+        showMessage(QMessageBox::Warning, QStringLiteral("导入"), QStringLiteral("未导入：") + problem);
         return false;
     }
     changeLine(QStringLiteral("导入管段表"), after, 1);

@@ -209,11 +209,14 @@ private:
     bool offerComputationBefore(const QString &action, bool askWhenNotComputed);
     bool runComputation(bool recalculation);
     // A manhole that an edit would give two ground elevations: refuses it with a message.
-    bool refuseGroundConflict(const SegmentList &segments, const std::vector<SegmentGround> &ground,
-                              const QString &action);
+    bool refuseGroundConflict(const DetailCalcLine &after, const QString &action);
     // The manhole names an added or inserted segment at row `row` (1 for the
     // first) opens with, and the ground their manholes have.
     void fillNewSegmentDefaults(SegmentEntry &entry, int row) const;
+    // The line with the segment of the dialog's manholes at `row` (1 for the
+    // first; for add and insert the row it will have), nothing else of it
+    // entered yet: where its manholes' coordinates and ground are looked up.
+    DetailCalcLine lineWithEntry(const SegmentEntry &entry, int row, bool modify) const;
     // The option box as the line holds it.
     void showLineOptions();
     void setTotals(const QString &length, const QString &area);

@@ -2,6 +2,7 @@
 
 #include "calculation/decimaltext.h"
 #include "hydraulics/numberformat.h"
+#include "network/linemanholenumbers.h"
 
 #include <cmath>
 
@@ -122,23 +123,6 @@ void StoreSegmentCoordinates(ManholeCoordinates &coordinates, const SegmentEnds 
 
 void FollowLineRows(ManholeCoordinates &coordinates, int first, int removed, int added)
 {
-    if (removed == 0 && added == 0)
-        return;
-    // The numbers of the manholes the removed rows take with them.
-    const bool head = first <= 1 && added == 0;
-    const int lowest = head ? 1 : first + 1;
-    const int highest = head ? removed : first + removed;
-    ManholeCoordinates followed;
-    for (const auto &[name, position] : coordinates) {
-        bool isNumber = false;
-        const int number = name.toInt(&isNumber);
-        if (!isNumber || number < 1 || QString::number(number) != name) {
-            followed[name] = position;
-        } else if (number > highest) {
-            followed[QString::number(number + added - removed)] = position;
-        } else if (number < lowest) {
-            followed[name] = position;
-        }
-    }
-    coordinates = std::move(followed);
+    LineElevationInputs none;
+    RenumberLineManholes(coordinates, none, LineManholeRenumbering::rowsReplaced(first, removed, added));
 }

@@ -53,13 +53,8 @@ CoordinateEntry CoordinateEntryOf(const ManholeCoordinates &coordinates, const S
 void StoreSegmentCoordinates(ManholeCoordinates &coordinates, const SegmentEnds &ends,
                              const SegmentCoordinates &entered, bool withUpstream);
 
-// A line whose rows all go without names numbers its manholes 1 … n + 1 in
-// row order, so an insert or a delete renames the manholes below it. The
-// coordinates follow the rows as each row's ground does: `removed` rows from
-// row `first` (1-based) replaced by `added` rows, every remaining row keeps
-// the position of its downstream manhole (the first row also of its
-// upstream one), a row put in brings none, and the removed rows take their
-// downstream manholes with them; when the line's first rows go and none
-// come in, the new first row keeps its upstream manhole as the head (the
-// old head goes). Names that are not such numbers stay.
+// The coordinates of a line whose rows all go without names as `removed`
+// rows from row `first` (1-based) are replaced by `added` rows
+// (LineManholeRenumbering::rowsReplaced; RenumberLineManholes moves the
+// other data kept by manhole as well).
 void FollowLineRows(ManholeCoordinates &coordinates, int first, int removed, int added);

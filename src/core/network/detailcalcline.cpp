@@ -1,6 +1,6 @@
 #include "network/detailcalcline.h"
 
-#include "network/coordinateentry.h"
+#include "network/linemanholenumbers.h"
 
 #include "calculation/decimaltext.h"
 #include "frame/pluvixerror.h"
@@ -212,7 +212,22 @@ DetailCalcLine lineWithRowsReplaced(DetailCalcLine line, int first, int count, c
     line.segments.insert(line.segments.begin() + std::ptrdiff_t(at), rows.begin(), rows.end());
     lineGround.insert(lineGround.begin() + std::ptrdiff_t(at), added.begin(), added.end());
     if (unnamed)
-        FollowLineRows(line.coordinates, first, count, int(rows.size()));
+        RenumberLineManholes(line.coordinates, line.elevations,
+                             LineManholeRenumbering::rowsReplaced(first, count, int(rows.size())));
+    return line;
+}
+
+DetailCalcLine lineWithRowsSwapped(DetailCalcLine line, int row)
+{
+    if (row < 1 || std::size_t(row) >= line.segments.size())
+        return line;
+    const auto at = std::size_t(row - 1);
+    std::vector<SegmentGround> &ground = line.elevations.ground;
+    ground.resize(line.segments.size());
+    std::swap(line.segments[at], line.segments[at + 1]);
+    std::swap(ground[at], ground[at + 1]);
+    if (rowsUnnamed(line.segments))
+        RenumberLineManholes(line.coordinates, line.elevations, LineManholeRenumbering::rowsSwapped(row));
     return line;
 }
 

@@ -117,7 +117,13 @@ LineRows changedRows(const DetailCalcLine &a, const DetailCalcLine &b);
 // and count 0 append. The elevation inputs of the line and the inputs of its
 // results are kept, so the results of a computation that the change touches
 // are no longer current. In a line whose rows all go without names before
-// and after, the manholes' coordinates follow the renumbered manholes
-// (FollowLineRows).
+// and after, what the line keeps by manhole name (coordinates, grounds and
+// starts by manhole) follows the renumbered manholes (RenumberLineManholes).
 DetailCalcLine lineWithRowsReplaced(DetailCalcLine line, int first, int count, const SegmentList &rows,
                                     const std::vector<SegmentGround> &ground = {});
+
+// The line with row `row` (1-based) and the row below it changing places,
+// each with its ground; in a line without names the data kept by manhole
+// name follows as on an insert or delete (LineManholeRenumbering::
+// rowsSwapped). A row without one below changes nothing.
+DetailCalcLine lineWithRowsSwapped(DetailCalcLine line, int row);

@@ -95,6 +95,14 @@ QString nextManholeNumber(const SegmentList &segments, std::size_t rows)
     return QString::number(std::max<long long>(names.largest(), 0) + 1);
 }
 
+QString introducedTopologyProblem(const SegmentList &before, const SegmentList &after)
+{
+    const NetworkTopology topology = NetworkTopology::of(after);
+    if (topology.valid() || !NetworkTopology::of(before).valid())
+        return QString();
+    return topology.problem();
+}
+
 NetworkTopology NetworkTopology::of(const SegmentList &segments)
 {
     NetworkTopology t;

@@ -114,6 +114,11 @@ std::vector<SegmentManholes> ResolveSegmentManholes(const SegmentList &segments)
 // name both hold unchanged.
 QString manholeNameProblem(const QString &name);
 
+// Why a change of a table from `before` to `after` is refused: the problem
+// of the topology of `after` (NetworkTopology::problem) when `before` had
+// none; empty when `after` forms a network or `before` did not either.
+QString introducedTopologyProblem(const SegmentList &before, const SegmentList &after);
+
 // One more than the largest whole-number manhole name of the first `rows`
 // rows as resolved here (unnamed rows included): the downstream manhole a
 // new segment below them defaults to.

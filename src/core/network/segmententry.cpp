@@ -4,10 +4,12 @@
 #include "frame/pluvixerror.h"
 #include "hydraulics/ditchkinds.h"
 #include "hydraulics/numberformat.h"
+#include "network/linemanholenumbers.h"
 #include "network/segmentgrid.h"
 #include "network/segmentvalidation.h"
 
 #include <QHash>
+#include <QSet>
 #include <optional>
 
 namespace {
@@ -375,12 +377,58 @@ SegmentEntryCheck checkGroundAgainstNeighbours(const SegmentList &segments, cons
     return check("edt_GroundDown", "[下端地面标高]", ground[row].downstream_m, names.downstream);
 }
 
-SegmentManholes defaultManholesAt(const SegmentList &segments, std::size_t row)
+SegmentManholes continuedManholesAt(const SegmentList &segments, std::size_t row)
 {
     row = std::min(row, segments.size());
     SegmentList before(segments.begin(), segments.begin() + std::ptrdiff_t(row));
     before.emplace_back();
     return ResolveSegmentManholes(before).back();
+}
+
+namespace {
+
+// The name after `name` in its series: its trailing number one up, as wide
+// as it was at least; nothing for a name without a trailing number.
+std::optional<QString> nextInSeries(const QString &name)
+{
+    qsizetype digits = name.size();
+    while (digits > 0 && name[digits - 1].isDigit() && name[digits - 1].unicode() < 128)
+        --digits;
+    const qsizetype width = name.size() - digits;
+    if (width == 0 || width > 15)
+        return std::nullopt;
+    const QString number = QString::number(name.mid(digits).toLongLong() + 1);
+    return name.left(digits) + QString(std::max<qsizetype>(width - number.size(), 0), u'0') + number;
+}
+
+} // namespace
+
+SegmentManholes defaultManholesAt(const SegmentList &segments, std::size_t row)
+{
+    SegmentManholes manholes = continuedManholesAt(segments, row);
+    if (rowsUnnamed(segments))
+        return manholes;
+    const std::optional<QString> next = nextInSeries(manholes.upstream);
+    manholes.downstream = nextManholeNumber(segments, segments.size());
+    if (!next || !manholeNameProblem(*next).isEmpty())
+        return manholes;
+    QSet<QString> named;
+    for (const SegmentManholes &ends : ResolveSegmentManholes(segments))
+        named << manholeKey(ends.upstream) << manholeKey(ends.downstream);
+    if (named.contains(manholeKey(*next))) {
+        // A manhole of the table: taken where the segment joins it as the
+        // network allows (not a second segment between two manholes, not
+        // a loop).
+        SegmentList joined = segments;
+        SegmentEntry entry;
+        entry.edt_UpstreamNode = manholes.upstream;
+        entry.edt_DownstreamNode = *next;
+        placeSegment(joined, std::min(row, segments.size()), true, TDetailCalcData(), entry);
+        if (!NetworkTopology::of(joined).valid())
+            return manholes;
+    }
+    manholes.downstream = *next;
+    return manholes;
 }
 
 SegmentEntryCheck ApplyManholeEntry(SegmentEntry &entry)
@@ -449,6 +497,45 @@ void placeSegment(SegmentList &segments, std::size_t row, bool insert, TDetailCa
         segments.insert(segments.begin() + std::ptrdiff_t(row), std::move(segment));
     else
         segments[row] = std::move(segment);
+}
+
+void placeSegmentInLine(DetailCalcLine &line, std::size_t row, bool insert, const TDetailCalcData &segment,
+                        const SegmentGround &ground, const SegmentEntry &entry)
+{
+    const bool wasUnnamed = rowsUnnamed(line.segments);
+    insert = insert || line.segments.empty();
+    row = std::min(row, insert ? line.segments.size() : line.segments.size() - 1);
+    std::vector<SegmentGround> &grounds = line.elevations.ground;
+    grounds.resize(line.segments.size());
+    placeSegment(line.segments, row, insert, segment, entry);
+    if (!insert) {
+        grounds[row] = ground;
+        return;
+    }
+    grounds.insert(grounds.begin() + std::ptrdiff_t(row), ground);
+    if (wasUnnamed && rowsUnnamed(line.segments)) {
+        RenumberLineManholes(line.coordinates, line.elevations,
+                             LineManholeRenumbering::rowsReplaced(int(row) + 1, 0, 1));
+    }
+}
+
+SegmentEntryCheck checkEntryTopology(const SegmentList &before, const SegmentList &after, std::size_t row)
+{
+    const QString problem = introducedTopologyProblem(before, after);
+    if (problem.isEmpty() || row >= after.size())
+        return {};
+    const std::vector<SegmentManholes> names = ResolveSegmentManholes(after);
+    // The checks in the topology's order: a segment to its own manhole, then
+    // a second segment leaving one.
+    const QString upstream = manholeKey(names[row].upstream);
+    bool secondOutlet = false;
+    for (std::size_t i = 0; i < names.size() && !secondOutlet && upstream != manholeKey(names[row].downstream); ++i)
+        secondOutlet = i != row && manholeKey(names[i].upstream) == upstream;
+    SegmentEntryCheck check;
+    check.ok = false;
+    check.failedField = secondOutlet ? QStringLiteral("edt_UpstreamNode") : QStringLiteral("edt_DownstreamNode");
+    check.message = problem;
+    return check;
 }
 
 void keepValuesNotEdited(TDetailCalcData &confirmed, const TDetailCalcData &before, const SegmentEntry &shown,

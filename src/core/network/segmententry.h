@@ -1,5 +1,6 @@
 #pragma once
 
+#include "network/detailcalcline.h"
 #include "network/lineelevations.h"
 #include "network/networktopology.h"
 #include "network/tdetailcalcdata.h"
@@ -148,10 +149,19 @@ void fillGroundFromNeighbours(SegmentEntry &entry, const SegmentList &segments, 
 SegmentEntryCheck checkGroundAgainstNeighbours(const SegmentList &segments, const std::vector<SegmentGround> &ground,
                                                const std::vector<ManholeGround> &manholeGround, std::size_t row);
 
-// The manholes a segment added or inserted at row `row` (0 for the first;
-// the row count for an add) defaults to: those a segment without names gets
-// there, the row above's downstream manhole ("1" for the first row) and the
-// next number.
+// The manholes a segment without names gets at row `row` (0 for the first;
+// the row count for an add): the row above's downstream manhole ("1" for
+// the first row) and one more than the largest number of the rows above.
+SegmentManholes continuedManholesAt(const SegmentList &segments, std::size_t row);
+
+// The manholes the dialog offers for a segment added or inserted at row
+// `row`: in a table whose rows all go without names those it gets there
+// (continuedManholesAt: a line stays a line); otherwise the row above's
+// downstream manhole and the manhole that continues it, the name with its
+// number one up ("2" → "3", "Y2" → "Y3", "W09" → "W10"), where that manhole
+// is free: no row names it yet, or a segment to it joins the table as the
+// topology accepts (it fills the gap of a trunk entered in pieces); else
+// one more than the largest number of the table.
 SegmentManholes defaultManholesAt(const SegmentList &segments, std::size_t row);
 
 // The manhole fields checked (before the other fields): each name, trimmed
@@ -168,6 +178,22 @@ SegmentEntryCheck ApplyManholeEntry(SegmentEntry &entry);
 // now, so that this and later inserts, deletes and moves keep every name.
 void placeSegment(SegmentList &segments, std::size_t row, bool insert, TDetailCalcData segment,
                   const SegmentEntry &entry);
+
+// placeSegment on a whole line: the segment goes in with its ground (on a
+// modify replacing the row's), and when an insert leaves every row without
+// names the data the line keeps by manhole name follows the renumbered
+// manholes (RenumberLineManholes).
+void placeSegmentInLine(DetailCalcLine &line, std::size_t row, bool insert, const TDetailCalcData &segment,
+                        const SegmentGround &ground, const SegmentEntry &entry);
+
+// The table as it will be with the entered segment at row `row` (0 for the
+// first) against the topology (NetworkTopology::of): when its manholes no
+// longer form a network the computation takes, the check fails with the
+// computation's own message at the manhole field that causes it (the
+// upstream one when another segment leaves that manhole and the segment
+// does not end there too, else the downstream one). A table refused already before the entry is not
+// refused (introducedTopologyProblem), so a loaded one can be mended row by row.
+SegmentEntryCheck checkEntryTopology(const SegmentList &before, const SegmentList &after, std::size_t row);
 
 // The modify dialog's fields from a grid row as displayed (the 20 cells):
 // values come back rounded as shown. materials is the dialog's list and
