@@ -48,8 +48,7 @@ bool processEnded(const QByteArray &pid)
 
 QString row(double length_m, double area_ha, double psi)
 {
-    return QStringLiteral("%1|%2|0|3|0|0|0|%3|0|0|0|0|HDPE双壁波纹管|0|0|0|0||0|0|0|0|0|0")
-        .arg(length_m).arg(area_ha).arg(psi);
+    return DetailCalcRow(length_m, area_ha, 3, psi, QStringLiteral("HDPE双壁波纹管"));
 }
 
 } // namespace
