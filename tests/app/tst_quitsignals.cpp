@@ -1,5 +1,5 @@
-// The desktop program ended by SIGTERM or SIGINT ends as after a close: its
-// settings are written and its temporary database file is gone.
+// The desktop program ended by SIGTERM, SIGINT or SIGHUP ends as after a
+// close: its settings are written and its temporary database file is gone.
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -44,6 +44,9 @@ void TestQuitSignals::quitsNormally_data()
     QTest::addColumn<int>("signalNumber");
     QTest::newRow("SIGTERM") << int(SIGTERM);
     QTest::newRow("SIGINT") << int(SIGINT);
+#ifndef Q_OS_WIN
+    QTest::newRow("SIGHUP") << int(SIGHUP);  // a closed terminal
+#endif
 }
 
 void TestQuitSignals::quitsNormally()

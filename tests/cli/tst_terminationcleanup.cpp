@@ -1,6 +1,6 @@
-// pluvix-cli ended by SIGTERM or SIGINT during a SWMM check ends the engine
-// with it and leaves no temporary files: neither the check's folder nor the
-// formula database file.
+// pluvix-cli ended by SIGTERM, SIGINT or SIGHUP during a SWMM check ends the
+// engine with it and leaves no temporary files: neither the check's folder
+// nor the formula database file.
 #include "detailcalcfixture.h"
 
 #include <QDir>
@@ -58,6 +58,9 @@ void TestTerminationCleanup::engineAndTemporaryFilesGo_data()
     QTest::addColumn<int>("signalNumber");
     QTest::newRow("SIGTERM") << int(SIGTERM);
     QTest::newRow("SIGINT") << int(SIGINT);
+#ifndef Q_OS_WIN
+    QTest::newRow("SIGHUP") << int(SIGHUP);  // a closed terminal
+#endif
 }
 
 void TestTerminationCleanup::engineAndTemporaryFilesGo()
