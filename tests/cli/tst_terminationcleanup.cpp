@@ -2,9 +2,9 @@
 // engine with it and leaves no temporary files: neither the check's folder
 // nor the formula database file.
 #include "detailcalcfixture.h"
+#include "terminationsignaltest.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -22,18 +22,6 @@ private slots:
 };
 
 namespace {
-
-bool waitFor(const std::function<bool()> &condition, int timeout_ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeout_ms)
-            return false;
-        QTest::qWait(20);
-    }
-    return true;
-}
 
 // A process that has ended: gone, or a zombie nobody has reaped yet.
 bool processEnded(const QByteArray &pid)
@@ -55,12 +43,7 @@ QString row(double length_m, double area_ha, double psi)
 
 void TestTerminationCleanup::engineAndTemporaryFilesGo_data()
 {
-    QTest::addColumn<int>("signalNumber");
-    QTest::newRow("SIGTERM") << int(SIGTERM);
-    QTest::newRow("SIGINT") << int(SIGINT);
-#ifndef Q_OS_WIN
-    QTest::newRow("SIGHUP") << int(SIGHUP);  // a closed terminal
-#endif
+    addTerminationSignalRows();
 }
 
 void TestTerminationCleanup::engineAndTemporaryFilesGo()
