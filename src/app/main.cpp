@@ -37,7 +37,7 @@ int main(int argc, char *argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.raincove.Pluvix"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/io.github.raincove.Pluvix.svg")));
     installQtTranslations(app);
-    quitOnTerminationSignals(&app);
+    quitOnTerminationSignals();
     if (!recoveryNote.isEmpty())
         showUpdateRecoveryNote(nullptr, appDir, recoveryNote);
 

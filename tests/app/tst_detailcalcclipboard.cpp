@@ -1,6 +1,5 @@
 #include "calculation/decimaltext.h"
 #include "hydraulics/numberformat.h"
-#include "hydraulics/pipecatalogue.h"
 #include "network/detailcalcfile.h"
 #include "network/detailcalcpanel.h"
 #include "network/returnperiodsettingbox.h"
@@ -9,7 +8,7 @@
 #include "network/tformadddetaildata.h"
 #include "table/tabletext.h"
 
-#include "fakepipetable.h"
+#include "detailcalcpanelfixture.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -30,18 +29,6 @@
 #include <memory>
 
 namespace {
-
-PipeMaterialRecord pipe(const QString &name)
-{
-    PipeMaterialRecord record;
-    record.Name = name;
-    record.NominalDiameters = {"300", "400", "500"};
-    record.InnerDiameters = {"294", "392", "490"};
-    record.Prefix = QStringLiteral("DN");
-    record.Roughness = 0.013;
-    record.PipeType = QStringLiteral("塑料管");
-    return record;
-}
 
 // A sheet as an engineer types it: titles of their own, a ditch, manholes
 // named, the ground of both ends.
@@ -68,7 +55,7 @@ bool sameCell(const QString &a, const QString &b)
 // takes them, Ctrl+V takes a block from a spreadsheet, whole or not at all,
 // as one step of the line's history. LibreOffice Calc is the spreadsheet at
 // the other end.
-class TestDetailCalcClipboard final : public QObject
+class TestDetailCalcClipboard final : public DetailCalcPanelFixture
 {
     Q_OBJECT
 
@@ -89,51 +76,19 @@ private slots:
     void pasteRefusedByTheTopology();
 
 private:
-    void addSegment(const QString &area);
     void press(int key);
     QByteArray fileBytes() const;
     QString soffice() const;
     bool runSoffice(const QStringList &arguments);
 
-    FakePipeTable m_table{{pipe(QStringLiteral("塑料管")), pipe(QStringLiteral("钢筋混凝土管"))}};
-    std::unique_ptr<PipeCatalogue> m_pipes;
-    std::unique_ptr<QWidget> m_window;
-    DetailCalcPanel *m_panel = nullptr;
     QStringList m_messages;
-    QTemporaryDir m_dir;
 };
 
 void TestDetailCalcClipboard::init()
 {
-    m_pipes = std::make_unique<PipeCatalogue>(m_dir.path(), &m_table);
-    m_window = std::make_unique<QWidget>();
-    DetailCalcHost host;
-    host.pipes = [this] { return m_pipes.get(); };
-    host.materials = [] { return QStringList{"塑料管", "钢筋混凝土管", "矩形明沟", "梯形明沟", "矩形暗沟", "梯形暗沟"}; };
-    host.materialIndex = [] { return 0; };
-    host.editText = [](const QString &name) {
-        return name == u"EditHengGuanPoDu" ? QStringLiteral("4") : name == u"EditRepeatYear" ? QStringLiteral("5")
-                                                                                            : QStringLiteral("0.50");
-    };
-    host.calcByInner = [] { return true; };
-    host.compute = [](SegmentList &segments, bool) {
-        NetworkResult result;
-        result.totalLength = totalLengthText(segments);
-        result.totalArea = totalAreaText(segments);
-        return result;
-    };
-    host.header = [] { return DetailCalcHeader(); };
-    host.applyHeader = [](const DetailCalcHeader &) { return QString(); };
-    host.sheetHeader = [] { return NetworkSheetHeader(); };
-    host.designRules = [] { return DesignRuleValues(); };
-    host.computationInputs = [] { return LineComputationInputs(); };
-    m_panel = new DetailCalcPanel(std::move(host), m_window.get());
+    openPanel(makeHost());
     m_messages.clear();
     m_panel->showMessage = [this](QMessageBox::Icon, const QString &, const QString &text) { m_messages << text; };
-    m_panel->ask = [](QMessageBox::Icon, const QString &, const QString &) { return true; };
-    m_panel->choose = [](QMessageBox::Icon, const QString &, const QString &, const QStringList &) { return 1; };
-    m_window->resize(1000, 400);
-    m_window->show();
     m_window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
     QGuiApplication::clipboard()->clear();
@@ -141,18 +96,7 @@ void TestDetailCalcClipboard::init()
 
 void TestDetailCalcClipboard::cleanup()
 {
-    m_window.reset();
-    m_panel = nullptr;
-}
-
-void TestDetailCalcClipboard::addSegment(const QString &area)
-{
-    m_panel->AddSegment();
-    TFormAddDetailData *dialog = m_panel->segmentDialog();
-    QVERIFY(dialog);
-    dialog->field(QStringLiteral("edt_WaterArea"))->setText(area);
-    dialog->confirm();
-    dialog->close();
+    closePanel();
 }
 
 // A shortcut as the user presses it in the grid.

@@ -1,5 +1,4 @@
 #include "hydraulics/ditchkinds.h"
-#include "hydraulics/pipecatalogue.h"
 #include "frame/gbkcodec.h"
 #include "frame/textfilelines.h"
 #include "network/detailcalcfile.h"
@@ -14,7 +13,7 @@
 #include "network/tformimporttable.h"
 
 #include "calculation/balloonhint.h"
-#include "fakepipetable.h"
+#include "detailcalcpanelfixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -34,23 +33,7 @@
 #include <QTimer>
 #include <QUndoStack>
 
-namespace {
-
-PipeMaterialRecord pipe(const QString &name)
-{
-    PipeMaterialRecord record;
-    record.Name = name;
-    record.NominalDiameters = {"300", "400", "500"};
-    record.InnerDiameters = {"294", "392", "490"};
-    record.Prefix = QStringLiteral("DN");
-    record.Roughness = 0.013;
-    record.PipeType = QStringLiteral("塑料管");
-    return record;
-}
-
-} // namespace
-
-class TestDetailCalcPanel final : public QObject
+class TestDetailCalcPanel final : public DetailCalcPanelFixture
 {
     Q_OBJECT
 
@@ -142,11 +125,6 @@ private:
     QStringList gridNumbers() const;
     DesignRuleValues m_rules;
     LineComputationInputs m_inputs;  // what the host's window holds
-
-    FakePipeTable m_table{{pipe(QStringLiteral("塑料管")), pipe(QStringLiteral("钢筋混凝土管"))}};
-    std::unique_ptr<PipeCatalogue> m_pipes;
-    std::unique_ptr<QWidget> m_window;
-    DetailCalcPanel *m_panel = nullptr;
     struct Message
     {
         QMessageBox::Icon icon;
@@ -163,22 +141,12 @@ private:
     NetworkResult m_nextResult;
     DetailCalcHeader m_appliedHeader;
     QString m_formulaNote;  // what the host answers when a file is loaded
-    QTemporaryDir m_dir;
 };
 
 void TestDetailCalcPanel::init()
 {
-    m_pipes = std::make_unique<PipeCatalogue>(m_dir.path(), &m_table);
-    m_window = std::make_unique<QWidget>();
-    DetailCalcHost host;
-    host.pipes = [this] { return m_pipes.get(); };
-    host.materials = [] { return QStringList{"塑料管", "钢筋混凝土管", "矩形明沟", "梯形明沟", "矩形暗沟", "梯形暗沟"}; };
+    DetailCalcHost host = makeHost();
     host.materialIndex = [] { return 1; };
-    host.editText = [](const QString &name) {
-        return name == u"EditHengGuanPoDu" ? QStringLiteral("4") : name == u"EditRepeatYear" ? QStringLiteral("5")
-                                                                                            : QStringLiteral("0.50");
-    };
-    host.calcByInner = [] { return true; };
     host.compute = [this](SegmentList &segments, bool recalculation) {
         ++m_computations;
         m_lastRecalculation = recalculation;
@@ -194,19 +162,7 @@ void TestDetailCalcPanel::init()
             }
             s.D_管道坡降_m = s.D_坡度千分之 * s.D_管段长度_m / 1000;
         }
-        NetworkResult result = m_nextResult;
-        result.totalLength = totalLengthText(segments);
-        result.totalArea = totalAreaText(segments);
-        return result;
-    };
-    host.header = [] {
-        DetailCalcHeader header;
-        header.province = QStringLiteral("某省");
-        header.city = QStringLiteral("某市");
-        header.repeatYear = QStringLiteral("5");
-        header.t1 = QStringLiteral("10");
-        header.defaultSlope = QStringLiteral("4");
-        return header;
+        return withTotals(m_nextResult, segments);
     };
     host.applyHeader = [this](const DetailCalcHeader &header) {
         m_appliedHeader = header;
@@ -225,7 +181,7 @@ void TestDetailCalcPanel::init()
     m_inputs = LineComputationInputs();
     m_inputs.formula = QStringLiteral("某省|某市|公式一");
     m_inputs.t1 = QStringLiteral("10");
-    m_panel = new DetailCalcPanel(std::move(host), m_window.get());
+    openPanel(std::move(host));
     m_panel->showMessage = [this](QMessageBox::Icon icon, const QString &caption, const QString &text) {
         m_messages.append({icon, caption, text});
     };
@@ -238,11 +194,6 @@ void TestDetailCalcPanel::init()
         m_choices.append(buttons);
         return m_choice;
     };
-    m_panel->askSaveFileName = [](const QString &, const QStringList &) { return QString(); };
-    m_panel->askOpenFileName = [](const QStringList &) { return QString(); };
-    m_panel->openDocument = [](const QString &) {};
-    m_window->resize(1000, 400);
-    m_window->show();
     m_messages.clear();
     m_questions.clear();
     m_answer = true;
@@ -255,8 +206,7 @@ void TestDetailCalcPanel::init()
 
 void TestDetailCalcPanel::cleanup()
 {
-    m_window.reset();
-    m_panel = nullptr;
+    closePanel();
 }
 
 void TestDetailCalcPanel::addSegments(const QList<std::pair<QString, QString>> &materialAndArea)

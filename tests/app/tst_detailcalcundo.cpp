@@ -1,5 +1,4 @@
 #include "hydraulics/ditchkinds.h"
-#include "hydraulics/pipecatalogue.h"
 #include "network/detailcalcfile.h"
 #include "network/detailcalcline.h"
 #include "network/detailcalcpanel.h"
@@ -7,7 +6,7 @@
 #include "network/segmenttablemodel.h"
 #include "network/tformadddetaildata.h"
 
-#include "fakepipetable.h"
+#include "detailcalcpanelfixture.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -25,29 +24,6 @@
 
 namespace {
 
-PipeMaterialRecord pipe(const QString &name)
-{
-    PipeMaterialRecord record;
-    record.Name = name;
-    record.NominalDiameters = {"300", "400", "500"};
-    record.InnerDiameters = {"294", "392", "490"};
-    record.Prefix = QStringLiteral("DN");
-    record.Roughness = 0.013;
-    record.PipeType = QStringLiteral("塑料管");
-    return record;
-}
-
-DetailCalcHeader fileHeader()
-{
-    DetailCalcHeader header;
-    header.province = QStringLiteral("某省");
-    header.city = QStringLiteral("某市");
-    header.repeatYear = QStringLiteral("5");
-    header.t1 = QStringLiteral("10");
-    header.defaultSlope = QStringLiteral("4");
-    return header;
-}
-
 // What the panel shows and holds of the line at one moment.
 struct LineSnapshot
 {
@@ -64,7 +40,7 @@ struct LineSnapshot
 // Undo and redo of the detailed calculation's line: every change is a step,
 // named in 撤销/重做, that puts the line back as it was, byte for byte in its
 // data file, with the state of its results and of its saving.
-class TestDetailCalcUndo final : public QObject
+class TestDetailCalcUndo final : public DetailCalcPanelFixture
 {
     Q_OBJECT
 
@@ -90,34 +66,18 @@ private slots:
     void manholeDataFollowEveryEdit();
 
 private:
-    void addSegment(const QString &area);
     void perform(const QString &operation);
     LineSnapshot snapshot() const;
     void compareSnapshot(const LineSnapshot &expected, const QString &where) const;
 
-    FakePipeTable m_table{{pipe(QStringLiteral("塑料管")), pipe(QStringLiteral("钢筋混凝土管"))}};
-    std::unique_ptr<PipeCatalogue> m_pipes;
-    std::unique_ptr<QWidget> m_window;
-    DetailCalcPanel *m_panel = nullptr;
     LineComputationInputs m_inputs;
     NetworkResult m_nextResult;
     QStringList m_questions;
-    QTemporaryDir m_dir;
 };
 
 void TestDetailCalcUndo::init()
 {
-    m_pipes = std::make_unique<PipeCatalogue>(m_dir.path(), &m_table);
-    m_window = std::make_unique<QWidget>();
-    DetailCalcHost host;
-    host.pipes = [this] { return m_pipes.get(); };
-    host.materials = [] { return QStringList{"塑料管", "钢筋混凝土管", "矩形明沟", "梯形明沟", "矩形暗沟", "梯形暗沟"}; };
-    host.materialIndex = [] { return 0; };
-    host.editText = [](const QString &name) {
-        return name == u"EditHengGuanPoDu" ? QStringLiteral("4") : name == u"EditRepeatYear" ? QStringLiteral("5")
-                                                                                            : QStringLiteral("0.50");
-    };
-    host.calcByInner = [] { return true; };
+    DetailCalcHost host = makeHost();
     // A run sizes every pipe and writes its results; m_nextResult says how it ends.
     host.compute = [this](SegmentList &segments, bool recalculation) {
         for (TDetailCalcData &s : segments) {
@@ -129,21 +89,13 @@ void TestDetailCalcUndo::init()
             s.D_管径前缀 = QStringLiteral("DN");
             s.D_管道坡降_m = s.D_坡度千分之 * s.D_管段长度_m / 1000;
         }
-        NetworkResult result = m_nextResult;
-        result.totalLength = totalLengthText(segments);
-        result.totalArea = totalAreaText(segments);
-        return result;
+        return withTotals(m_nextResult, segments);
     };
-    host.header = [] { return fileHeader(); };
-    host.applyHeader = [](const DetailCalcHeader &) { return QString(); };
-    host.sheetHeader = [] { return NetworkSheetHeader(); };
-    host.designRules = [] { return DesignRuleValues(); };
     host.computationInputs = [this] { return m_inputs; };
     m_inputs = LineComputationInputs();
     m_inputs.formula = QStringLiteral("某省|某市|公式一");
     m_nextResult = NetworkResult();
-    m_panel = new DetailCalcPanel(std::move(host), m_window.get());
-    m_panel->showMessage = [](QMessageBox::Icon, const QString &, const QString &) {};
+    openPanel(std::move(host));
     m_panel->ask = [this](QMessageBox::Icon, const QString &, const QString &text) {
         m_questions << text;
         return true;
@@ -152,28 +104,12 @@ void TestDetailCalcUndo::init()
         m_questions << text;
         return 1;  // 不保存 / 直接保存
     };
-    m_panel->askSaveFileName = [](const QString &, const QStringList &) { return QString(); };
-    m_panel->askOpenFileName = [](const QStringList &) { return QString(); };
-    m_panel->openDocument = [](const QString &) {};
-    m_window->resize(1000, 400);
-    m_window->show();
     m_questions.clear();
 }
 
 void TestDetailCalcUndo::cleanup()
 {
-    m_window.reset();
-    m_panel = nullptr;
-}
-
-void TestDetailCalcUndo::addSegment(const QString &area)
-{
-    m_panel->AddSegment();
-    TFormAddDetailData *dialog = m_panel->segmentDialog();
-    QVERIFY(dialog);
-    dialog->field(QStringLiteral("edt_WaterArea"))->setText(area);
-    dialog->confirm();
-    dialog->close();
+    closePanel();
 }
 
 // One change of the line as the user makes it; "op N" works on row N.

@@ -1,8 +1,9 @@
-// The desktop program ended by SIGTERM or SIGINT ends as after a close: its
-// settings are written and its temporary database file is gone.
+// The desktop program ended by SIGTERM, SIGINT or SIGHUP ends as after a
+// close: its settings are written and its temporary database file is gone.
+
+#include "terminationsignaltest.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -25,25 +26,11 @@ QStringList temporaryDatabases(const QString &folder)
     return QDir(folder).entryList({QStringLiteral("tmp*.db")}, QDir::Files);
 }
 
-bool waitFor(const std::function<bool()> &condition, int timeout_ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeout_ms)
-            return false;
-        QTest::qWait(20);
-    }
-    return true;
-}
-
 } // namespace
 
 void TestQuitSignals::quitsNormally_data()
 {
-    QTest::addColumn<int>("signalNumber");
-    QTest::newRow("SIGTERM") << int(SIGTERM);
-    QTest::newRow("SIGINT") << int(SIGINT);
+    addTerminationSignalRows();
 }
 
 void TestQuitSignals::quitsNormally()

@@ -1,5 +1,5 @@
-#include "clirun.h"
-#include "zippart.h"
+#include "detailcalcfixture.h"
+#include "networkcommandfixture.h"
 #include "frame/gbkcodec.h"
 #include "zippart.h"
 
@@ -14,46 +14,33 @@
 
 namespace {
 
-// A row text: length, own area (ha), P, ψ, material, slope ‰; everything
-// computed 0; ditches 0.4 m wide with n = 0.013.
 QString row(double length_m, double area_ha, double p, double psi, const QString &material, double slope = 0,
             double diameter_mm = 0)
 {
-    const bool ditch = material.contains(u"沟");
-    return QStringLiteral("%1|%2|0|%3|0|0|0|%4|0|0|0|0|%5|%6|%7|0|0||%8|0|%9|0|0|0")
-        .arg(length_m).arg(area_ha).arg(p).arg(psi)
-        .arg(material, ditch ? "0.013" : "0", ditch ? "0.4" : "0")
-        .arg(diameter_mm).arg(slope);
+    return DetailCalcRow(length_m, area_ha, p, psi, material, slope, 0, diameter_mm);
 }
 
 QString dataText(const QString &province, const QString &city, const QStringList &rows)
 {
-    QStringList lines{"室外详细计算文件，版本号1.20，", "省=" + province, "市=" + city, "重现期=3",
-                      "地面集水时间t1=10", "默认管道材质=HDPE双壁波纹管", "按内径计算=-1", "默认坡度=3",
-                      "管段数=" + QString::number(rows.size())};
-    for (int i = 0; i < rows.size(); ++i)
-        lines << QString::number(i + 1) + "=" + rows.at(i);
-    return lines.join("\r\n") + "\r\n";
+    return DetailCalcDataText(rows, QString(), province, city);
 }
 
-// The file as the program writes it: GBK, CR LF.
 QByteArray dataFile(const QString &province, const QString &city, const QStringList &rows)
 {
-    return encodeGbk(dataText(province, city, rows)).bytes;
+    return DetailCalcDataFile(rows, QString(), province, city);
 }
 
 // The file with one more line after the rows.
 QByteArray dataFileWith(const QString &province, const QString &city, const QStringList &rows, const QString &extra)
 {
-    return encodeGbk(dataText(province, city, rows) + extra + "\r\n").bytes;
+    return DetailCalcDataFile(rows, extra, province, city);
 }
 
-const QStringList kLine{row(40, 0.5, 3, 0.6, "HDPE双壁波纹管"), row(35, 0.8, 3, 0.7, "HDPE双壁波纹管", 4),
-                        row(60, 1.2, 3, 0.5, "矩形明沟", 2), row(50, 0.6, 3, 0.6, "钢筋混凝土管")};
+const QStringList kLine = FourSegmentLine(QStringLiteral("矩形明沟"));
 
 } // namespace
 
-class TestNetworkCommand final : public QObject
+class TestNetworkCommand final : public NetworkCommandFixture
 {
     Q_OBJECT
 
@@ -96,21 +83,9 @@ private slots:
     void refusedTreeStops();
 
 private:
-    QString write(const QString &name, const QByteArray &bytes);
     // q of the formula for P and t, as idf gives it.
     double idfIntensity(const QString &province, const QString &city, const QString &id, double p, double t);
-
-    QTemporaryDir m_dir;
 };
-
-QString TestNetworkCommand::write(const QString &name, const QByteArray &bytes)
-{
-    const QString fileName = m_dir.filePath(name);
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write the fixture");
-    return fileName;
-}
 
 double TestNetworkCommand::idfIntensity(const QString &province, const QString &city, const QString &id, double p,
                                         double t)
@@ -740,23 +715,7 @@ void TestNetworkCommand::impossibleInputs()
 
 namespace {
 
-// A 9-segment trunk 1 … 10 (rows without names) with two 3-segment branches
-// entered after it: A1-A2-A3 into manhole 4 and B1-B2-B3 into manhole 7.
-QStringList treeRows()
-{
-    QStringList rows;
-    for (int i = 0; i < 9; ++i)
-        rows << row(40 + 5 * (i % 3), 0.2, 3, 0.6, "HDPE双壁波纹管", 5);
-    for (int i = 0; i < 6; ++i)
-        rows << row(60, 0.25, 3, 0.7, "HDPE双壁波纹管", 6);
-    return rows;
-}
-
-const QString kTreeLines = QStringLiteral(
-    "管段节点10=A1|A2\r\n管段节点11=A2|A3\r\n管段节点12=A3|4\r\n"
-    "管段节点13=B1|B2\r\n管段节点14=B2|B3\r\n管段节点15=B3|7\r\n"
-    "起点管内底标高=48.5\r\n起点埋深=1.6\r\n"
-    "检查井地面标高1=A1|50.8\r\n检查井地面标高2=B1|50.6\r\n检查井地面标高3=1|50.1");
+const QString kTreeLines = TreeBranchLines() + QStringLiteral("\r\n") + TreeElevations();
 
 QJsonObject byNumber(const QJsonArray &segments, const QString &number)
 {
@@ -771,7 +730,7 @@ QJsonObject byNumber(const QJsonArray &segments, const QString &number)
 
 void TestNetworkCommand::treeComputesSavesAndExports()
 {
-    const QString file = write("tree.txt", dataFileWith("河北", "石家庄", treeRows(), kTreeLines));
+    const QString file = write("tree.txt", dataFileWith("河北", "石家庄", TreeRows(), kTreeLines));
     const QString saved = m_dir.filePath("tree-saved.txt");
     const CliRun run = runCli({"network", "compute", file, "--json", "--save", saved}, m_dir.path());
     QVERIFY2(run.status == 0, qPrintable(run.err + run.out.left(300)));

@@ -2,9 +2,9 @@
 // what was drawn, the DXF read back by ezdxf against the elevations that
 // network compute gives, the water levels of a real SWMM run, and the
 // drawings as pictures of the spreadsheet read by LibreOffice.
-#include "clirun.h"
 #include "detailcalcfixture.h"
 #include "drawingclients.h"
+#include "networkcommandfixture.h"
 #include "swmmtestengine.h"
 #include "zippart.h"
 
@@ -20,37 +20,10 @@
 
 namespace {
 
-QString row(double length_m, double area_ha, double psi, const char *material, double slope = 0)
-{
-    return QStringLiteral("%1|%2|0|3|0|0|0|%3|0|0|0|0|%4|0|0|0|0||0|0|%5|0|0|0")
-        .arg(length_m).arg(area_ha).arg(psi).arg(QString::fromUtf8(material)).arg(slope);
-}
-
-const QStringList kLine{row(40, 0.5, 0.6, "HDPE双壁波纹管"), row(35, 0.8, 0.7, "HDPE双壁波纹管", 4),
-                        row(60, 1.2, 0.5, "钢筋混凝土管", 2), row(50, 0.6, 0.6, "钢筋混凝土管")};
-const QString kElevations = QStringLiteral("起点管内底标高=48.5\r\n设计地面标高1=50.0|49.8\r\n设计地面标高2=|49.6\r\n"
-                                           "设计地面标高3=|49.4\r\n设计地面标高4=|49.2");
-const QString kCoordinates = QStringLiteral("井坐标1=1000|2000\r\n井坐标2=1040|2000\r\n井坐标3=1065|2025\r\n"
-                                            "井坐标4=1125|2025\r\n井坐标5=1160|1990");
-
-// A 9-segment trunk 1 … 10 (rows without names) with two 3-segment branches
-// entered after it: A1-A2-A3 into manhole 4 and B1-B2-B3 into manhole 7.
-// The longest path starts at A1 (180 m to 4, then 270 m; the trunk from 1
-// is 405 m).
-QStringList treeRows()
-{
-    QStringList rows;
-    for (int i = 0; i < 9; ++i)
-        rows << row(40 + 5 * (i % 3), 0.2, 0.6, "HDPE双壁波纹管", 5);
-    for (int i = 0; i < 6; ++i)
-        rows << row(60, 0.25, 0.7, "HDPE双壁波纹管", 6);
-    return rows;
-}
-const QString kTreeLines = QStringLiteral(
-    "管段节点10=A1|A2\r\n管段节点11=A2|A3\r\n管段节点12=A3|4\r\n"
-    "管段节点13=B1|B2\r\n管段节点14=B2|B3\r\n管段节点15=B3|7\r\n"
-    "起点管内底标高=48.5\r\n起点埋深=1.6\r\n"
-    "检查井地面标高1=A1|50.8\r\n检查井地面标高2=B1|50.6\r\n检查井地面标高3=1|50.1");
+const QStringList kLine = FourSegmentLine(QStringLiteral("钢筋混凝土管"));
+const QString kElevations = FourSegmentLineElevations();
+const QString kCoordinates = FourSegmentLineCoordinates();
+const QString kTreeLines = TreeBranchLines() + QStringLiteral("\r\n") + TreeElevations();
 
 QJsonArray point(double x, double y)
 {
@@ -68,7 +41,7 @@ QJsonArray layerItems(const QJsonObject &drawn, const char *key, const QString &
 
 } // namespace
 
-class TestNetworkDrawing final : public QObject
+class TestNetworkDrawing final : public NetworkCommandFixture
 {
     Q_OBJECT
 
@@ -91,27 +64,14 @@ private slots:
     void spreadsheetWithDrawings_data();
     void spreadsheetWithDrawings();
     void libreOfficePrintsTheDrawings();
-
-private:
-    QString write(const QString &name, const QByteArray &bytes);
-    QTemporaryDir m_dir;
 };
-
-QString TestNetworkDrawing::write(const QString &name, const QByteArray &bytes)
-{
-    const QString fileName = m_dir.filePath(name);
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write the fixture");
-    return fileName;
-}
 
 void TestNetworkDrawing::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     write("line.txt", DetailCalcDataFile(kLine, kElevations));
     write("surveyed.txt", DetailCalcDataFile(kLine, kElevations + QStringLiteral("\r\n") + kCoordinates));
-    write("tree.txt", DetailCalcDataFile(treeRows(), kTreeLines));
+    write("tree.txt", DetailCalcDataFile(TreeRows(), kTreeLines));
 }
 
 void TestNetworkDrawing::refusals_data()
@@ -250,13 +210,8 @@ void TestNetworkDrawing::profileFromAManhole()
 void TestNetworkDrawing::profileWithSwmmWaterLevels()
 {
     PLUVIX_REQUIRE_SWMM_ENGINE(engine);
-    const QString inp = m_dir.filePath("line.inp");
-    const CliRun model = runCli({"network", "swmm", m_dir.filePath("line.txt"), "--out", inp}, m_dir.path());
-    QVERIFY2(model.status == 0, qPrintable(model.err));
-    QFile inpFile(inp);
-    QVERIFY(inpFile.open(QIODevice::ReadOnly));
     QString failure;
-    const QString report = runSwmmForTest(engine, m_dir.path(), inpFile.readAll(), failure);
+    const QString report = engineReport(engine, m_dir.filePath("line.txt"), {}, m_dir.path(), failure);
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
     const QString rpt = write("line.rpt", report.toUtf8());
     // The two storms of a two-tier check: the same report twice here, the

@@ -3,9 +3,9 @@
 // formula and the page numbers; pdffonts: every font embedded; pdftoppm:
 // every page renders), with the real SWMM engine's check of two storms and
 // without a check; and the command's refusals.
-#include "clirun.h"
 #include "detailcalcfixture.h"
 #include "drawingclients.h"
+#include "networkcommandfixture.h"
 #include "swmmtestengine.h"
 
 #include <QDir>
@@ -18,18 +18,8 @@
 
 namespace {
 
-QString row(double length_m, double area_ha, double psi, const char *material, double slope = 0)
-{
-    return QStringLiteral("%1|%2|0|3|0|0|0|%3|0|0|0|0|%4|0|0|0|0||0|0|%5|0|0|0")
-        .arg(length_m).arg(area_ha).arg(psi).arg(QString::fromUtf8(material)).arg(slope);
-}
-
-const QStringList kLine{row(40, 0.5, 0.6, "HDPE双壁波纹管"), row(35, 0.8, 0.7, "HDPE双壁波纹管", 4),
-                        row(60, 1.2, 0.5, "钢筋混凝土管", 2), row(50, 0.6, 0.6, "钢筋混凝土管")};
-const QString kElevations = QStringLiteral("起点管内底标高=48.5\r\n设计地面标高1=50.0|49.8\r\n设计地面标高2=|49.6\r\n"
-                                           "设计地面标高3=|49.4\r\n设计地面标高4=|49.2\r\n"
-                                           "井坐标1=1000|2000\r\n井坐标2=1040|2000\r\n井坐标3=1065|2025\r\n"
-                                           "井坐标4=1125|2025\r\n井坐标5=1160|1990");
+const QStringList kLine = FourSegmentLine(QStringLiteral("钢筋混凝土管"));
+const QString kElevations = FourSegmentLineElevations() + QStringLiteral("\r\n") + FourSegmentLineCoordinates();
 
 // The code points of the radical blocks (U+2E80-U+2FDF) in `text`: an
 // ideograph read back as the radical that shares its glyph (雨 as ⾬) is
@@ -54,7 +44,7 @@ struct Poppler
 
 } // namespace
 
-class TestNetworkReport final : public QObject
+class TestNetworkReport final : public NetworkCommandFixture
 {
     Q_OBJECT
 
@@ -67,22 +57,11 @@ private slots:
     void reportWithTwoStorms();
 
 private:
-    QString write(const QString &name, const QByteArray &bytes);
     // The report's text; fonts and pages checked on the way.
     QString readReport(const QString &pdf);
-    QTemporaryDir m_dir;
     QTemporaryDir m_config;
     QByteArray m_savedConfig;
 };
-
-QString TestNetworkReport::write(const QString &name, const QByteArray &bytes)
-{
-    const QString fileName = m_dir.filePath(name);
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write the fixture");
-    return fileName;
-}
 
 void TestNetworkReport::initTestCase()
 {

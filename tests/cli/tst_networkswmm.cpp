@@ -1,5 +1,6 @@
-#include "clirun.h"
 #include "detailcalcfixture.h"
+#include "networkcommandfixture.h"
+#include "swmmtestengine.h"
 
 #include "frame/settingsfile.h"
 
@@ -7,7 +8,6 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -15,28 +15,15 @@
 
 #include <cmath>
 
-#ifndef PLUVIX_RUNSWMM
-#define PLUVIX_RUNSWMM ""
-#endif
-
 namespace {
 
-// A row text: length, own area (ha), P, ψ, material, slope ‰; everything
-// computed 0; ditches 0.4 m wide with n = 0.013.
 QString row(double length_m, double area_ha, double p, double psi, const QString &material, double slope = 0)
 {
-    const bool ditch = material.contains(u"沟");
-    return QStringLiteral("%1|%2|0|%3|0|0|0|%4|0|0|0|0|%5|%6|%7|0|0||0|0|%8|0|0|0")
-        .arg(length_m).arg(area_ha).arg(p).arg(psi)
-        .arg(material, ditch ? "0.013" : "0", ditch ? "0.4" : "0")
-        .arg(slope);
+    return DetailCalcRow(length_m, area_ha, p, psi, material, slope);
 }
 
-const QStringList kLine{row(40, 0.5, 3, 0.6, "HDPE双壁波纹管"), row(35, 0.8, 3, 0.7, "HDPE双壁波纹管", 4),
-                        row(60, 1.2, 3, 0.5, "矩形明沟", 2), row(50, 0.6, 3, 0.6, "钢筋混凝土管")};
-
-const QString kElevations = QStringLiteral("起点管内底标高=48.5\r\n设计地面标高1=50.0|49.8\r\n设计地面标高2=|49.6\r\n"
-                                           "设计地面标高3=|49.4\r\n设计地面标高4=|49.2");
+const QStringList kLine = FourSegmentLine(QStringLiteral("矩形明沟"));
+const QString kElevations = FourSegmentLineElevations();
 
 // The number at the end of the first line of the report that starts with
 // the label after `from`.
@@ -50,7 +37,7 @@ std::optional<double> reportValue(const QString &report, const QString &label, i
 
 } // namespace
 
-class TestNetworkSwmm final : public QObject
+class TestNetworkSwmm final : public NetworkCommandFixture
 {
     Q_OBJECT
 
@@ -67,27 +54,11 @@ private slots:
     void valuesWrittenWithTheirDigits_data();
     void valuesWrittenWithTheirDigits();
     void outOverASymbolicLink();
-
-private:
-    QString write(const QString &name, const QByteArray &bytes);
-
-    QTemporaryDir m_dir;
 };
-
-QString TestNetworkSwmm::write(const QString &name, const QByteArray &bytes)
-{
-    const QString fileName = m_dir.filePath(name);
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write the fixture");
-    return fileName;
-}
 
 void TestNetworkSwmm::initTestCase()
 {
-    // The settings file of the test, not the user's.
-    QStandardPaths::setTestModeEnabled(true);
-    QFile::remove(optionsIniFileName(m_dir.path()));
+    useTestSettings();
     QVERIFY(m_dir.isValid());
     write("line.txt", DetailCalcDataFile(kLine));
 }
@@ -204,22 +175,10 @@ void TestNetworkSwmm::writesTheModel()
     QVERIFY(text.startsWith("[TITLE]\n"));
     QCOMPARE(text.contains("No elevations entered"), !enteredElevations);
 
-    const QString engine = QStringLiteral(PLUVIX_RUNSWMM);
-    if (engine.isEmpty() || !QFile::exists(engine)) {
-        const QByteArray reason = engine.isEmpty()
-                                      ? "no EPA SWMM engine: its source was not found at configure time"
-                                      : "the EPA SWMM engine " + engine.toUtf8() + " is missing";
-        if (qgetenv("CI") == "true")
-            QFAIL(reason.constData());
-        QSKIP(reason.constData());
-    }
-    QProcess process;
-    process.start(engine, {target, dir.filePath("model.rpt"), dir.filePath("model.out")});
-    QVERIFY(process.waitForFinished(300000));
-    QFile reportFile(dir.filePath("model.rpt"));
-    QVERIFY(reportFile.open(QIODevice::ReadOnly));
-    const QString report = QString::fromLatin1(reportFile.readAll());
-    QVERIFY2(process.exitCode() == 0 && !report.contains("ERROR"), qPrintable(report.left(3000)));
+    PLUVIX_REQUIRE_SWMM_ENGINE(engine);
+    QString failure;
+    const QString report = runSwmmForTest(engine, dir.path(), text, failure);
+    QVERIFY2(failure.isEmpty() && !report.contains("ERROR"), qPrintable(failure + report.left(3000)));
     const int runoff = report.indexOf("Runoff Quantity Continuity");
     const int routing = report.indexOf("Flow Routing Continuity");
     QVERIFY(runoff >= 0 && routing >= 0);
@@ -365,19 +324,10 @@ void TestNetworkSwmm::valuesWrittenWithTheirDigits()
     const QString line = part.section(QStringLiteral("\n2-3 "), 1).section(QLatin1Char('\n'), 0, 0);
     QVERIFY2((QStringLiteral(" ") + line + QStringLiteral(" ")).contains(expected), qPrintable(line));
 
-    const QString engine = QStringLiteral(PLUVIX_RUNSWMM);
-    if (engine.isEmpty() || !QFile::exists(engine)) {
-        if (qgetenv("CI") == "true")
-            QFAIL("no EPA SWMM engine");
-        QSKIP("no EPA SWMM engine");
-    }
-    QProcess process;
-    process.start(engine, {target, dir.filePath("tiny.rpt"), dir.filePath("tiny.out")});
-    QVERIFY(process.waitForFinished(300000));
-    QFile reportFile(dir.filePath("tiny.rpt"));
-    QVERIFY(reportFile.open(QIODevice::ReadOnly));
-    const QString report = QString::fromLatin1(reportFile.readAll());
-    QVERIFY2(process.exitCode() == 0 && !report.contains("ERROR"), qPrintable(report.left(3000)));
+    PLUVIX_REQUIRE_SWMM_ENGINE(engine);
+    QString failure;
+    const QString report = runSwmmForTest(engine, dir.path(), text.toLatin1(), failure);
+    QVERIFY2(failure.isEmpty() && !report.contains("ERROR"), qPrintable(failure + report.left(3000)));
 }
 
 // --out over a symbolic link: the link stays and the file it leads to gets

@@ -2,8 +2,8 @@
 // without elevations, under the line's own storm and a much rarer one: what
 // it prints per segment is what the engine's report says of the model
 // network swmm writes; and its refusals.
-#include "clirun.h"
 #include "detailcalcfixture.h"
+#include "networkcommandfixture.h"
 #include "swmmtestengine.h"
 #include "zippart.h"
 
@@ -25,46 +25,24 @@
 
 namespace {
 
-// A row text: length, own area (ha), P, ψ, material, slope ‰; everything
-// computed 0; ditches 0.4 m wide with n = 0.013 and the side slope given.
-QString row(double length_m, double area_ha, double psi, const QString &material, double slope = 0,
-            double sideSlope = 0)
-{
-    const bool ditch = material.contains(u"沟");
-    return QStringLiteral("%1|%2|0|3|0|0|0|%3|0|0|0|0|%4|%5|%6|0|%7||0|0|%8|0|0|0")
-        .arg(length_m).arg(area_ha).arg(psi)
-        .arg(material, ditch ? "0.013" : "0", ditch ? "0.4" : "0")
-        .arg(sideSlope).arg(slope);
-}
-
+// The four-segment line with a ditch of `sideSlope` third.
 QStringList lineWith(const QString &ditch, double sideSlope = 0)
 {
-    return {row(40, 0.5, 0.6, "HDPE双壁波纹管"), row(35, 0.8, 0.7, "HDPE双壁波纹管", 4),
-            row(60, 1.2, 0.5, ditch, 2, sideSlope), row(50, 0.6, 0.6, "钢筋混凝土管")};
+    return FourSegmentLine(ditch, sideSlope);
 }
 
-const QStringList kPipes{row(40, 0.5, 0.6, "HDPE双壁波纹管"), row(35, 0.8, 0.7, "HDPE双壁波纹管", 4),
-                         row(50, 0.6, 0.6, "钢筋混凝土管")};
-
-const QString kElevations = QStringLiteral("起点管内底标高=48.5\r\n设计地面标高1=50.0|49.8\r\n设计地面标高2=|49.6\r\n"
-                                           "设计地面标高3=|49.4\r\n设计地面标高4=|49.2");
-
-// A 9-segment trunk 1 … 10 (rows without names) with two 3-segment branches
-// entered after it: A1-A2-A3 into manhole 4 and B1-B2-B3 into manhole 7.
-QStringList treeRows()
+// The four-segment line without its third segment: pipes only.
+QStringList pipesOnly()
 {
-    QStringList rows;
-    for (int i = 0; i < 9; ++i)
-        rows << row(40 + 5 * (i % 3), 0.2, 0.6, "HDPE双壁波纹管", 5);
-    for (int i = 0; i < 6; ++i)
-        rows << row(60, 0.25, 0.7, "HDPE双壁波纹管", 6);
+    QStringList rows = FourSegmentLine(QStringLiteral("钢筋混凝土管"));
+    rows.removeAt(2);
     return rows;
 }
 
-const QString kBranchLines = QStringLiteral("管段节点10=A1|A2\r\n管段节点11=A2|A3\r\n管段节点12=A3|4\r\n"
-                                            "管段节点13=B1|B2\r\n管段节点14=B2|B3\r\n管段节点15=B3|7");
-const QString kTreeElevations = QStringLiteral("起点管内底标高=48.5\r\n起点埋深=1.6\r\n检查井地面标高1=A1|50.8\r\n"
-                                               "检查井地面标高2=B1|50.6\r\n检查井地面标高3=1|50.1");
+const QStringList kPipes = pipesOnly();
+const QString kElevations = FourSegmentLineElevations();
+const QString kBranchLines = TreeBranchLines();
+const QString kTreeElevations = TreeElevations();
 // The same branches draining to outfalls of their own, A3 and B3.
 const QString kForestLines = QStringLiteral("管段节点10=A1|A2\r\n管段节点11=A2|A3\r\n管段节点12=B1|B2\r\n"
                                             "管段节点13=B2|B3");
@@ -100,7 +78,7 @@ QStringList sheetNames(const QByteArray &workbook)
 
 } // namespace
 
-class TestNetworkSwmmCheck final : public QObject
+class TestNetworkSwmmCheck final : public NetworkCommandFixture
 {
     Q_OBJECT
 
@@ -123,27 +101,11 @@ private slots:
     void workbookNotWritten();
     void networkAsTheEngineReports_data();
     void networkAsTheEngineReports();
-
-private:
-    QString write(const QString &name, const QByteArray &bytes);
-
-    QTemporaryDir m_dir;
 };
-
-QString TestNetworkSwmmCheck::write(const QString &name, const QByteArray &bytes)
-{
-    const QString fileName = m_dir.filePath(name);
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write the fixture");
-    return fileName;
-}
 
 void TestNetworkSwmmCheck::initTestCase()
 {
-    // The settings file of the test, not the user's.
-    QStandardPaths::setTestModeEnabled(true);
-    QFile::remove(optionsIniFileName(m_dir.path()));
+    useTestSettings();
     QVERIFY(m_dir.isValid());
     write("line.txt", DetailCalcDataFile(kPipes));
 }
@@ -182,14 +144,8 @@ void TestNetworkSwmmCheck::segmentsAsTheEngineReports()
 
     QTemporaryDir dir;
     const QString file = write("checked.txt", DetailCalcDataFile(rows, extra));
-    const QString inp = dir.filePath("model.inp");
-    const CliRun model = runCli(QStringList{"network", "swmm", file, "--out", inp, "--json"} + stormOptions,
-                                m_dir.path());
-    QVERIFY2(model.status == 0, qPrintable(model.err));
-    QFile written(inp);
-    QVERIFY(written.open(QIODevice::ReadOnly));
     QString failure;
-    const SwmmReport report = ReadSwmmReport(runSwmmForTest(engine, dir.path(), written.readAll(), failure));
+    const SwmmReport report = ReadSwmmReport(engineReport(engine, file, QStringList{"--json"} + stormOptions, dir.path(), failure));
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
 
     const CliRun run = runCli(QStringList{"network", "swmm-check", file, "--engine", engine, "--json"} + stormOptions,
@@ -382,12 +338,8 @@ void TestNetworkSwmmCheck::bothStormsInOneRun()
     QCOMPARE(QSet<QString>(waterKeys.begin(), waterKeys.end()), keys);
 
     QTemporaryDir dir;
-    const QString inp = dir.filePath("water.inp");
-    QCOMPARE(runCli({"network", "swmm", file, "--out", inp, "-P", "50"}, m_dir.path()).status, 0);
-    QFile written(inp);
-    QVERIFY(written.open(QIODevice::ReadOnly));
     QString failure;
-    const SwmmReport report = ReadSwmmReport(runSwmmForTest(engine, dir.path(), written.readAll(), failure));
+    const SwmmReport report = ReadSwmmReport(engineReport(engine, file, {"-P", "50"}, dir.path(), failure));
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
     const QJsonArray design = answer.value("segments").toArray();
     const QJsonArray rare = water.value("segments").toArray();
@@ -615,11 +567,11 @@ void TestNetworkSwmmCheck::networkAsTheEngineReports_data()
     for (int i = 1; i <= 9; ++i)
         tree << QStringLiteral("%1-%2").arg(i).arg(i + 1);
     tree << QStringList{"A1-A2", "A2-A3", "A3-4", "B1-B2", "B2-B3", "B3-7"};
-    QTest::newRow("trunk with two branches") << treeRows() << kBranchLines << tree << QStringList{"10"};
+    QTest::newRow("trunk with two branches") << TreeRows() << kBranchLines << tree << QStringList{"10"};
     QTest::newRow("trunk with two branches, elevations")
-        << treeRows() << kBranchLines + "\r\n" + kTreeElevations << tree << QStringList{"10"};
+        << TreeRows() << kBranchLines + "\r\n" + kTreeElevations << tree << QStringList{"10"};
     QTest::newRow("forest of three outfalls")
-        << treeRows().mid(0, 13) << kForestLines << tree.mid(0, 9) + QStringList{"A1-A2", "A2-A3", "B1-B2", "B2-B3"}
+        << TreeRows().mid(0, 13) << kForestLines << tree.mid(0, 9) + QStringList{"A1-A2", "A2-A3", "B1-B2", "B2-B3"}
         << QStringList{"10", "A3", "B3"};
 }
 
@@ -635,15 +587,11 @@ void TestNetworkSwmmCheck::networkAsTheEngineReports()
 
     const QString file = write("network.txt", DetailCalcDataFile(rows, extra));
     QTemporaryDir dir;
-    const QString inp = dir.filePath("network.inp");
-    const CliRun model = runCli({"network", "swmm", file, "--out", inp, "--json"}, m_dir.path());
-    QVERIFY2(model.status == 0, qPrintable(model.err));
-    QCOMPARE(json(model).value("outfalls").toArray().toVariantList(), QVariant(outfalls).toList());
-    QFile written(inp);
-    QVERIFY(written.open(QIODevice::ReadOnly));
+    CliRun model;
     QString failure;
-    const SwmmReport report = ReadSwmmReport(runSwmmForTest(engine, dir.path(), written.readAll(), failure));
+    const SwmmReport report = ReadSwmmReport(engineReport(engine, file, {"--json"}, dir.path(), failure, &model));
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    QCOMPARE(json(model).value("outfalls").toArray().toVariantList(), QVariant(outfalls).toList());
     QCOMPARE(report.links.size(), std::size_t(labels.size()));
     QCOMPARE(report.nodes.size(), std::size_t(labels.size() + outfalls.size()));
     for (const QString &outfall : outfalls)

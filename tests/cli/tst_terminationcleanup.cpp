@@ -1,10 +1,10 @@
-// pluvix-cli ended by SIGTERM or SIGINT during a SWMM check ends the engine
-// with it and leaves no temporary files: neither the check's folder nor the
-// formula database file.
+// pluvix-cli ended by SIGTERM, SIGINT or SIGHUP during a SWMM check ends the
+// engine with it and leaves no temporary files: neither the check's folder
+// nor the formula database file.
 #include "detailcalcfixture.h"
+#include "terminationsignaltest.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -23,18 +23,6 @@ private slots:
 
 namespace {
 
-bool waitFor(const std::function<bool()> &condition, int timeout_ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeout_ms)
-            return false;
-        QTest::qWait(20);
-    }
-    return true;
-}
-
 // A process that has ended: gone, or a zombie nobody has reaped yet.
 bool processEnded(const QByteArray &pid)
 {
@@ -48,17 +36,14 @@ bool processEnded(const QByteArray &pid)
 
 QString row(double length_m, double area_ha, double psi)
 {
-    return QStringLiteral("%1|%2|0|3|0|0|0|%3|0|0|0|0|HDPE双壁波纹管|0|0|0|0||0|0|0|0|0|0")
-        .arg(length_m).arg(area_ha).arg(psi);
+    return DetailCalcRow(length_m, area_ha, 3, psi, QStringLiteral("HDPE双壁波纹管"));
 }
 
 } // namespace
 
 void TestTerminationCleanup::engineAndTemporaryFilesGo_data()
 {
-    QTest::addColumn<int>("signalNumber");
-    QTest::newRow("SIGTERM") << int(SIGTERM);
-    QTest::newRow("SIGINT") << int(SIGINT);
+    addTerminationSignalRows();
 }
 
 void TestTerminationCleanup::engineAndTemporaryFilesGo()

@@ -1,5 +1,7 @@
 #include "frame/terminationcleanup.h"
 
+#include "frame/terminationrequests.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -49,7 +51,19 @@ void remove(int token)
     r.paths.erase(token);
 }
 
+// The program is ended, after the cleanup, as the request would have ended it.
+bool cleanUpAndEnd()
+{
+    runTerminationCleanup();
+    return false;
+}
+
 } // namespace
+
+void installTerminationCleanup()
+{
+    installTerminationHandler(&cleanUpAndEnd);
+}
 
 EndedOnTermination::EndedOnTermination(qint64 processId)
     : m_token(addProcess(processId))

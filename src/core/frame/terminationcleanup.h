@@ -3,13 +3,13 @@
 #include <QString>
 
 // What a command-line run leaves behind when a termination signal ends it
-// (SIGINT, SIGTERM; on Windows the console's Ctrl+C, Ctrl+Break and close
-// events): child processes it started, such as the SWMM engine, are ended
-// with it, and its temporary files and folders are removed. Work that makes
-// such a thing registers it for as long as it exists, with the guards below;
-// the handler that does the cleanup is installed once by the program that
-// wants it (installTerminationCleanup). Without that handler the guards do
-// nothing but keep their list, so the desktop program, which quits through
+// (SIGINT, SIGTERM, SIGHUP; on Windows the console's Ctrl+C, Ctrl+Break and
+// close events): child processes it started, such as the SWMM engine, are
+// ended with it, and its temporary files and folders are removed. Work that
+// makes such a thing registers it for as long as it exists, with the guards
+// below; the handler that does the cleanup is installed once by the program
+// that wants it (installTerminationCleanup). Without that handler the guards
+// do nothing but keep their list, so the desktop program, which quits through
 // its event loop, and the tests are not affected.
 //
 // The list is the process's own, like the signal dispositions it serves:
