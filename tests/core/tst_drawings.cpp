@@ -478,8 +478,11 @@ void TestDrawings::profileLabelsOfLevelsEndingTogether()
 {
     DrawingNetwork line = lineWithElevations();
     line.waterLevels = twoStormLevels();
-    for (int k = 0; k < 100; ++k) {
-        const double outfall_m = 47.5 + 0.01 * k;
+    // 47.636 m puts the first label at 124.52 mm, just under 128.
+    std::vector<double> outfalls{47.636};
+    for (int k = 0; k < 100; ++k)
+        outfalls.push_back(47.5 + 0.01 * k);
+    for (const double outfall_m : outfalls) {
         line.waterLevels[0].level_m["5"] = outfall_m;
         line.waterLevels[1].level_m["5"] = outfall_m;
         std::vector<double> labels;
