@@ -153,8 +153,11 @@ LineComputationInputs TFormStormCalc::lineComputationInputs() const
                         formulaIdOfItem(m_cityFormulas, item)};
     if (item >= 0 && std::size_t(item) < m_cityFormulas.boxItems.size()
         && m_cityFormulas.boxItems[std::size_t(item)].formula) {
+        // Its parameters, not its calculation text: each evaluation writes
+        // the P and t it was evaluated at into that text.
         const TFormulaObject &selected = *m_cityFormulas.boxItems[std::size_t(item)].formula;
-        formula << selected.A_显示公式 << selected.A_计算公式 << selected.A_condition;
+        formula << selected.A_显示公式 << selected.a1 << selected.c << selected.a1c << selected.b << selected.n
+                << QString::number(selected.Formula_Type) << selected.A_condition;
     }
     inputs.formula = formula.join(QChar(0x1f));
     inputs.repeatYear = m_lower->editText(QStringLiteral("EditRepeatYear"));
