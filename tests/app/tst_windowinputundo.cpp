@@ -289,10 +289,22 @@ void TestWindowInputUndo::aChoiceAndWhatItSetsAreOneStep()
     };
     choose("cbb_Province", QStringLiteral("广东"));
     choose("cbb_City", QStringLiteral("深圳东部(分重现期)"));
-    QVERIFY(window->findChild<QComboBox *>(QStringLiteral("ComboBoxRepeatYear"))->isVisible());
+    auto *periods = window->findChild<QComboBox *>(QStringLiteral("ComboBoxRepeatYear"));
+    QVERIFY(periods->isVisible());
     QVERIFY(repeatYear->text() != QStringLiteral("3.00"));
     QCOMPARE(panel->undoStack()->count(), 2);
     QCOMPARE(panel->undoAction()->text(), QStringLiteral("撤销 修改省市"));
+    // A period picked from the list is P's step; undone, the list shows the one before.
+    const QString first = periods->currentText();
+    QVERIFY(periods->count() > 1);
+    periods->setFocus();
+    QTest::keyClick(periods, Qt::Key_Down);
+    QCoreApplication::processEvents();
+    QCOMPARE(repeatYear->text(), periods->currentText());
+    QCOMPARE(panel->undoAction()->text(), QStringLiteral("撤销 修改重现期P"));
+    panel->undoAction()->trigger();
+    QCOMPARE(periods->currentText(), first);
+    QCOMPARE(repeatYear->text(), first);
     panel->undoAction()->trigger();
     panel->undoAction()->trigger();
     QCOMPARE(window->findChild<QComboBox *>(QStringLiteral("cbb_City"))->currentText(), QStringLiteral("天津"));

@@ -1078,7 +1078,7 @@ void DetailCalcPanel::inputChanged(LineInput input)
     if (!isVisible() || before == *now)
         return;
     m_undoStack->push(new WindowInputCommand([this](const LineWindowInputs &inputs) { showWindowInputs(inputs); },
-                                             input, before, *now, m_inputStretch, m_inputTurn));
+                                             input, before, *now, m_inputStretch));
 }
 
 void DetailCalcPanel::inputTypingEnded()
@@ -1112,7 +1112,6 @@ void DetailCalcPanel::endInputTurnLater()
     m_inputTurnEnding = true;
     QTimer::singleShot(0, this, [this] {
         m_inputTurnEnding = false;
-        ++m_inputTurn;
         if (!m_applyingWindowInputs)
             m_windowInputs = currentWindowInputs();
     });

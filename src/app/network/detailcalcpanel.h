@@ -260,7 +260,6 @@ private:
     // action handled: where the next change of one starts from.
     std::optional<LineWindowInputs> m_windowInputs;
     int m_inputStretch = 0;  // the fields of the window's inputs left so far
-    int m_inputTurn = 0;     // the actions handled so far that changed them
     bool m_inputTurnEnding = false;
     bool m_applyingWindowInputs = false;  // a step or a loaded file sets them: no step of its own
     LineElevations m_elevations;  // of the segments as they stand

@@ -8,9 +8,9 @@ constexpr int kWindowInputMergeId = 100;
 } // namespace
 
 WindowInputCommand::WindowInputCommand(Apply apply, LineInput input, LineWindowInputs before, LineWindowInputs after,
-                                       int stretch, int turn)
+                                       int stretch)
     : QUndoCommand(lineInputStepName(input)), m_apply(std::move(apply)), m_input(input), m_before(std::move(before)),
-      m_after(std::move(after)), m_stretch(stretch), m_turn(turn)
+      m_after(std::move(after)), m_stretch(stretch)
 {
 }
 
@@ -34,16 +34,9 @@ int WindowInputCommand::id() const
 bool WindowInputCommand::mergeWith(const QUndoCommand *other)
 {
     const auto *next = dynamic_cast<const WindowInputCommand *>(other);
-    if (!next)
-        return false;
-    const bool oneAction = next->m_turn == m_turn;
-    if (!oneAction && !lineInputChangesJoin(m_input, next->m_input, next->m_stretch == m_stretch))
+    if (!next || !lineInputChangesJoin(m_input, next->m_input, next->m_stretch == m_stretch))
         return false;
     m_after = next->m_after;
-    m_stretch = next->m_stretch;
-    m_turn = next->m_turn;
-    m_input = leadingLineInput(m_input, next->m_input);
-    setText(lineInputStepName(m_input));
     // Typed and typed back: no step at all.
     setObsolete(m_before == m_after);
     return true;

@@ -16,12 +16,9 @@ public:
     using Apply = std::function<void(const LineWindowInputs &inputs)>;
 
     // `input` is what the user changed (the step is named after it);
-    // `stretch` counts the times a field was left, `turn` the actions the
-    // window handled: a change joins the step before it when both are of one
-    // field typed without leaving it, or of one action (a city chosen that
-    // also sets P from its list of periods).
-    WindowInputCommand(Apply apply, LineInput input, LineWindowInputs before, LineWindowInputs after, int stretch,
-                       int turn);
+    // `stretch` counts the times a field was left: a change joins the step
+    // before it when both are of one field typed without leaving it.
+    WindowInputCommand(Apply apply, LineInput input, LineWindowInputs before, LineWindowInputs after, int stretch);
 
     void undo() override;
     // The first redo, on the push, finds the controls as they are after the change.
@@ -39,6 +36,5 @@ private:
     LineWindowInputs m_before;
     LineWindowInputs m_after;
     int m_stretch;
-    int m_turn;
     bool m_pushed = false;
 };

@@ -60,11 +60,6 @@ QString lineInputStepName(LineInput input)
     return QString();
 }
 
-LineInput leadingLineInput(LineInput a, LineInput b)
-{
-    return int(a) <= int(b) ? a : b;
-}
-
 bool lineInputChangesJoin(LineInput previous, LineInput next, bool sameStretch)
 {
     return sameStretch && previous == next && typed(next);

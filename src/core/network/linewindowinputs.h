@@ -43,12 +43,6 @@ QList<LineInput> changedLineInputs(const LineWindowInputs &a, const LineWindowIn
 // The name of a change of `input` in 撤销/重做: "修改重现期P".
 QString lineInputStepName(LineInput input);
 
-// Of several inputs that one action changed (a city chosen selects its
-// formula and may set P from its list of periods), the one the step is
-// named after: the first in the order of LineInput, which is the order in
-// which each decides the next.
-LineInput leadingLineInput(LineInput a, LineInput b);
-
 // Whether the change of `next` joins the step of `previous` just before it:
 // the keys typed into one field make one step until the field is left
 // (`sameStretch`: it was not left in between). A choice from a list or a
