@@ -270,7 +270,7 @@ void TFormStormCalc::connectLineInputs()
         }
     }
     // A period picked from the list that stands in for the P field is a step of its own.
-    connect(m_lower, &CalculationTypePanel::repeatYearChosen, this, [this, left, edited] {
+    connect(m_lower, &CalculationTypePanel::repeatYearChosen, this, [left, edited] {
         left();
         edited(LineInput::RepeatYear)();
         left();
