@@ -31,6 +31,8 @@ private slots:
     void eachInputIsAStep();
     void typingIntoAFieldIsOneStep_data();
     void typingIntoAFieldIsOneStep();
+    void eachChoiceIsAStep_data();
+    void eachChoiceIsAStep();
     void stepsOfTheLineAndTheWindowInTurn();
     void aChoiceAndWhatItSetsAreOneStep();
     void onlyWhileTheLineIsShown();
@@ -234,6 +236,35 @@ void TestWindowInputUndo::typingIntoAFieldIsOneStep()
         QCOMPARE(repeatYear->text(), text);
     }
     QVERIFY(!panel->undoAction()->isEnabled());
+    QCOMPARE(panel->resultState(), LineResultState::Current);
+}
+
+void TestWindowInputUndo::eachChoiceIsAStep_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::newRow("default material") << "cbb_Pipe";
+    QTest::newRow("formula") << "ComboBoxFormulaInCity";
+    QTest::newRow("diameter option") << "chk_CalcByInner";
+}
+
+// Two choices in a row from one list, or two ticks of one box, are two
+// steps: the first undo goes back to what the first choice made.
+void TestWindowInputUndo::eachChoiceIsAStep()
+{
+    QFETCH(QString, control);
+    const auto window = startWindow();
+    DetailCalcPanel *panel = computedLine(*window);
+    auto *widget = window->findChild<QWidget *>(control);
+    QVERIFY(widget);
+    const QString computedWith = shownValue(widget);
+    changeAsTheUser(widget);
+    const QString first = shownValue(widget);
+    changeAsTheUser(widget);
+    QCOMPARE(panel->undoStack()->count(), 2);
+    panel->undoAction()->trigger();
+    QCOMPARE(shownValue(widget), first);
+    panel->undoAction()->trigger();
+    QCOMPARE(shownValue(widget), computedWith);
     QCOMPARE(panel->resultState(), LineResultState::Current);
 }
 
