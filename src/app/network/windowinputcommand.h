@@ -26,10 +26,6 @@ public:
     int id() const override;
     bool mergeWith(const QUndoCommand *other) override;
 
-    LineInput input() const { return m_input; }
-    const LineWindowInputs &before() const { return m_before; }
-    const LineWindowInputs &after() const { return m_after; }
-
 private:
     Apply m_apply;
     LineInput m_input;
