@@ -7,7 +7,7 @@
 # line, an overloaded segment with its tooltip, the segment dialog, the maximised view,
 # the segment dialog with its ground elevations, the elevation columns with a cover flag,
 # the flags' legend and list under the grid, a line whose results are out of date,
-# the 编辑 menu undoing the deletion of a segment by name, rows pasted from a spreadsheet
+# the 编辑 menu undoing the deletion of a segment by name and a change of P (and P put back), rows pasted from a spreadsheet
 # with the grid's pop-up menu and a paste refused for a bad cell,
 # the SWMM check under the line's design storm and with a 50-year 内涝 check beside it, the calculation
 # report's print preview and each page of the report saved as PDF, a branched network entered as

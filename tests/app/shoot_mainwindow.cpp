@@ -266,6 +266,31 @@ void shootUndoMenu(TFormStormCalc &window, DetailCalcPanel *panel, Shooter &shoo
     panel->undoAction()->trigger();
 }
 
+// 编辑 opened after P was typed over in the main window while the computed
+// line is shown: its first item undoes that change by name, and the notice
+// says the results are out of date. Undone, for the views that follow.
+void shootUndoRepeatYear(TFormStormCalc &window, DetailCalcPanel *panel, Shooter &shooter)
+{
+    // The city's formula has set return periods: P is picked from their list.
+    auto *periods = shooter.child<QComboBox>("ComboBoxRepeatYear");
+    if (periods->isVisible()) {
+        const int next = (periods->currentIndex() + 1) % periods->count();
+        periods->setCurrentIndex(next);
+        emit periods->activated(next);
+    } else {
+        shooter.typeInto(shooter.child<QLineEdit>("EditRepeatYear"), QStringLiteral("10"));
+        panel->grid()->setFocus();  // the field left: its typing is one step
+    }
+    auto *edit = shooter.child<QMenu>("menu_Edit");
+    window.menuBar()->setActiveAction(edit->menuAction());
+    QTest::qWait(200);
+    edit->setActiveAction(panel->undoAction());
+    shooter.shoot(QStringLiteral("20g2-undo-repeat-year"));
+    edit->close();
+    panel->undoAction()->trigger();
+    shooter.shoot(QStringLiteral("20g3-repeat-year-undone"));
+}
+
 // Three segments pasted from a spreadsheet after the computed line (the
 // grid's pop-up menu open over them), then a block with a bad cell refused
 // by its message. The paste is undone for the views that follow.
@@ -349,6 +374,7 @@ void shootDetailedCalculation(TFormStormCalc &window, Shooter &shooter, QTimer &
     shootElevations(panel, shooter);
     shootFlagsAndOutOfDate(window, panel, shooter);
     shootUndoMenu(window, panel, shooter);
+    shootUndoRepeatYear(window, panel, shooter);
     shootPaste(panel, shooter, watchdog);
 }
 

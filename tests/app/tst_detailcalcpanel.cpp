@@ -1594,7 +1594,8 @@ void TestDetailCalcPanel::modifyShowsTheAreaInItsUnit_data()
     QTest::newRow("typed in ha") << "ha" << "1.5" << "1.5";
 }
 
-// 修改数据 shows an area in the unit it was typed in; a loaded one in ha, as stored.
+// 修改数据 shows an area in the unit it was typed in, also after the line
+// went through its data file.
 void TestDetailCalcPanel::modifyShowsTheAreaInItsUnit()
 {
     QFETCH(QString, unit);
@@ -1614,10 +1615,8 @@ void TestDetailCalcPanel::modifyShowsTheAreaInItsUnit()
     QVERIFY(m_panel->loadFrom(fileName));
     m_panel->selectRow(1);
     m_panel->ModifySegment();
-    QCOMPARE(m_panel->segmentDialog()->findChild<QComboBox *>(QStringLiteral("cbb_WaterAreaUnit"))->currentText(),
-             QStringLiteral("ha"));
-    QCOMPARE(m_panel->segmentDialog()->field(QStringLiteral("edt_WaterArea"))->text().toDouble(),
-             m_panel->model()->cell(1, ColArea).toDouble());
+    QCOMPARE(m_panel->segmentDialog()->findChild<QComboBox *>(QStringLiteral("cbb_WaterAreaUnit"))->currentText(), unit);
+    QCOMPARE(m_panel->segmentDialog()->field(QStringLiteral("edt_WaterArea"))->text(), shown);
 }
 
 // The town size and area type judge every P (the flag among the warnings,

@@ -165,6 +165,8 @@ private slots:
     void networkLines_data();
     void networkLines();
     void impossibleValueNamesTheManholes();
+    void areaUnitTyped_data();
+    void areaUnitTyped();
 };
 
 void TestDetailCalcFile::roundTrip()
@@ -791,6 +793,42 @@ void TestDetailCalcFile::impossibleValueNamesTheManholes()
         QFAIL("the file was read");
     } catch (const PluvixError &error) {
         QCOMPARE(error.message(), QStringLiteral("管段W1-2的径流系数1.8无效，应在0到1之间"));
+    }
+}
+
+void TestDetailCalcFile::areaUnitTyped_data()
+{
+    QTest::addColumn<QString>("typed");    // the unit the area was typed in
+    QTest::addColumn<QString>("line");     // what the file holds of it
+    QTest::addColumn<QString>("readBack");
+    QTest::newRow("m2") << "m2" << "汇水面积单位2=m2" << "m2";
+    // The rows hold ha: a line would say nothing new.
+    QTest::newRow("ha") << "ha" << QString() << "";
+    QTest::newRow("pasted") << "" << QString() << "";
+}
+
+// The unit an area was typed in goes with its segment through the file, as
+// an optional line after the rows, so that 修改数据 shows it again after a
+// load; the row itself keeps the area in ha for every reader.
+void TestDetailCalcFile::areaUnitTyped()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, line);
+    QFETCH(QString, readBack);
+    SegmentList segments{sampleSegment(0), sampleSegment(1)};
+    segments[1].areaUnitEntered = typed;
+    const QStringList lines = DetailCalcFileLines(sampleHeader(), segments);
+    const QStringList unitLines = lines.filter(QStringLiteral("汇水面积单位"));
+    QCOMPARE(unitLines, line.isEmpty() ? QStringList() : QStringList{line});
+    const DetailCalcFile file = ParseDetailCalcLines(lines);
+    QCOMPARE(file.segments.at(1).areaUnitEntered, readBack);
+    QCOMPARE(file.segments.at(1).D_本段汇水面积_ha, segments[1].D_本段汇水面积_ha);
+    QVERIFY(file.segments.at(0).areaUnitEntered.isEmpty());
+    try {
+        ParseDetailCalcBytes(gbkCrLf(file120({kRow}) << "汇水面积单位1=km2"));
+        QFAIL("the file was read");
+    } catch (const PluvixError &error) {
+        QCOMPARE(error.message(), QStringLiteral("管段1-2的汇水面积单位“km2”无效，应为m2或ha"));
     }
 }
 

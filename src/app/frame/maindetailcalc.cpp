@@ -105,6 +105,10 @@ void TFormStormCalc::connectDetailCalc()
         return header;
     };
     host.computationInputs = [this] { return lineComputationInputs(); };
+    host.windowInputs = [this] { return lineWindowInputs(); };
+    host.applyWindowInputs = [this](const LineWindowInputs &inputs) {
+        guarded([this, &inputs] { applyLineWindowInputs(inputs); });
+    };
     host.formula = [this]() -> std::optional<TFormulaObject> {
         const int item = m_cityFormulas.selectedItem;
         if (item >= 0 && std::size_t(item) < m_cityFormulas.boxItems.size()
@@ -149,8 +153,11 @@ LineComputationInputs TFormStormCalc::lineComputationInputs() const
                         formulaIdOfItem(m_cityFormulas, item)};
     if (item >= 0 && std::size_t(item) < m_cityFormulas.boxItems.size()
         && m_cityFormulas.boxItems[std::size_t(item)].formula) {
+        // Its parameters, not its calculation text: each evaluation writes
+        // the P and t it was evaluated at into that text.
         const TFormulaObject &selected = *m_cityFormulas.boxItems[std::size_t(item)].formula;
-        formula << selected.A_显示公式 << selected.A_计算公式 << selected.A_condition;
+        formula << selected.A_显示公式 << selected.a1 << selected.c << selected.a1c << selected.b << selected.n
+                << QString::number(selected.Formula_Type) << selected.A_condition;
     }
     inputs.formula = formula.join(QChar(0x1f));
     inputs.repeatYear = m_lower->editText(QStringLiteral("EditRepeatYear"));
@@ -162,24 +169,125 @@ LineComputationInputs TFormStormCalc::lineComputationInputs() const
     return inputs;
 }
 
+// What the window's controls hold of the line's inputs.
+LineWindowInputs TFormStormCalc::lineWindowInputs() const
+{
+    LineWindowInputs inputs;
+    inputs.province = CurProvince;
+    inputs.city = CurCity;
+    inputs.mainFormulaOnly = m_upper->mainFormulaOnlyCheck()->isChecked();
+    inputs.formulaItem = m_upper->formulaBox()->currentIndex();
+    inputs.formulaId = formulaIdOfItem(m_cityFormulas, inputs.formulaItem);
+    inputs.repeatYear = m_lower->editText(QStringLiteral("EditRepeatYear"));
+    inputs.t1 = m_lower->editText(QStringLiteral("EditStormTime"));
+    inputs.defaultSlope = m_lower->editText(QStringLiteral("EditHengGuanPoDu"));
+    inputs.defaultMaterial = m_lower->material();
+    inputs.calcByInner = m_lower->calcByInnerCheck()->isChecked();
+    return inputs;
+}
+
+// Only what differs is set, in the order in which each decides the next: the
+// place and the option build the formula list, a formula (by its id, as a
+// file names it) is chosen from it, then P (from the list of set periods
+// where one stands in its place), t1, the slope, the material and the
+// diameter option. The calculation then runs as after the user's change,
+// so an automatic choice of formula follows the inputs put back.
+void TFormStormCalc::applyLineWindowInputs(const LineWindowInputs &inputs)
+{
+    const LineWindowInputs now = lineWindowInputs();
+    QCheckBox *mainOnly = m_upper->mainFormulaOnlyCheck();
+    if (inputs.mainFormulaOnly != now.mainFormulaOnly) {
+        const QSignalBlocker blocker(mainOnly);
+        mainOnly->setChecked(inputs.mainFormulaOnly);
+    }
+    if (inputs.province != now.province || inputs.city != now.city)
+        selectLinePlace(inputs.province, inputs.city);
+    else if (inputs.mainFormulaOnly != now.mainFormulaOnly)
+        chk_ShowMainFOnlyClick();
+    QComboBox *formulas = m_upper->formulaBox();
+    int item = inputs.formulaId.isEmpty() ? -1 : formulaItemOfId(m_cityFormulas, inputs.formulaId);
+    if (item < 0)
+        item = inputs.formulaItem;
+    if (item >= 0 && item < formulas->count() && item != formulas->currentIndex()) {
+        {
+            const QSignalBlocker blocker(formulas);
+            formulas->setCurrentIndex(item);
+        }
+        ComboBoxFormulaInCityChange();
+    }
+    if (m_lower->editText(QStringLiteral("EditRepeatYear")) != inputs.repeatYear) {
+        m_lower->restoreRepeatYear(inputs.repeatYear);
+        if (m_lower->editText(QStringLiteral("EditRepeatYear")) != inputs.repeatYear)
+            m_lower->setEditText(QStringLiteral("EditRepeatYear"), inputs.repeatYear);
+    }
+    for (const auto &[name, text] : {std::pair{QStringLiteral("EditStormTime"), inputs.t1},
+                                     std::pair{QStringLiteral("EditHengGuanPoDu"), inputs.defaultSlope}}) {
+        if (m_lower->editText(name) != text)
+            m_lower->setEditText(name, text);
+    }
+    if (m_lower->material() != inputs.defaultMaterial) {
+        const int material =
+            int(itemsOf(m_lower->findChild<QComboBox *>(QStringLiteral("cbb_Pipe"))).indexOf(inputs.defaultMaterial));
+        m_lower->selectMaterialIndex(material);
+        m_lower->applyMaterial();
+    }
+    QCheckBox *byInner = m_lower->calcByInnerCheck();
+    if (byInner->isChecked() != inputs.calcByInner) {
+        byInner->setChecked(inputs.calcByInner);
+        m_lower->applyMaterial();  // as a click on the box
+    }
+    MyCalcFuncMain();
+}
+
 // Every control whose value reaches the line's computation shows the state
-// of its results again when it changes.
+// of its results again when it changes; what the user changes (typing, a
+// choice, a tick) is a step of the line's history besides, reported once
+// the window has handled it.
 void TFormStormCalc::connectLineInputs()
 {
     const auto changed = [this] {
         if (m_detailCalc)
             m_detailCalc->inputsChanged();
     };
-    for (const char *name : {"EditRepeatYear", "EditStormTime", "EditHengGuanPoDu"}) {
-        if (QLineEdit *edit = m_lower->edit(QString::fromLatin1(name)))
+    const auto edited = [this](LineInput input) {
+        return [this, input] {
+            if (m_detailCalc)
+                m_detailCalc->inputChanged(input);
+        };
+    };
+    const auto left = [this] {
+        if (m_detailCalc)
+            m_detailCalc->inputTypingEnded();
+    };
+    const std::pair<const char *, LineInput> typed[] = {
+        {"EditRepeatYear", LineInput::RepeatYear}, {"EditStormTime", LineInput::T1},
+        {"EditHengGuanPoDu", LineInput::DefaultSlope}};
+    for (const auto &[name, input] : typed) {
+        if (QLineEdit *edit = m_lower->edit(QString::fromLatin1(name))) {
             connect(edit, &QLineEdit::textChanged, this, changed);
+            connect(edit, &QLineEdit::textEdited, this, edited(input));
+            connect(edit, &QLineEdit::editingFinished, this, left);
+        }
     }
-    if (auto *pipe = m_lower->findChild<QComboBox *>(QStringLiteral("cbb_Pipe")))
+    // A period picked from the list that stands in for the P field is a step of its own.
+    connect(m_lower, &CalculationTypePanel::repeatYearChosen, this, [left, edited] {
+        left();
+        edited(LineInput::RepeatYear)();
+        left();
+    });
+    if (auto *pipe = m_lower->findChild<QComboBox *>(QStringLiteral("cbb_Pipe"))) {
         connect(pipe, qOverload<int>(&QComboBox::currentIndexChanged), this, changed);
+        connect(pipe, qOverload<int>(&QComboBox::activated), this, edited(LineInput::DefaultMaterial));
+    }
     connect(m_lower->calcByInnerCheck(), &QCheckBox::toggled, this, changed);
+    connect(m_lower->calcByInnerCheck(), &QCheckBox::clicked, this, edited(LineInput::CalcByInner));
     connect(m_upper->formulaBox(), qOverload<int>(&QComboBox::currentIndexChanged), this, changed);
+    connect(m_upper->formulaBox(), qOverload<int>(&QComboBox::activated), this, edited(LineInput::Formula));
     connect(m_upper->mainFormulaOnlyCheck(), &QCheckBox::toggled, this, changed);
+    connect(m_upper->mainFormulaOnlyCheck(), &QCheckBox::clicked, this, edited(LineInput::Formula));
     connect(this, &TFormStormCalc::formulaChoiceChanged, this, changed);
+    for (PlaceSelector *place : {m_upper->provinceBox(), m_upper->cityBox()})
+        connect(place, &PlaceSelector::chosen, this, edited(LineInput::Place));
 }
 
 NetworkResult TFormStormCalc::computeNetwork(SegmentList &segments, bool recalculation)
@@ -205,29 +313,7 @@ NetworkResult TFormStormCalc::computeNetwork(SegmentList &segments, bool recalcu
 // not the file's.
 QString TFormStormCalc::applyDetailCalcHeader(const DetailCalcHeader &header)
 {
-    PlaceSelector *provinces = m_upper->provinceBox();
-    PlaceSelector *cities = m_upper->cityBox();
-    const bool inProvince = m_session && ProvinceList.contains(header.province)
-        && ::LoadCityList(m_session->database(), m_session->userFormulaLines(), header.province).contains(header.city);
-    if (inProvince) {
-        provinces->setNames(ProvinceList.names());
-        if (provinces->selectName(header.province))
-            provinceChosen();
-    }
-    if (CityList.contains(header.city)) {
-        cities->setNames(CityList.names());
-        if (cities->selectName(header.city))
-            cbb_CityChange();
-    }
-    // The boxes show the place in use, not a search.
-    if (!provinces->hasSelection()) {
-        provinces->setNames(ProvinceList.names());
-        provinces->selectName(CurProvince);
-    }
-    if (!cities->hasSelection()) {
-        cities->setNames(CityList.names());
-        cities->selectName(CurCity);
-    }
+    selectLinePlace(header.province, header.city);
     m_lower->setEditText(QStringLiteral("EditRepeatYear"), header.repeatYear);
     m_lower->setEditText(QStringLiteral("EditStormTime"), header.t1);
     const int material = int(itemsOf(m_lower->findChild<QComboBox *>(QStringLiteral("cbb_Pipe"))).indexOf(header.material));
@@ -246,4 +332,31 @@ QString TFormStormCalc::applyDetailCalcHeader(const DetailCalcHeader &header)
         return QString();
     return QStringLiteral("文件中的地点“%1-%2”在公式库中没有，现在使用：%3-%4")
         .arg(header.province, header.city, CurProvince, CurCity);
+}
+
+void TFormStormCalc::selectLinePlace(const QString &province, const QString &city)
+{
+    PlaceSelector *provinces = m_upper->provinceBox();
+    PlaceSelector *cities = m_upper->cityBox();
+    const bool inProvince = m_session && ProvinceList.contains(province)
+        && ::LoadCityList(m_session->database(), m_session->userFormulaLines(), province).contains(city);
+    if (inProvince) {
+        provinces->setNames(ProvinceList.names());
+        if (provinces->selectName(province))
+            provinceChosen();
+    }
+    if (CityList.contains(city)) {
+        cities->setNames(CityList.names());
+        if (cities->selectName(city))
+            cbb_CityChange();
+    }
+    // The boxes show the place in use, not a search.
+    if (!provinces->hasSelection()) {
+        provinces->setNames(ProvinceList.names());
+        provinces->selectName(CurProvince);
+    }
+    if (!cities->hasSelection()) {
+        cities->setNames(CityList.names());
+        cities->selectName(CurCity);
+    }
 }

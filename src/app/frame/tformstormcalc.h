@@ -10,6 +10,7 @@
 #include "frame/formulasession.h"
 #include "network/detailcalcfile.h"
 #include "network/detailcalcline.h"
+#include "network/linewindowinputs.h"
 #include "network/networkcomputation.h"
 #include "rainfall/intensitysource.h"
 
@@ -116,7 +117,14 @@ private:
     void connectDetailCalc();
     NetworkResult computeNetwork(SegmentList &segments, bool recalculation);
     QString applyDetailCalcHeader(const DetailCalcHeader &header);
+    // The province and city of a file or a step, as far as the database has them.
+    void selectLinePlace(const QString &province, const QString &city);
     LineComputationInputs lineComputationInputs() const;
+    // The window's inputs of the line as the controls hold them, and the
+    // controls set to such inputs (undo and redo of a change of one), each
+    // as the user's change of it would be handled.
+    LineWindowInputs lineWindowInputs() const;
+    void applyLineWindowInputs(const LineWindowInputs &inputs);
     void connectLineInputs();
 
     // The line as a SWMM model and its check (mainswmm.cpp).

@@ -5,6 +5,7 @@
 #include "network/designrules.h"
 #include "network/detailcalcline.h"
 #include "network/detailcalcfile.h"
+#include "network/linewindowinputs.h"
 #include "network/networkcomputation.h"
 #include "sheet/networkexport.h"
 #include "catalogue/tformulaobject.h"
@@ -45,6 +46,12 @@ struct DetailCalcHost
     // The window's inputs that reach the computation, as they stand; the
     // window calls DetailCalcPanel::inputsChanged when one of them changes.
     std::function<LineComputationInputs()> computationInputs;
+    // Those inputs as the user set them, and putting them back: a change the
+    // window reports with DetailCalcPanel::inputChanged is a step of the
+    // line's history, and its undo and redo set the controls through
+    // applyWindowInputs. Not given: the window's changes are no steps.
+    std::function<LineWindowInputs()> windowInputs;
+    std::function<void(const LineWindowInputs &)> applyWindowInputs;
     // For the calculation report: the formula of the computation (none for a
     // tabulated intensity) and the runoff rule of the SWMM model.
     std::function<std::optional<TFormulaObject>()> formula;

@@ -14,6 +14,7 @@
 #include "network/segmentgrid.h"
 #include "sheet/spreadsheetexport.h"
 #include "network/linechangecommand.h"
+#include "network/windowinputcommand.h"
 #include "network/segmenttablemodel.h"
 #include "network/segmentvalidation.h"
 #include "network/tformadddetaildata.h"
@@ -38,10 +39,12 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QTableView>
+#include <QTimer>
 #include <QUndoGroup>
 #include <QUndoStack>
 #include <QUrl>
@@ -493,6 +496,9 @@ void DetailCalcPanel::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     m_undoGroup->setActiveStack(m_undoStack);
     setClipboardActionsEnabled(true);
+    // Changed while another calculation was shown: where the next step starts.
+    m_windowInputs = currentWindowInputs();
+    endInputTurnLater();
     emit repeatYearHintChanged(repeatYearHint());
 }
 
@@ -531,6 +537,9 @@ void DetailCalcPanel::pushLineStep(const QString &name, const DetailCalcLine &af
     m_undoStack->push(new LineChangeCommand(
         [this](const DetailCalcLine &line, LineRows shown, int select) { showLine(line, shown, select); }, name, m_line,
         selectedRow(), after, selectAfter, rows, mergeId, session));
+    // A computation may have selected the formula it used.
+    if (!m_applyingWindowInputs)
+        m_windowInputs = currentWindowInputs();
 }
 
 void DetailCalcPanel::showLine(const DetailCalcLine &line, LineRows rows, int selectRow)
@@ -1048,6 +1057,59 @@ LineResultState DetailCalcPanel::resultState() const
 void DetailCalcPanel::inputsChanged()
 {
     refreshWarnings();
+    endInputTurnLater();
+}
+
+void DetailCalcPanel::inputChanged(LineInput input)
+{
+    endInputTurnLater();
+    const std::optional<LineWindowInputs> now = currentWindowInputs();
+    if (!now || m_applyingWindowInputs)
+        return;
+    const LineWindowInputs before = m_windowInputs.value_or(*now);
+    m_windowInputs = now;
+    // The history is the line's while the line is shown: what is changed
+    // for another calculation type is none of its steps.
+    if (!isVisible() || before == *now)
+        return;
+    m_undoStack->push(new WindowInputCommand([this](const LineWindowInputs &inputs) { showWindowInputs(inputs); },
+                                             input, before, *now, m_inputStretch));
+}
+
+void DetailCalcPanel::inputTypingEnded()
+{
+    ++m_inputStretch;
+}
+
+void DetailCalcPanel::showWindowInputs(const LineWindowInputs &inputs)
+{
+    if (m_host.applyWindowInputs) {
+        m_applyingWindowInputs = true;
+        const auto applied = qScopeGuard([this] { m_applyingWindowInputs = false; });
+        m_host.applyWindowInputs(inputs);
+    }
+    m_windowInputs = currentWindowInputs();
+    ++m_inputStretch;
+    refreshWarnings();
+}
+
+std::optional<LineWindowInputs> DetailCalcPanel::currentWindowInputs() const
+{
+    if (!m_host.windowInputs)
+        return std::nullopt;
+    return m_host.windowInputs();
+}
+
+void DetailCalcPanel::endInputTurnLater()
+{
+    if (m_inputTurnEnding)
+        return;
+    m_inputTurnEnding = true;
+    QTimer::singleShot(0, this, [this] {
+        m_inputTurnEnding = false;
+        if (!m_applyingWindowInputs)
+            m_windowInputs = currentWindowInputs();
+    });
 }
 
 bool DetailCalcPanel::hasUnsavedChanges() const
@@ -1235,8 +1297,11 @@ bool DetailCalcPanel::loadFrom(const QString &fileName)
         return false;
     }
     QString formulaNote;
-    if (!file.versionRead.isEmpty() && m_host.applyHeader)
+    if (!file.versionRead.isEmpty() && m_host.applyHeader) {
+        m_applyingWindowInputs = true;
+        const auto applied = qScopeGuard([this] { m_applyingWindowInputs = false; });
         formulaNote = m_host.applyHeader(file.header);
+    }
     m_line = DetailCalcLine();
     m_line.segments = std::move(file.segments);
     m_line.coordinates = std::move(file.header.coordinates);
@@ -1261,6 +1326,8 @@ bool DetailCalcPanel::loadFrom(const QString &fileName)
     // Another line with the window's inputs of its file: the history of
     // the one before does not lead to it.
     m_undoStack->clear();
+    m_windowInputs = currentWindowInputs();
+    ++m_inputStretch;
     m_savedContent = lineContentKey(m_line);
     showMessage(QMessageBox::Information, QStringLiteral("提示"), loaded);
     return true;

@@ -67,6 +67,14 @@ public:
     // An input of the window that reaches the computation has changed: the
     // state of the results is shown again.
     void inputsChanged();
+    // The user changed one of the window's inputs of the line (the window
+    // calls it once its own handling of the change is done): while the line
+    // is shown, a step of its history from the inputs as they were to those
+    // now, named after `input`. Keys typed into one field join into one step
+    // until inputTypingEnded.
+    void inputChanged(LineInput input);
+    // A field of the window's inputs was left (or a choice ends its typing).
+    void inputTypingEnded();
     QLabel *resultStateLabel() const { return m_stateLabel; }
     QLabel *flagLegend() const { return m_flagLegend; }
     QListWidget *flagList() const { return m_flagList; }
@@ -176,6 +184,13 @@ private:
                       int mergeId = -1, int session = 0);
     // The line of a step (or after a change that is no step) in the window.
     void showLine(const DetailCalcLine &line, LineRows rows, int selectRow);
+    // The window's inputs of a step (undo, redo) in the controls.
+    void showWindowInputs(const LineWindowInputs &inputs);
+    std::optional<LineWindowInputs> currentWindowInputs() const;
+    // The inputs as the window holds them become the start of the next
+    // step once the action now handled is done (programmatic changes, such
+    // as a formula the calculation selected, are no steps of their own).
+    void endInputTurnLater();
     void createUndoActions();
     void showReturnPeriodSetting();
     // 复制 and 粘贴 are the grid's while the panel is shown (also in 编辑).
@@ -244,6 +259,12 @@ private:
     QAction *m_redoAction = nullptr;
     int m_startEditSession = 0;  // the keys typed into the start field until it is left make one step
     int m_outletEditSession = 0;  // and into the outlet level
+    // The window's inputs as they stood after the last step or the last
+    // action handled: where the next change of one starts from.
+    std::optional<LineWindowInputs> m_windowInputs;
+    int m_inputStretch = 0;  // the fields of the window's inputs left so far
+    bool m_inputTurnEnding = false;
+    bool m_applyingWindowInputs = false;  // a step or a loaded file sets them: no step of its own
     LineElevations m_elevations;  // of the segments as they stand
     QPointer<QWidget> m_drawings;      // the window of the plan and the profile
     QCheckBox *m_exportDrawings = nullptr;  // 输出结果 adds the plan and the profile as pictures

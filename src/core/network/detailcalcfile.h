@@ -50,7 +50,7 @@ struct DetailCalcHeader
     ManholeCoordinates coordinates;
     // Written after the segment rows too: the town size and area type of the
     // recommended return period (linedesignlines.h), and each segment's
-    // runoffMix.
+    // runoffMix and the unit its area was typed in.
     LineDesignSettings design;
 };
 

@@ -50,8 +50,8 @@ struct TDetailCalcData
     // smaller one (computed; not kept in the data file, a load recomputes it).
     bool designFlowFromUpstream = false;
     // The unit the own area was typed in ("m2" or "ha"), so that the modify
-    // dialog shows it so again; empty (a loaded segment): "ha", as stored.
-    // Not kept in the data file.
+    // dialog shows it so again; empty (a pasted or imported segment): "ha",
+    // as stored. Kept in the data file's "汇水面积单位N" lines when "m2".
     QString areaUnitEntered;
     // The surface kinds D_径流系数 was composed from (综合径流系数; entered),
     // kept in the data file's "径流组成N" lines, not in the row text; nothing
