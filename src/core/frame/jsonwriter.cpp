@@ -1,0 +1,300 @@
+#include "frame/jsonwriter.h"
+
+#include <QTextStream>
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// The buffer goes to the stream once it holds this many characters.
+constexpr qsizetype kChunkChars = 64 * 1024;
+
+// Longest number text: an integer of 17 characters, a decimal form of at
+// most 17 digits with a sign, a point and five zeros, an exponent form of
+// 17 digits, sign, point, "e-324".
+constexpr int kNumberChars = 48;
+
+// Whole numbers that QJsonValue keeps as integers: those a double holds
+// exactly without claiming more precision than it has, |x| ≤ 2^53.
+constexpr double kLargestExactInteger = 9007199254740992.0;
+
+// Qt's choice for its shortest form: the decimal form unless the exponent
+// form is shorter (ties go to the decimal form). `length` significant
+// digits d1 d2 … with the point `decpt` places after d1's left side
+// (0.0004: "4", decpt -3; 1.25e17: "125", decpt 18).
+bool decimalIsShorter(int length, int decpt)
+{
+    // What the exponent form adds (point, 'e', sign, two exponent digits)
+    // less what the decimal form adds besides its padding zeros.
+    int bias = 4;
+    if (length <= decpt && length > 1)
+        ++bias;  // the exponent form has a point the decimal form lacks
+    else if (length == 1 && decpt <= 0)
+        --bias;  // "4e-04" has no point, "0.0004" has one
+    if (decpt <= 0)
+        return 1 - decpt <= bias;  // "0.", then -decpt zeros
+    if (decpt <= length)
+        return true;
+    return decpt <= length + bias;  // decpt - length trailing zeros
+}
+
+// Writes the number as QJsonDocument does; returns the end of the text.
+char *writeJsonNumber(double number, char *out)
+{
+    if (!std::isfinite(number)) {
+        std::memcpy(out, "null", 4);
+        return out + 4;
+    }
+    if (number == std::trunc(number) && number >= -kLargestExactInteger && number <= kLargestExactInteger)
+        return std::to_chars(out, out + kNumberChars, qint64(number)).ptr;  // -0.0 too: "0"
+
+    // The shortest digits that read back to the number, in the exponent
+    // form: "-d.ddde±XX" (at least two exponent digits, as Qt writes them).
+    char scientific[kNumberChars];
+    const char *const end = std::to_chars(scientific, scientific + kNumberChars, number,
+                                          std::chars_format::scientific).ptr;
+    const char *const e = static_cast<const char *>(std::memchr(scientific, 'e', std::size_t(end - scientific)));
+    int exponent = 0;
+    std::from_chars(e[1] == '+' ? e + 2 : e + 1, end, exponent);
+    const char *mantissa = scientific;
+    const bool negative = *mantissa == '-';
+    if (negative)
+        ++mantissa;
+    char digits[kNumberChars];
+    int length = 0;
+    for (const char *c = mantissa; c != e; ++c) {
+        if (*c != '.')
+            digits[length++] = *c;
+    }
+    const int decpt = exponent + 1;
+    if (!decimalIsShorter(length, decpt)) {
+        std::memcpy(out, scientific, std::size_t(end - scientific));
+        return out + (end - scientific);
+    }
+    if (negative)
+        *out++ = '-';
+    if (decpt <= 0) {
+        *out++ = '0';
+        *out++ = '.';
+        std::memset(out, '0', std::size_t(-decpt));
+        out += -decpt;
+        std::memcpy(out, digits, std::size_t(length));
+        return out + length;
+    }
+    if (decpt >= length) {
+        std::memcpy(out, digits, std::size_t(length));
+        out += length;
+        std::memset(out, '0', std::size_t(decpt - length));
+        return out + (decpt - length);
+    }
+    std::memcpy(out, digits, std::size_t(decpt));
+    out += decpt;
+    *out++ = '.';
+    std::memcpy(out, digits + decpt, std::size_t(length - decpt));
+    return out + (length - decpt);
+}
+
+char hexDigit(unsigned value)
+{
+    return "0123456789abcdef"[value & 0xf];
+}
+
+// The escape of a character QJsonDocument does not write as it is: "\n",
+// or "\u001f" and "\udc00" for other control characters and surrogates;
+// returns its length.
+int escapeOf(char16_t c, char *out)
+{
+    out[0] = '\\';
+    switch (c) {
+    case u'"':
+        out[1] = '"';
+        return 2;
+    case u'\\':
+        out[1] = '\\';
+        return 2;
+    case u'\b':
+        out[1] = 'b';
+        return 2;
+    case u'\f':
+        out[1] = 'f';
+        return 2;
+    case u'\n':
+        out[1] = 'n';
+        return 2;
+    case u'\r':
+        out[1] = 'r';
+        return 2;
+    case u'\t':
+        out[1] = 't';
+        return 2;
+    default:
+        break;
+    }
+    out[1] = 'u';
+    out[2] = hexDigit(c >> 12);
+    out[3] = hexDigit(c >> 8);
+    out[4] = hexDigit(c >> 4);
+    out[5] = hexDigit(c);
+    return 6;
+}
+
+bool isHighSurrogate(char16_t c)
+{
+    return c >= 0xd800 && c < 0xdc00;
+}
+
+bool isLowSurrogate(char16_t c)
+{
+    return c >= 0xdc00 && c < 0xe000;
+}
+
+} // namespace
+
+JsonWriter::JsonWriter(QTextStream &out)
+    : m_out(out)
+{
+    m_buffer.reserve(kChunkChars + 1024);
+}
+
+JsonWriter::~JsonWriter()
+{
+    flush();
+}
+
+void JsonWriter::separate()
+{
+    if (m_needComma)
+        m_buffer.append(QLatin1Char(','));
+}
+
+void JsonWriter::appendAscii(const char *text, qsizetype length)
+{
+    m_buffer.append(QLatin1StringView(text, length));
+}
+
+void JsonWriter::flushWhenFull()
+{
+    if (m_buffer.size() >= kChunkChars)
+        flush();
+}
+
+void JsonWriter::flush()
+{
+    if (m_buffer.isEmpty())
+        return;
+    m_out << m_buffer;
+    m_buffer.resize(0);  // keeps the capacity
+}
+
+void JsonWriter::beginObject()
+{
+    separate();
+    m_buffer.append(QLatin1Char('{'));
+    m_needComma = false;
+}
+
+void JsonWriter::endObject()
+{
+    m_buffer.append(QLatin1Char('}'));
+    m_needComma = true;
+    flushWhenFull();
+}
+
+void JsonWriter::beginArray()
+{
+    separate();
+    m_buffer.append(QLatin1Char('['));
+    m_needComma = false;
+}
+
+void JsonWriter::endArray()
+{
+    m_buffer.append(QLatin1Char(']'));
+    m_needComma = true;
+    flushWhenFull();
+}
+
+void JsonWriter::key(QLatin1StringView name)
+{
+    separate();
+    m_buffer.append(QLatin1Char('"'));
+    m_buffer.append(name);
+    m_buffer.append(QLatin1StringView("\":"));
+    m_needComma = false;
+}
+
+void JsonWriter::value(double number)
+{
+    separate();
+    char text[kNumberChars];
+    appendAscii(text, writeJsonNumber(number, text) - text);
+    m_needComma = true;
+}
+
+void JsonWriter::value(qint64 number)
+{
+    separate();
+    char text[kNumberChars];
+    appendAscii(text, std::to_chars(text, text + kNumberChars, number).ptr - text);
+    m_needComma = true;
+}
+
+void JsonWriter::value(bool flag)
+{
+    separate();
+    m_buffer.append(flag ? QLatin1StringView("true") : QLatin1StringView("false"));
+    m_needComma = true;
+}
+
+void JsonWriter::value(QStringView text)
+{
+    separate();
+    m_buffer.append(QLatin1Char('"'));
+    // Runs of characters written as they are go in at once.
+    const char16_t *const end = text.utf16() + text.size();
+    const char16_t *run = text.utf16();
+    for (const char16_t *c = run; c != end; ++c) {
+        const char16_t u = *c;
+        bool escaped = u < 0x20 || u == u'"' || u == u'\\';
+        if (isHighSurrogate(u) && c + 1 != end && isLowSurrogate(c[1])) {
+            ++c;  // a pair: written as it is
+            continue;
+        }
+        escaped = escaped || isHighSurrogate(u) || isLowSurrogate(u);
+        if (!escaped)
+            continue;
+        m_buffer.append(QStringView(run, c - run));
+        char escape[6];
+        appendAscii(escape, escapeOf(u, escape));
+        run = c + 1;
+    }
+    m_buffer.append(QStringView(run, end - run));
+    m_buffer.append(QLatin1Char('"'));
+    m_needComma = true;
+    flushWhenFull();
+}
+
+void JsonWriter::value(QLatin1StringView text)
+{
+    value(QStringView(QString(text)));
+}
+
+void JsonWriter::null()
+{
+    separate();
+    m_buffer.append(QLatin1StringView("null"));
+    m_needComma = true;
+}
+
+void JsonWriter::raw(QLatin1StringView text)
+{
+    m_buffer.append(text);
+}
+
+QString JsonNumberText(double number)
+{
+    char text[kNumberChars];
+    return QString::fromLatin1(text, writeJsonNumber(number, text) - text);
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+class QTextStream;
+
+// Compact JSON written as it is produced, a chunk at a time, into a text
+// stream: an answer of a 100,000-segment network holds millions of values,
+// and QJsonDocument would first build all of them as a document. The text
+// is byte for byte what QJsonDocument::toJson(Compact) gives for the same
+// values in the same order, so that readers see no difference:
+// - a double that is a whole number within ±2^53 as an integer ("10", and
+//   "0" for -0.0), any other finite double in its shortest round-trip form,
+//   decimal or with an exponent, whichever is shorter ("0.1", "1e-05",
+//   "4e-04", "1.25e+17"); NaN and infinities as null;
+// - strings with \" \\ \b \f \n \r \t, other control characters as \u00XX,
+//   an unpaired surrogate as \uXXXX, everything else as it is (the stream
+//   encodes it, UTF-8 on the command line).
+// Members are written in the order given: the caller writes an object's keys
+// in the order QJsonObject keeps them (sorted) where it must match an answer
+// QJsonDocument wrote before. Commas are the writer's business; the caller
+// nests begin/end calls correctly.
+class JsonWriter
+{
+public:
+    explicit JsonWriter(QTextStream &out);
+    ~JsonWriter();
+    JsonWriter(const JsonWriter &) = delete;
+    JsonWriter &operator=(const JsonWriter &) = delete;
+
+    void beginObject();
+    void endObject();
+    void beginArray();
+    void endArray();
+    // The name of the next member; keys are plain ASCII here and written
+    // without escaping.
+    void key(QLatin1StringView name);
+
+    void value(double number);
+    void value(int number) { value(qint64(number)); }
+    void value(qint64 number);
+    void value(bool flag);
+    void value(QStringView text);
+    void value(const QString &text) { value(QStringView(text)); }
+    void value(QLatin1StringView text);
+    void value(const char *) = delete;  // would become a bool
+    void null();
+
+    // Text after the JSON (the line end of an answer), as it is.
+    void raw(QLatin1StringView text);
+    // Hands what is written so far to the stream (also done on destruction).
+    void flush();
+
+private:
+    void separate();
+    void appendAscii(const char *text, qsizetype length);
+    void flushWhenFull();
+
+    QTextStream &m_out;
+    QString m_buffer;
+    bool m_needComma = false;
+};
+
+// The text QJsonDocument writes for a double (see above); for the tests and
+// for callers that place a number themselves.
+QString JsonNumberText(double number);
