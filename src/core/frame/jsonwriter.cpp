@@ -2,13 +2,14 @@
 
 #include <QTextStream>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 
 namespace {
 
-// The buffer goes to the stream once it holds this many characters.
+// The buffer's size: it goes to the stream when the next piece would not fit.
 constexpr qsizetype kChunkChars = 64 * 1024;
 
 // Longest number text: an integer of 17 characters, a decimal form of at
@@ -153,9 +154,8 @@ bool isLowSurrogate(char16_t c)
 } // namespace
 
 JsonWriter::JsonWriter(QTextStream &out)
-    : m_out(out)
+    : m_out(out), m_buffer(new char16_t[kChunkChars])
 {
-    m_buffer.reserve(kChunkChars + 1024);
 }
 
 JsonWriter::~JsonWriter()
@@ -163,65 +163,83 @@ JsonWriter::~JsonWriter()
     flush();
 }
 
+char16_t *JsonWriter::room(qsizetype length)
+{
+    if (m_used + length > kChunkChars)
+        flush();
+    return m_buffer.get() + m_used;
+}
+
+void JsonWriter::putAscii(const char *text, qsizetype length)
+{
+    while (length > 0) {
+        const qsizetype piece = std::min(length, kChunkChars);
+        char16_t *out = room(piece);
+        for (qsizetype i = 0; i < piece; ++i)
+            out[i] = char16_t(static_cast<unsigned char>(text[i]));
+        m_used += piece;
+        text += piece;
+        length -= piece;
+    }
+}
+
+void JsonWriter::putText(const char16_t *text, qsizetype length)
+{
+    if (length > kChunkChars) {
+        flush();
+        m_out << QStringView(text, length);
+        return;
+    }
+    std::copy(text, text + length, room(length));
+    m_used += length;
+}
+
 void JsonWriter::separate()
 {
     if (m_needComma)
-        m_buffer.append(QLatin1Char(','));
-}
-
-void JsonWriter::appendAscii(const char *text, qsizetype length)
-{
-    m_buffer.append(QLatin1StringView(text, length));
-}
-
-void JsonWriter::flushWhenFull()
-{
-    if (m_buffer.size() >= kChunkChars)
-        flush();
+        put(u',');
 }
 
 void JsonWriter::flush()
 {
-    if (m_buffer.isEmpty())
+    if (m_used == 0)
         return;
-    m_out << m_buffer;
-    m_buffer.resize(0);  // keeps the capacity
+    m_out << QStringView(m_buffer.get(), m_used);
+    m_used = 0;
 }
 
 void JsonWriter::beginObject()
 {
     separate();
-    m_buffer.append(QLatin1Char('{'));
+    put(u'{');
     m_needComma = false;
 }
 
 void JsonWriter::endObject()
 {
-    m_buffer.append(QLatin1Char('}'));
+    put(u'}');
     m_needComma = true;
-    flushWhenFull();
 }
 
 void JsonWriter::beginArray()
 {
     separate();
-    m_buffer.append(QLatin1Char('['));
+    put(u'[');
     m_needComma = false;
 }
 
 void JsonWriter::endArray()
 {
-    m_buffer.append(QLatin1Char(']'));
+    put(u']');
     m_needComma = true;
-    flushWhenFull();
 }
 
 void JsonWriter::key(QLatin1StringView name)
 {
     separate();
-    m_buffer.append(QLatin1Char('"'));
-    m_buffer.append(name);
-    m_buffer.append(QLatin1StringView("\":"));
+    put(u'"');
+    putAscii(name.data(), name.size());
+    putAscii("\":", 2);
     m_needComma = false;
 }
 
@@ -229,7 +247,7 @@ void JsonWriter::value(double number)
 {
     separate();
     char text[kNumberChars];
-    appendAscii(text, writeJsonNumber(number, text) - text);
+    putAscii(text, writeJsonNumber(number, text) - text);
     m_needComma = true;
 }
 
@@ -237,43 +255,43 @@ void JsonWriter::value(qint64 number)
 {
     separate();
     char text[kNumberChars];
-    appendAscii(text, std::to_chars(text, text + kNumberChars, number).ptr - text);
+    putAscii(text, std::to_chars(text, text + kNumberChars, number).ptr - text);
     m_needComma = true;
 }
 
 void JsonWriter::value(bool flag)
 {
     separate();
-    m_buffer.append(flag ? QLatin1StringView("true") : QLatin1StringView("false"));
+    if (flag)
+        putAscii("true", 4);
+    else
+        putAscii("false", 5);
     m_needComma = true;
 }
 
 void JsonWriter::value(QStringView text)
 {
     separate();
-    m_buffer.append(QLatin1Char('"'));
+    put(u'"');
     // Runs of characters written as they are go in at once.
     const char16_t *const end = text.utf16() + text.size();
     const char16_t *run = text.utf16();
     for (const char16_t *c = run; c != end; ++c) {
         const char16_t u = *c;
-        bool escaped = u < 0x20 || u == u'"' || u == u'\\';
+        if (u >= 0x20 && u != u'"' && u != u'\\' && (u < 0xd800 || u >= 0xe000))
+            continue;
         if (isHighSurrogate(u) && c + 1 != end && isLowSurrogate(c[1])) {
             ++c;  // a pair: written as it is
             continue;
         }
-        escaped = escaped || isHighSurrogate(u) || isLowSurrogate(u);
-        if (!escaped)
-            continue;
-        m_buffer.append(QStringView(run, c - run));
+        putText(run, c - run);
         char escape[6];
-        appendAscii(escape, escapeOf(u, escape));
+        putAscii(escape, escapeOf(u, escape));
         run = c + 1;
     }
-    m_buffer.append(QStringView(run, end - run));
-    m_buffer.append(QLatin1Char('"'));
+    putText(run, end - run);
+    put(u'"');
     m_needComma = true;
-    flushWhenFull();
 }
 
 void JsonWriter::value(QLatin1StringView text)
@@ -284,13 +302,13 @@ void JsonWriter::value(QLatin1StringView text)
 void JsonWriter::null()
 {
     separate();
-    m_buffer.append(QLatin1StringView("null"));
+    putAscii("null", 4);
     m_needComma = true;
 }
 
 void JsonWriter::raw(QLatin1StringView text)
 {
-    m_buffer.append(text);
+    putAscii(text.data(), text.size());
 }
 
 QString JsonNumberText(double number)

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <memory>
+
 class QTextStream;
 
 // Compact JSON written as it is produced, a chunk at a time, into a text
@@ -53,12 +55,16 @@ public:
     void flush();
 
 private:
+    // Room for `length` more characters in the buffer.
+    char16_t *room(qsizetype length);
+    void put(char16_t c) { *room(1) = c; ++m_used; }
+    void putAscii(const char *text, qsizetype length);
+    void putText(const char16_t *text, qsizetype length);
     void separate();
-    void appendAscii(const char *text, qsizetype length);
-    void flushWhenFull();
 
     QTextStream &m_out;
-    QString m_buffer;
+    std::unique_ptr<char16_t[]> m_buffer;
+    qsizetype m_used = 0;
     bool m_needComma = false;
 };
 

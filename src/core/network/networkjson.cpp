@@ -4,7 +4,6 @@
 #include "network/networktopology.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <string_view>
 #include <utility>
@@ -86,24 +85,33 @@ void writeStrings(JsonWriter &json, const QStringList &texts)
     json.endArray();
 }
 
-// Micrometres are a thousand times finer than any survey; the last of the
-// arithmetic's binary noise (1.0279999999999916 for 1.028) says nothing
-// about the site. The value is the double nearest its text with six
-// decimals, rounded half away from zero as Qt writes it: to_chars rounds an
-// exact half to even, and an exact half of a micrometre is an odd multiple
-// of 1/128 m, which takes Qt's own path.
+// An elevation, depth or cover to the micrometre, a thousand times finer
+// than any survey: the sums and differences that made it leave binary noise
+// (1.0279999999999916 for 1.028) that says nothing about the site. The
+// result is the double nearest the value's text with six decimals, rounded
+// half away from zero, as QString::number(value, 'f', 6).toDouble() gives
+// it; without the texts, which cost more than the rest of the answer: the
+// product x·10^6 is within half an ulp of the exact one, so its nearest
+// integer is the exact product's unless it lies that close to a half, and
+// the quotient by 10^6 is then that text's double (both exact operands, one
+// correctly rounded division). Values near a half, beyond 10^9 m or not
+// finite take the texts.
 double surveyed(double value_m)
 {
-    if (!std::isfinite(value_m))
-        return value_m;
-    const double in128ths = value_m * 128;  // exact: a power of two
-    if (in128ths == std::trunc(in128ths) && std::fmod(in128ths, 2) != 0)
-        return QString::number(value_m, 'f', 6).toDouble();
-    char text[400];  // DBL_MAX has 309 integer digits
-    const char *const end = std::to_chars(text, text + sizeof text, value_m, std::chars_format::fixed, 6).ptr;
-    double rounded = 0;
-    std::from_chars(text, end, rounded);
-    return rounded;
+    if (value_m == 0)
+        return 0.0;  // -0.0 too, as Qt reads "-0.000000" back
+    const double magnitude = std::fabs(value_m);
+    if (magnitude < 1e9) {
+        const double micrometres = magnitude * 1e6;
+        double whole = std::floor(micrometres);
+        const double fraction = micrometres - whole;  // exact below 2^52
+        if (std::fabs(fraction - 0.5) > micrometres * 0x1p-50) {
+            if (fraction > 0.5)
+                whole += 1;
+            return std::copysign(whole / 1e6, value_m);
+        }
+    }
+    return QString::number(value_m, 'f', 6).toDouble();
 }
 
 void writeMetres(JsonWriter &json, QLatin1StringView key, const std::optional<double> &value_m)
