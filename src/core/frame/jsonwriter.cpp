@@ -51,8 +51,16 @@ char *writeJsonNumber(double number, char *out)
     if (number == std::trunc(number) && number >= -kLargestExactInteger && number <= kLargestExactInteger)
         return std::to_chars(out, out + kNumberChars, qint64(number)).ptr;  // -0.0 too: "0"
 
-    // The shortest digits that read back to the number, in the exponent
-    // form: "-d.ddde±XX" (at least two exponent digits, as Qt writes them).
+    // The shortest text that reads back to the number, decimal or with an
+    // exponent, whichever is shorter: Qt's choice as well, but for a number
+    // beyond 2^53 written without exponent, where to_chars gives the exact
+    // integer (12345678901234567168) and Qt the shortest digits padded with
+    // zeros (12345678901234567000).
+    {
+        char *const end = std::to_chars(out, out + kNumberChars, number).ptr;
+        if (std::fabs(number) < kLargestExactInteger || std::find(out, end, 'e') != end)
+            return end;
+    }
     char scientific[kNumberChars];
     const char *const end = std::to_chars(scientific, scientific + kNumberChars, number,
                                           std::chars_format::scientific).ptr;
@@ -141,6 +149,14 @@ int escapeOf(char16_t c, char *out)
     return 6;
 }
 
+// ASCII text as UTF-16 into `out`; returns the end.
+char16_t *widened(const char *text, qsizetype length, char16_t *out)
+{
+    for (qsizetype i = 0; i < length; ++i)
+        *out++ = char16_t(static_cast<unsigned char>(text[i]));
+    return out;
+}
+
 bool isHighSurrogate(char16_t c)
 {
     return c >= 0xd800 && c < 0xdc00;
@@ -163,21 +179,30 @@ JsonWriter::~JsonWriter()
     flush();
 }
 
-char16_t *JsonWriter::room(qsizetype length)
+inline char16_t *JsonWriter::room(qsizetype length)
 {
     if (m_used + length > kChunkChars)
         flush();
     return m_buffer.get() + m_used;
 }
 
+inline void JsonWriter::written(const char16_t *end)
+{
+    m_used = end - m_buffer.get();
+}
+
+inline char16_t *JsonWriter::separated(char16_t *out)
+{
+    if (m_needComma)
+        *out++ = u',';
+    return out;
+}
+
 void JsonWriter::putAscii(const char *text, qsizetype length)
 {
     while (length > 0) {
         const qsizetype piece = std::min(length, kChunkChars);
-        char16_t *out = room(piece);
-        for (qsizetype i = 0; i < piece; ++i)
-            out[i] = char16_t(static_cast<unsigned char>(text[i]));
-        m_used += piece;
+        written(widened(text, piece, room(piece)));
         text += piece;
         length -= piece;
     }
@@ -190,14 +215,7 @@ void JsonWriter::putText(const char16_t *text, qsizetype length)
         m_out << QStringView(text, length);
         return;
     }
-    std::copy(text, text + length, room(length));
-    m_used += length;
-}
-
-void JsonWriter::separate()
-{
-    if (m_needComma)
-        put(u',');
+    written(std::copy(text, text + length, room(length)));
 }
 
 void JsonWriter::flush()
@@ -210,69 +228,74 @@ void JsonWriter::flush()
 
 void JsonWriter::beginObject()
 {
-    separate();
-    put(u'{');
+    char16_t *out = separated(room(2));
+    *out++ = u'{';
+    written(out);
     m_needComma = false;
 }
 
 void JsonWriter::endObject()
 {
-    put(u'}');
+    *room(1) = u'}';
+    ++m_used;
     m_needComma = true;
 }
 
 void JsonWriter::beginArray()
 {
-    separate();
-    put(u'[');
+    char16_t *out = separated(room(2));
+    *out++ = u'[';
+    written(out);
     m_needComma = false;
 }
 
 void JsonWriter::endArray()
 {
-    put(u']');
+    *room(1) = u']';
+    ++m_used;
     m_needComma = true;
 }
 
 void JsonWriter::key(QLatin1StringView name)
 {
-    separate();
-    put(u'"');
-    putAscii(name.data(), name.size());
-    putAscii("\":", 2);
+    Q_ASSERT(name.size() + 4 <= kChunkChars);
+    char16_t *out = separated(room(name.size() + 4));
+    *out++ = u'"';
+    out = widened(name.data(), name.size(), out);
+    *out++ = u'"';
+    *out++ = u':';
+    written(out);
     m_needComma = false;
 }
 
 void JsonWriter::value(double number)
 {
-    separate();
     char text[kNumberChars];
-    putAscii(text, writeJsonNumber(number, text) - text);
+    const char *const end = writeJsonNumber(number, text);
+    written(widened(text, end - text, separated(room(kNumberChars + 1))));
     m_needComma = true;
 }
 
 void JsonWriter::value(qint64 number)
 {
-    separate();
     char text[kNumberChars];
-    putAscii(text, std::to_chars(text, text + kNumberChars, number).ptr - text);
+    const char *const end = std::to_chars(text, text + kNumberChars, number).ptr;
+    written(widened(text, end - text, separated(room(kNumberChars + 1))));
     m_needComma = true;
 }
 
 void JsonWriter::value(bool flag)
 {
-    separate();
-    if (flag)
-        putAscii("true", 4);
-    else
-        putAscii("false", 5);
+    const char *const text = flag ? "true" : "false";
+    written(widened(text, flag ? 4 : 5, separated(room(6))));
     m_needComma = true;
 }
 
 void JsonWriter::value(QStringView text)
 {
-    separate();
-    put(u'"');
+    char16_t *out = separated(room(2));
+    *out++ = u'"';
+    written(out);
     // Runs of characters written as they are go in at once.
     const char16_t *const end = text.utf16() + text.size();
     const char16_t *run = text.utf16();
@@ -290,7 +313,8 @@ void JsonWriter::value(QStringView text)
         run = c + 1;
     }
     putText(run, end - run);
-    put(u'"');
+    *room(1) = u'"';
+    ++m_used;
     m_needComma = true;
 }
 
@@ -301,8 +325,7 @@ void JsonWriter::value(QLatin1StringView text)
 
 void JsonWriter::null()
 {
-    separate();
-    putAscii("null", 4);
+    written(widened("null", 4, separated(room(5))));
     m_needComma = true;
 }
 

@@ -55,12 +55,15 @@ public:
     void flush();
 
 private:
-    // Room for `length` more characters in the buffer.
+    // Room for `length` more characters (at most the buffer's size) at the
+    // end of the buffer, which is flushed first when they would not fit;
+    // written() then takes what was put there.
     char16_t *room(qsizetype length);
-    void put(char16_t c) { *room(1) = c; ++m_used; }
+    void written(const char16_t *end);
+    // A comma when a member or element came before, into `out`.
+    char16_t *separated(char16_t *out);
     void putAscii(const char *text, qsizetype length);
     void putText(const char16_t *text, qsizetype length);
-    void separate();
 
     QTextStream &m_out;
     std::unique_ptr<char16_t[]> m_buffer;
