@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
@@ -94,6 +95,8 @@ private slots:
     void treeComputesSavesAndExports();
     void refusedTreeStops_data();
     void refusedTreeStops();
+    void jsonAsQtWritesIt_data();
+    void jsonAsQtWritesIt();
 
 private:
     QString write(const QString &name, const QByteArray &bytes);
@@ -863,6 +866,46 @@ void TestNetworkCommand::refusedTreeStops()
     QVERIFY2(run.err.contains(message), qPrintable(run.err));
     const CliRun swmm = runCli({"network", "swmm", file, "--out", m_dir.filePath("refused.inp")}, m_dir.path());
     QVERIFY(swmm.status != 0);
+}
+
+void TestNetworkCommand::jsonAsQtWritesIt_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QByteArray>("file");
+
+    const QByteArray tree = dataFileWith("河北", "石家庄", treeRows(), kTreeLines);
+    QTest::newRow("compute a tree with elevations") << "compute" << tree;
+    QTest::newRow("compute a line without elevations") << "compute" << dataFile("河北", "石家庄", kLine);
+    // Its message holds quotes and a line break.
+    QTest::newRow("compute a line that stops")
+        << "compute" << dataFile("河北", "石家庄", {row(40, 0.5, 3, 0.6, "钢筋混凝土管"), row(40, 50, 3, 0.6, "PVC-U排水管")});
+    QTest::newRow("load a tree") << "load" << tree;
+}
+
+// The answers are written as they go; their bytes are still what
+// QJsonDocument writes for the values they hold, keys in its order, with
+// compute's segments after the summary.
+void TestNetworkCommand::jsonAsQtWritesIt()
+{
+    QFETCH(QString, command);
+    QFETCH(QByteArray, file);
+    const CliRun run = runCli({"network", command, write("json.txt", file), "--json"}, m_dir.path());
+    QVERIFY2(run.status == 0 || run.status == 3, qPrintable(run.err));
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(run.out.toUtf8(), &error);
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    QJsonObject object = document.object();
+    QVERIFY(!object.value("segments").toArray().isEmpty());
+    QByteArray expected;
+    if (command == u"compute") {
+        const QJsonArray segments = object.take("segments").toArray();
+        expected = QJsonDocument(object).toJson(QJsonDocument::Compact);
+        expected.chop(1);
+        expected += ",\"segments\":" + QJsonDocument(segments).toJson(QJsonDocument::Compact) + "}";
+    } else {
+        expected = QJsonDocument(object).toJson(QJsonDocument::Compact);
+    }
+    QCOMPARE(run.out, QString::fromUtf8(expected + "\n"));
 }
 
 QTEST_GUILESS_MAIN(TestNetworkCommand)
