@@ -14,17 +14,20 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // What a writer gives, as the bytes the command line's UTF-8 stream would
-// carry.
+// carry: written to a stream on a device (as to standard output), or to a
+// stream on a string (as the commands' tests run them).
 template<typename Writing>
-QByteArray written(Writing writing)
+QByteArray written(Writing writing, bool toString = false)
 {
     QByteArray bytes;
+    QString text;
     {
         QTextStream out(&bytes);
-        JsonWriter json(out);
+        QTextStream outText(&text);
+        JsonWriter json(toString ? outText : out);
         writing(json);
     }
-    return bytes;
+    return toString ? text.toUtf8() : bytes;
 }
 
 // QJsonDocument's compact text of the array holding the one value.
@@ -47,6 +50,7 @@ private slots:
     void strings_data();
     void strings();
     void nestedDocument();
+    void answerLongerThanTheBuffer_data();
     void answerLongerThanTheBuffer();
 };
 
@@ -160,10 +164,23 @@ void TestJsonWriter::nestedDocument()
     QCOMPARE(mine, QJsonDocument(expected).toJson(QJsonDocument::Compact));
 }
 
-// Far more than the writer's buffer holds, with a string longer than the
-// buffer itself: nothing is lost or repeated at the joins.
+void TestJsonWriter::answerLongerThanTheBuffer_data()
+{
+    QTest::addColumn<bool>("toString");
+
+    QTest::newRow("to a device") << false;
+    QTest::newRow("to a string") << true;
+}
+
+// Far more than the writer's buffer holds, with strings longer than the
+// buffer itself (three-byte characters, surrogate pairs at every place):
+// nothing is lost, repeated or cut at the joins.
 void TestJsonWriter::answerLongerThanTheBuffer()
 {
+    QFETCH(bool, toString);
+    QString pairs;
+    for (int i = 0; i < 40000; ++i)
+        pairs += i % 3 == 0 ? u"\U0001F327"_s : u"a"_s;
     const QString longText = QString(100000, u'雨') + u"\"end\""_s;
     QJsonArray expected;
     const QByteArray mine = written([&](JsonWriter &json) {
@@ -178,8 +195,10 @@ void TestJsonWriter::answerLongerThanTheBuffer()
         }
         json.value(longText);
         expected.append(longText);
+        json.value(pairs);
+        expected.append(pairs);
         json.endArray();
-    });
+    }, toString);
     QCOMPARE(mine, QJsonDocument(expected).toJson(QJsonDocument::Compact));
 }
 

@@ -1,5 +1,6 @@
 #include "frame/jsonwriter.h"
 
+#include <QIODevice>
 #include <QTextStream>
 
 #include <algorithm>
@@ -10,7 +11,7 @@
 namespace {
 
 // The buffer's size: it goes to the stream when the next piece would not fit.
-constexpr qsizetype kChunkChars = 64 * 1024;
+constexpr qsizetype kChunkBytes = 64 * 1024;
 
 // Longest number text: an integer of 17 characters, a decimal form of at
 // most 17 digits with a sign, a point and five zeros, an exponent form of
@@ -149,12 +150,11 @@ int escapeOf(char16_t c, char *out)
     return 6;
 }
 
-// ASCII text as UTF-16 into `out`; returns the end.
-char16_t *widened(const char *text, qsizetype length, char16_t *out)
+// ASCII text into `out`; returns the end.
+char *copied(const char *text, qsizetype length, char *out)
 {
-    for (qsizetype i = 0; i < length; ++i)
-        *out++ = char16_t(static_cast<unsigned char>(text[i]));
-    return out;
+    std::memcpy(out, text, std::size_t(length));
+    return out + length;
 }
 
 bool isHighSurrogate(char16_t c)
@@ -167,10 +167,37 @@ bool isLowSurrogate(char16_t c)
     return c >= 0xdc00 && c < 0xe000;
 }
 
+// UTF-8 of UTF-16 text holding no lone surrogate, into `out` (room for
+// three bytes a unit); returns the end.
+char *utf8(const char16_t *text, qsizetype length, char *out)
+{
+    const char16_t *const end = text + length;
+    while (text != end) {
+        const char32_t u = *text++;
+        if (u < 0x80) {
+            *out++ = char(u);
+        } else if (u < 0x800) {
+            *out++ = char(0xc0 | (u >> 6));
+            *out++ = char(0x80 | (u & 0x3f));
+        } else if (u < 0xd800 || u >= 0xe000) {
+            *out++ = char(0xe0 | (u >> 12));
+            *out++ = char(0x80 | ((u >> 6) & 0x3f));
+            *out++ = char(0x80 | (u & 0x3f));
+        } else {
+            const char32_t c = 0x10000 + ((u - 0xd800) << 10) + (char32_t(*text++) - 0xdc00);
+            *out++ = char(0xf0 | (c >> 18));
+            *out++ = char(0x80 | ((c >> 12) & 0x3f));
+            *out++ = char(0x80 | ((c >> 6) & 0x3f));
+            *out++ = char(0x80 | (c & 0x3f));
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 JsonWriter::JsonWriter(QTextStream &out)
-    : m_out(out), m_buffer(new char16_t[kChunkChars])
+    : m_out(out), m_buffer(new char[kChunkBytes])
 {
 }
 
@@ -179,30 +206,30 @@ JsonWriter::~JsonWriter()
     flush();
 }
 
-inline char16_t *JsonWriter::room(qsizetype length)
+inline char *JsonWriter::room(qsizetype length)
 {
-    if (m_used + length > kChunkChars)
+    if (m_used + length > kChunkBytes)
         flush();
     return m_buffer.get() + m_used;
 }
 
-inline void JsonWriter::written(const char16_t *end)
+inline void JsonWriter::written(const char *end)
 {
     m_used = end - m_buffer.get();
 }
 
-inline char16_t *JsonWriter::separated(char16_t *out)
+inline char *JsonWriter::separated(char *out)
 {
     if (m_needComma)
-        *out++ = u',';
+        *out++ = ',';
     return out;
 }
 
 void JsonWriter::putAscii(const char *text, qsizetype length)
 {
     while (length > 0) {
-        const qsizetype piece = std::min(length, kChunkChars);
-        written(widened(text, piece, room(piece)));
+        const qsizetype piece = std::min(length, kChunkBytes);
+        written(copied(text, piece, room(piece)));
         text += piece;
         length -= piece;
     }
@@ -210,91 +237,100 @@ void JsonWriter::putAscii(const char *text, qsizetype length)
 
 void JsonWriter::putText(const char16_t *text, qsizetype length)
 {
-    if (length > kChunkChars) {
-        flush();
-        m_out << QStringView(text, length);
-        return;
+    // In pieces that fit the buffer, a surrogate pair never cut in two.
+    constexpr qsizetype kPieceUnits = kChunkBytes / 3;
+    while (length > 0) {
+        qsizetype piece = std::min(length, kPieceUnits);
+        if (piece < length && isHighSurrogate(text[piece - 1]))
+            --piece;
+        written(utf8(text, piece, room(3 * piece)));
+        text += piece;
+        length -= piece;
     }
-    written(std::copy(text, text + length, room(length)));
 }
 
 void JsonWriter::flush()
 {
     if (m_used == 0)
         return;
-    m_out << QStringView(m_buffer.get(), m_used);
+    // A UTF-8 stream on a device takes the bytes as they are, after what
+    // it holds itself; any other stream takes them as text.
+    QIODevice *const device = m_out.device();
+    if (device && m_out.encoding() == QStringConverter::Utf8) {
+        m_out.flush();
+        device->write(m_buffer.get(), m_used);
+    } else {
+        m_out << QString::fromUtf8(m_buffer.get(), m_used);
+    }
     m_used = 0;
 }
 
 void JsonWriter::beginObject()
 {
-    char16_t *out = separated(room(2));
-    *out++ = u'{';
+    char *out = separated(room(2));
+    *out++ = '{';
     written(out);
     m_needComma = false;
 }
 
 void JsonWriter::endObject()
 {
-    *room(1) = u'}';
+    *room(1) = '}';
     ++m_used;
     m_needComma = true;
 }
 
 void JsonWriter::beginArray()
 {
-    char16_t *out = separated(room(2));
-    *out++ = u'[';
+    char *out = separated(room(2));
+    *out++ = '[';
     written(out);
     m_needComma = false;
 }
 
 void JsonWriter::endArray()
 {
-    *room(1) = u']';
+    *room(1) = ']';
     ++m_used;
     m_needComma = true;
 }
 
 void JsonWriter::key(QLatin1StringView name)
 {
-    Q_ASSERT(name.size() + 4 <= kChunkChars);
-    char16_t *out = separated(room(name.size() + 4));
-    *out++ = u'"';
-    out = widened(name.data(), name.size(), out);
-    *out++ = u'"';
-    *out++ = u':';
+    Q_ASSERT(name.size() + 4 <= kChunkBytes);
+    char *out = separated(room(name.size() + 4));
+    *out++ = '"';
+    out = copied(name.data(), name.size(), out);
+    *out++ = '"';
+    *out++ = ':';
     written(out);
     m_needComma = false;
 }
 
 void JsonWriter::value(double number)
 {
-    char text[kNumberChars];
-    const char *const end = writeJsonNumber(number, text);
-    written(widened(text, end - text, separated(room(kNumberChars + 1))));
+    written(writeJsonNumber(number, separated(room(kNumberChars + 1))));
     m_needComma = true;
 }
 
 void JsonWriter::value(qint64 number)
 {
-    char text[kNumberChars];
-    const char *const end = std::to_chars(text, text + kNumberChars, number).ptr;
-    written(widened(text, end - text, separated(room(kNumberChars + 1))));
+    char *const out = separated(room(kNumberChars + 1));
+    written(std::to_chars(out, out + kNumberChars, number).ptr);
     m_needComma = true;
 }
 
 void JsonWriter::value(bool flag)
 {
     const char *const text = flag ? "true" : "false";
-    written(widened(text, flag ? 4 : 5, separated(room(6))));
+    written(copied(text, flag ? 4 : 5, separated(room(6))));
     m_needComma = true;
 }
 
 void JsonWriter::value(QStringView text)
 {
-    char16_t *out = separated(room(2));
-    *out++ = u'"';
+    char *out = separated(room(2));
+    *out++ = '"';
     written(out);
     // Runs of characters written as they are go in at once.
     const char16_t *const end = text.utf16() + text.size();
@@ -313,7 +349,7 @@ void JsonWriter::value(QStringView text)
         run = c + 1;
     }
     putText(run, end - run);
-    *room(1) = u'"';
+    *room(1) = '"';
     ++m_used;
     m_needComma = true;
 }
@@ -325,7 +361,7 @@ void JsonWriter::value(QLatin1StringView text)
 
 void JsonWriter::null()
 {
-    written(widened("null", 4, separated(room(5))));
+    written(copied("null", 4, separated(room(5))));
     m_needComma = true;
 }
 

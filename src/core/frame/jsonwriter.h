@@ -17,8 +17,9 @@ class QTextStream;
 //   decimal or with an exponent, whichever is shorter ("0.1", "1e-05",
 //   "4e-04", "1.25e+17"); NaN and infinities as null;
 // - strings with \" \\ \b \f \n \r \t, other control characters as \u00XX,
-//   an unpaired surrogate as \uXXXX, everything else as it is (the stream
-//   encodes it, UTF-8 on the command line).
+//   an unpaired surrogate as \uXXXX, everything else as it is.
+// The writer keeps UTF-8: a UTF-8 stream on a device (the command line's
+// standard output) gets the bytes straight, any other stream the text.
 // Members are written in the order given: the caller writes an object's keys
 // in the order QJsonObject keeps them (sorted) where it must match an answer
 // QJsonDocument wrote before. Commas are the writer's business; the caller
@@ -55,18 +56,18 @@ public:
     void flush();
 
 private:
-    // Room for `length` more characters (at most the buffer's size) at the
-    // end of the buffer, which is flushed first when they would not fit;
+    // Room for `length` more bytes (at most the buffer's size) at the end
+    // of the buffer, which is flushed first when they would not fit;
     // written() then takes what was put there.
-    char16_t *room(qsizetype length);
-    void written(const char16_t *end);
+    char *room(qsizetype length);
+    void written(const char *end);
     // A comma when a member or element came before, into `out`.
-    char16_t *separated(char16_t *out);
+    char *separated(char *out);
     void putAscii(const char *text, qsizetype length);
     void putText(const char16_t *text, qsizetype length);
 
     QTextStream &m_out;
-    std::unique_ptr<char16_t[]> m_buffer;
+    std::unique_ptr<char[]> m_buffer;  // UTF-8
     qsizetype m_used = 0;
     bool m_needComma = false;
 };
