@@ -872,14 +872,22 @@ void TestNetworkCommand::jsonAsQtWritesIt_data()
 {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("elevations");  // the segments carry them
 
-    const QByteArray tree = dataFileWith("河北", "石家庄", treeRows(), kTreeLines);
-    QTest::newRow("compute a tree with elevations") << "compute" << tree;
-    QTest::newRow("compute a line without elevations") << "compute" << dataFile("河北", "石家庄", kLine);
+    // Two trunk segments 1-2-3 and a branch A1-2 entered after them, with
+    // elevations from a start invert and the branch head's ground.
+    const QByteArray tree = dataFileWith(
+        "河北", "石家庄",
+        {row(40, 0.2, 3, 0.6, "HDPE双壁波纹管", 5), row(45, 0.2, 3, 0.6, "钢筋混凝土管", 5),
+         row(60, 0.25, 3, 0.7, "HDPE双壁波纹管", 6)},
+        "管段节点3=A1|2\r\n起点管内底标高=48.5\r\n起点埋深=1.6\r\n检查井地面标高1=A1|50.8\r\n检查井地面标高2=1|50.1");
+    QTest::newRow("compute a tree with elevations") << "compute" << tree << true;
+    QTest::newRow("compute a line without elevations") << "compute" << dataFile("河北", "石家庄", kLine) << false;
     // Its message holds quotes and a line break.
     QTest::newRow("compute a line that stops")
-        << "compute" << dataFile("河北", "石家庄", {row(40, 0.5, 3, 0.6, "钢筋混凝土管"), row(40, 50, 3, 0.6, "PVC-U排水管")});
-    QTest::newRow("load a tree") << "load" << tree;
+        << "compute" << dataFile("河北", "石家庄", {row(40, 0.5, 3, 0.6, "钢筋混凝土管"), row(40, 50, 3, 0.6, "PVC-U排水管")})
+        << false;
+    QTest::newRow("load a tree") << "load" << tree << false;
 }
 
 // The answers are written as they go; their bytes are still what
@@ -889,6 +897,7 @@ void TestNetworkCommand::jsonAsQtWritesIt()
 {
     QFETCH(QString, command);
     QFETCH(QByteArray, file);
+    QFETCH(bool, elevations);
     const CliRun run = runCli({"network", command, write("json.txt", file), "--json"}, m_dir.path());
     QVERIFY2(run.status == 0 || run.status == 3, qPrintable(run.err));
     QJsonParseError error;
@@ -896,6 +905,7 @@ void TestNetworkCommand::jsonAsQtWritesIt()
     QCOMPARE(error.error, QJsonParseError::NoError);
     QJsonObject object = document.object();
     QVERIFY(!object.value("segments").toArray().isEmpty());
+    QCOMPARE(object.value("segments").toArray().at(0).toObject().contains("elevations"), elevations);
     QByteArray expected;
     if (command == u"compute") {
         const QJsonArray segments = object.take("segments").toArray();
