@@ -8,15 +8,19 @@
 #include "catalogue/cityformulalist.h"
 #include "catalogue/cityformulalistbuilder.h"
 #include "frame/formulasession.h"
+#include "frame/jsonwriter.h"
 #include "hydraulics/numberformat.h"
 #include "network/detailcalcfile.h"
 #include "network/networkcomputation.h"
 #include "network/designrules.h"
+#include "network/networkjson.h"
 #include "network/segmentgrid.h"
 #include "swmm/swmmmodel.h"
 #include "rainfall/intensitysource.h"
 
+#include <QIODevice>
 #include <QTemporaryDir>
+#include <QTextStream>
 
 #include <benchmark/benchmark.h>
 
@@ -210,6 +214,63 @@ void BM_SwmmModel(benchmark::State &state)
     }
 }
 
+// A device that takes every byte and keeps none, counting them.
+class DiscardingDevice final : public QIODevice
+{
+public:
+    qint64 written = 0;
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *, qint64 length) override
+    {
+        written += length;
+        return length;
+    }
+};
+
+// The answer of `network compute --json` for a computed tree with
+// elevations (every manhole's ground 102 m, every head 1.5 m deep): about
+// 35 numbers and 25 strings a segment, written as UTF-8 to a device as the
+// command line writes it to its output.
+void BM_NetworkJson(benchmark::State &state)
+{
+    const std::unique_ptr<NetworkFixture> fixture = openFixture(state);
+    if (!fixture)
+        return;
+    StormCalculation calculation(fixture->session->database(), fixture->session->pipes(), fixedTextWidth);
+    TAllData data;
+    SegmentList segments = generatedTree(int(state.range(0)));
+    const NetworkResult result =
+        ComputeNetwork(segments, fixture->inputs, calculation, fixture->formulas, fixture->session->pipes(), data);
+    if (!result.completed()) {
+        state.SkipWithError("the generated tree does not compute");
+        return;
+    }
+    LineElevationInputs inputs;
+    inputs.startDepth_m = 1.5;
+    for (std::size_t i = 0; i < segments.size(); ++i)
+        inputs.ground.push_back({102.0, std::nullopt});
+    const LineElevations elevations = ComputeLineElevations(segments, inputs, &fixture->session->pipes());
+    if (!elevations.computed) {
+        state.SkipWithError(qPrintable(QStringLiteral("no elevations: ") + elevations.problem));
+        return;
+    }
+    const std::vector<QStringList> rows = SegmentGridRows(segments, true);
+    const std::vector<QStringList> warnings = NetworkDesignWarnings(segments, {}, &elevations);
+    DiscardingDevice device;
+    device.open(QIODevice::WriteOnly);
+    for (auto _ : state) {
+        QTextStream out(&device);
+        JsonWriter json(out);
+        WriteComputedNetworkJson(json, {segments, result, QStringLiteral("3001"), false, rows, warnings, elevations});
+        json.flush();
+        out.flush();
+    }
+    state.SetBytesProcessed(device.written);
+    state.SetComplexityN(state.range(0));
+}
+
 } // namespace
 
 BENCHMARK(BM_SwmmModel)->Args({1000, 0, 0})->Args({1000, 1, 0})->Args({1000, 0, 1})->Args({1000, 1, 1})
@@ -219,6 +280,7 @@ BENCHMARK(BM_ComputeNetworkFirst)->Arg(1000)->Arg(10000)->Unit(benchmark::kMilli
 BENCHMARK(BM_ComputeNetworkRecalculation)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(BM_ComputeTreeFirst)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(BM_ComputeTreeRecalculation)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_NetworkJson)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(BM_DataFileWriteRead)->Args({10000, 0})->Args({10000, 1})->ArgNames({"segments", "tree"})
     ->Unit(benchmark::kMillisecond);
 

@@ -4,48 +4,25 @@
 
 #include "network/elevationgrid.h"
 
+#include "frame/jsonwriter.h"
 #include "frame/pluvixerror.h"
 #include "network/networkformulachoice.h"
+#include "network/networkjson.h"
 #include "network/segmentgrid.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
+using namespace Qt::StringLiterals;
 
 namespace {
 
-// The answer as one compact JSON object, written a segment at a time: a
-// document of a whole long network would hold every segment several times.
+// The answer as one compact JSON object, written as it goes.
 void printJson(const ComputedNetwork &network, CliContext &context)
 {
-    const QJsonObject summary{
-        {QStringLiteral("completed"), network.result.completed()},
-        {QStringLiteral("message"), network.result.message},
-        {QStringLiteral("total_length"), network.result.totalLength},
-        {QStringLiteral("total_area"), network.result.totalArea},
-        {QStringLiteral("formula_id"), formulaIdOfItem(network.formulas, network.inputs.selectedFormulaItem)},
-        {QStringLiteral("carry_additional_flows"), network.inputs.carryAdditionalFlows},
-        {QStringLiteral("elevation_problem"), network.elevations.problem},
-    };
-    QJsonArray outfalls;
-    for (const OutfallArea &outfall : OutfallAreas(network.file.segments))
-        outfalls.append(QJsonObject{{QStringLiteral("manhole"), outfall.manhole}, {QStringLiteral("area_ha"), outfall.area_ha}});
-    QJsonObject withOutfalls = summary;
-    withOutfalls.insert(QStringLiteral("outfalls"), outfalls);
-    QByteArray head = QJsonDocument(withOutfalls).toJson(QJsonDocument::Compact);
-    head.chop(1);  // the closing brace
-    context.out << QString::fromUtf8(head) << ",\"segments\":[";
-    const SegmentJson json(network.file.segments);
-    for (std::size_t i = 0; i < network.file.segments.size(); ++i) {
-        QJsonObject segment = json.at(i);
-        segment.insert(QStringLiteral("cells"), QJsonArray::fromStringList(network.rows[i]));
-        segment.insert(QStringLiteral("warnings"), QJsonArray::fromStringList(network.warnings[i]));
-        if (network.elevations.computed)
-            segment.insert(QStringLiteral("elevations"), elevationJson(network.elevations.segments[i]));
-        if (i > 0)
-            context.out << ',';
-        context.out << QString::fromUtf8(QJsonDocument(segment).toJson(QJsonDocument::Compact));
-    }
-    context.out << "]}\n";
+    JsonWriter json(context.out);
+    WriteComputedNetworkJson(json, {network.file.segments, network.result,
+                                    formulaIdOfItem(network.formulas, network.inputs.selectedFormulaItem),
+                                    network.inputs.carryAdditionalFlows, network.rows, network.warnings,
+                                    network.elevations});
+    json.raw("\n"_L1);
 }
 
 // The grid's columns, and its eight elevation columns once anything of the

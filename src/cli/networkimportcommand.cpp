@@ -9,6 +9,7 @@
 #include "hydraulics/ditchkinds.h"
 #include "hydraulics/numberformat.h"
 #include "network/detailcalcfile.h"
+#include "network/networkjson.h"
 #include "table/segmenttable.h"
 #include "table/segmenttableline.h"
 #include "table/segmenttablefile.h"
@@ -152,7 +153,7 @@ int NetworkImportCommand::run(const QCommandLineParser &parser, CliContext &cont
     }
     QJsonArray segments;
     for (const TDetailCalcData &segment : table.segments)
-        segments.append(segmentJson(segment));
+        segments.append(SegmentFieldsJson(segment));
     const QJsonObject object{
         {QStringLiteral("out"), out},
         {QStringLiteral("sheet"), source.sheet},

@@ -5,8 +5,10 @@
 #include "frame/pluvixerror.h"
 #include "hydraulics/numberformat.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
+#include "frame/jsonwriter.h"
+#include "network/networkjson.h"
+
+using namespace Qt::StringLiterals;
 
 NetworkLoadCommand::NetworkLoadCommand()
     : Command(QStringLiteral("network load"),
@@ -36,23 +38,32 @@ int NetworkLoadCommand::run(const QCommandLineParser &parser, CliContext &contex
         }
         return ExitOk;
     }
-    QJsonArray segments;
-    const SegmentJson json(file->segments);
-    for (std::size_t i = 0; i < file->segments.size(); ++i)
-        segments.append(json.at(i));
-    const QJsonObject object{
-        {QStringLiteral("version_read"), file->versionRead},
-        {QStringLiteral("province"), header.province},
-        {QStringLiteral("city"), header.city},
-        {QStringLiteral("repeat_year"), parseDecimal(header.repeatYear).value_or(0)},
-        {QStringLiteral("t1"), parseDecimal(header.t1).value_or(0)},
-        {QStringLiteral("material"), header.material},
-        {QStringLiteral("by_inner"), header.calcByInner},
-        {QStringLiteral("default_slope"), parseDecimal(header.defaultSlope).value_or(0)},
-        {QStringLiteral("formula_id"), header.formulaId},
-        {QStringLiteral("carry_additional_flows"), header.carryAdditionalFlows},
-        {QStringLiteral("segments"), segments},
-    };
-    context.out << QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)) << '\n';
+    // In key order, as the answer was when it was a QJsonDocument.
+    JsonWriter json(context.out);
+    json.beginObject();
+    json.key("by_inner"_L1);
+    json.value(header.calcByInner);
+    json.key("carry_additional_flows"_L1);
+    json.value(header.carryAdditionalFlows);
+    json.key("city"_L1);
+    json.value(header.city);
+    json.key("default_slope"_L1);
+    json.value(parseDecimal(header.defaultSlope).value_or(0));
+    json.key("formula_id"_L1);
+    json.value(header.formulaId);
+    json.key("material"_L1);
+    json.value(header.material);
+    json.key("province"_L1);
+    json.value(header.province);
+    json.key("repeat_year"_L1);
+    json.value(parseDecimal(header.repeatYear).value_or(0));
+    json.key("segments"_L1);
+    WriteSegmentsJson(json, file->segments);
+    json.key("t1"_L1);
+    json.value(parseDecimal(header.t1).value_or(0));
+    json.key("version_read"_L1);
+    json.value(file->versionRead);
+    json.endObject();
+    json.raw("\n"_L1);
     return ExitOk;
 }

@@ -1,7 +1,5 @@
 #include "networkrun.h"
 
-#include <QJsonArray>
-
 #include "sessionopening.h"
 
 #include "calculation/stormcalculation.h"
@@ -22,36 +20,6 @@
 #include <QDate>
 
 namespace {
-
-// JSON keys of the 24 fields, in the record's order.
-const std::vector<std::pair<QString, double TDetailCalcData::*>> &numberKeys()
-{
-    static const std::vector<std::pair<QString, double TDetailCalcData::*>> keys{
-        {QStringLiteral("length_m"), &TDetailCalcData::D_管段长度_m},
-        {QStringLiteral("area_ha"), &TDetailCalcData::D_本段汇水面积_ha},
-        {QStringLiteral("transfer_area_ha"), &TDetailCalcData::D_转输汇水面积_ha},
-        {QStringLiteral("return_period_y"), &TDetailCalcData::D_重现期_y},
-        {QStringLiteral("confluence_min"), &TDetailCalcData::D_汇流时间_min},
-        {QStringLiteral("flow_time_min"), &TDetailCalcData::D_管内时间_min},
-        {QStringLiteral("intensity_lsha"), &TDetailCalcData::D_暴雨强度_lsha},
-        {QStringLiteral("runoff"), &TDetailCalcData::D_径流系数},
-        {QStringLiteral("avg_runoff"), &TDetailCalcData::D_平均径流系数},
-        {QStringLiteral("unit_flow_lsha"), &TDetailCalcData::D_单位流量lsha},
-        {QStringLiteral("extra_flow_ls"), &TDetailCalcData::D_附加流量_ls},
-        {QStringLiteral("design_flow_ls"), &TDetailCalcData::D_设计流量_ls},
-        {QStringLiteral("roughness"), &TDetailCalcData::D_粗糙系数},
-        {QStringLiteral("ditch_width_m"), &TDetailCalcData::D_沟底宽_m},
-        {QStringLiteral("ditch_depth_m"), &TDetailCalcData::D_沟深度_m},
-        {QStringLiteral("side_slope"), &TDetailCalcData::D_沟边坡系数},
-        {QStringLiteral("diameter_mm"), &TDetailCalcData::D_管径mm},
-        {QStringLiteral("inner_mm"), &TDetailCalcData::D_内径mm},
-        {QStringLiteral("slope_permille"), &TDetailCalcData::D_坡度千分之},
-        {QStringLiteral("velocity_ms"), &TDetailCalcData::D_流速_ms},
-        {QStringLiteral("capacity_ls"), &TDetailCalcData::D_排水能力_ls},
-        {QStringLiteral("fall_m"), &TDetailCalcData::D_管道坡降_m},
-    };
-    return keys;
-}
 
 bool choosePlace(const QCommandLineParser &parser, const QString &command, ComputedNetwork &network,
                  CliContext &context)
@@ -132,81 +100,6 @@ std::optional<DetailCalcFile> loadNetworkFile(const QCommandLineParser &parser, 
         status = ExitFailed;
         return std::nullopt;
     }
-}
-
-QJsonObject segmentJson(const TDetailCalcData &segment)
-{
-    QJsonObject object;
-    for (const auto &[key, field] : numberKeys())
-        object.insert(key, segment.*field);
-    object.insert(QStringLiteral("material"), segment.D_管道材质);
-    object.insert(QStringLiteral("prefix"), segment.D_管径前缀);
-    return object;
-}
-
-SegmentJson::SegmentJson(const SegmentList &segments)
-    : m_segments(segments), m_manholes(ResolveSegmentManholes(segments)), m_topology(NetworkTopology::of(segments))
-{
-}
-
-QJsonObject SegmentJson::at(std::size_t i) const
-{
-    QJsonObject object = segmentJson(m_segments[i]);
-    object.insert(QStringLiteral("upstream_node"), m_manholes[i].upstream);
-    object.insert(QStringLiteral("downstream_node"), m_manholes[i].downstream);
-    QJsonArray upstream;
-    if (m_topology.valid()) {
-        for (const int u : m_topology.upstreamSegments(i))
-            upstream.append(u);
-    }
-    object.insert(QStringLiteral("upstream_segments"), upstream);
-    return object;
-}
-
-namespace {
-
-// An elevation, depth or cover to the micrometre, a thousand times finer
-// than any survey: the sums and differences that made it leave binary noise
-// (1.0279999999999916 for 1.028) that says nothing about the site.
-double surveyed(double value_m)
-{
-    return QString::number(value_m, 'f', 6).toDouble();
-}
-
-QJsonValue metres(const std::optional<double> &value_m)
-{
-    return value_m ? QJsonValue(surveyed(*value_m)) : QJsonValue(QJsonValue::Null);
-}
-
-QString coverReferenceText(CoverReference reference)
-{
-    switch (reference) {
-    case CoverReference::OuterTop:
-        return QStringLiteral("outer_top");
-    case CoverReference::InnerTop:
-        return QStringLiteral("inner_top");
-    case CoverReference::NotApplicable:
-        break;
-    }
-    return QStringLiteral("none");
-}
-
-} // namespace
-
-QJsonObject elevationJson(const SegmentElevations &e)
-{
-    return QJsonObject{
-        {QStringLiteral("upstream_invert_m"), surveyed(e.upstreamInvert_m)},
-        {QStringLiteral("downstream_invert_m"), surveyed(e.downstreamInvert_m)},
-        {QStringLiteral("upstream_ground_m"), metres(e.upstreamGround_m)},
-        {QStringLiteral("downstream_ground_m"), metres(e.downstreamGround_m)},
-        {QStringLiteral("upstream_depth_m"), metres(e.upstreamDepth_m)},
-        {QStringLiteral("downstream_depth_m"), metres(e.downstreamDepth_m)},
-        {QStringLiteral("upstream_cover_m"), metres(e.upstreamCover_m)},
-        {QStringLiteral("downstream_cover_m"), metres(e.downstreamCover_m)},
-        {QStringLiteral("cover_to"), coverReferenceText(e.coverTo)},
-        {QStringLiteral("downstream_drop_m"), surveyed(e.downstreamDrop_m)},
-    };
 }
 
 void addNetworkComputeOptions(QCommandLineParser &parser)

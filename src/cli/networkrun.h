@@ -13,43 +13,18 @@
 #include "network/networktopology.h"
 
 #include <QCommandLineParser>
-#include <QJsonObject>
 #include <QStringList>
 #include <memory>
 #include <vector>
 
 // What the network commands share: reading the data file, choosing the
-// place and formula as the window would after loading it, running the
-// computation, and the segment's JSON keys.
+// place and formula as the window would after loading it, and running the
+// computation.
 
 // The data file named by the command's one positional argument; reports a
 // usage or read error and returns nothing.
 std::optional<DetailCalcFile> loadNetworkFile(const QCommandLineParser &parser, const QString &command,
                                               CliContext &context, int &status);
-
-// The 24 fields of a segment under their JSON keys, in the record's order,
-// then its manholes (upstream_node, downstream_node) and the indexes of the
-// segments entering its upstream manhole (upstream_segments, empty for a
-// network the topology refuses).
-QJsonObject segmentJson(const TDetailCalcData &segment);
-
-// The objects of segmentJson with the manholes and upstream segments, one
-// at a time, so a long network is written without holding all of them.
-class SegmentJson
-{
-public:
-    explicit SegmentJson(const SegmentList &segments);
-    QJsonObject at(std::size_t i) const;
-
-private:
-    const SegmentList &m_segments;
-    std::vector<SegmentManholes> m_manholes;
-    NetworkTopology m_topology;
-};
-
-// The elevations of a segment under their JSON keys, m, to the micrometre
-// (without the binary noise of the arithmetic); null where unknown.
-QJsonObject elevationJson(const SegmentElevations &elevations);
 
 // The options of compute and export: --recalc, --province, --city, --formula-id, --t1.
 void addNetworkComputeOptions(QCommandLineParser &parser);

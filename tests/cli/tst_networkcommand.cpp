@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
@@ -81,6 +82,8 @@ private slots:
     void treeComputesSavesAndExports();
     void refusedTreeStops_data();
     void refusedTreeStops();
+    void jsonAsQtWritesIt_data();
+    void jsonAsQtWritesIt();
 
 private:
     // q of the formula for P and t, as idf gives it.
@@ -822,6 +825,56 @@ void TestNetworkCommand::refusedTreeStops()
     QVERIFY2(run.err.contains(message), qPrintable(run.err));
     const CliRun swmm = runCli({"network", "swmm", file, "--out", m_dir.filePath("refused.inp")}, m_dir.path());
     QVERIFY(swmm.status != 0);
+}
+
+void TestNetworkCommand::jsonAsQtWritesIt_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("elevations");  // the segments carry them
+
+    // Two trunk segments 1-2-3 and a branch A1-2 entered after them, with
+    // elevations from a start invert and the branch head's ground.
+    const QByteArray tree = dataFileWith(
+        "河北", "石家庄",
+        {row(40, 0.2, 3, 0.6, "HDPE双壁波纹管", 5), row(45, 0.2, 3, 0.6, "钢筋混凝土管", 5),
+         row(60, 0.25, 3, 0.7, "HDPE双壁波纹管", 6)},
+        "管段节点3=A1|2\r\n起点管内底标高=48.5\r\n起点埋深=1.6\r\n检查井地面标高1=A1|50.8\r\n检查井地面标高2=1|50.1");
+    QTest::newRow("compute a tree with elevations") << "compute" << tree << true;
+    QTest::newRow("compute a line without elevations") << "compute" << dataFile("河北", "石家庄", kLine) << false;
+    // Its message holds quotes and a line break.
+    QTest::newRow("compute a line that stops")
+        << "compute" << dataFile("河北", "石家庄", {row(40, 0.5, 3, 0.6, "钢筋混凝土管"), row(40, 50, 3, 0.6, "PVC-U排水管")})
+        << false;
+    QTest::newRow("load a tree") << "load" << tree << false;
+}
+
+// The answers are written as they go; their bytes are still what
+// QJsonDocument writes for the values they hold, keys in its order, with
+// compute's segments after the summary.
+void TestNetworkCommand::jsonAsQtWritesIt()
+{
+    QFETCH(QString, command);
+    QFETCH(QByteArray, file);
+    QFETCH(bool, elevations);
+    const CliRun run = runCli({"network", command, write("json.txt", file), "--json"}, m_dir.path());
+    QVERIFY2(run.status == 0 || run.status == 3, qPrintable(run.err));
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(run.out.toUtf8(), &error);
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    QJsonObject object = document.object();
+    QVERIFY(!object.value("segments").toArray().isEmpty());
+    QCOMPARE(object.value("segments").toArray().at(0).toObject().contains("elevations"), elevations);
+    QByteArray expected;
+    if (command == u"compute") {
+        const QJsonArray segments = object.take("segments").toArray();
+        expected = QJsonDocument(object).toJson(QJsonDocument::Compact);
+        expected.chop(1);
+        expected += ",\"segments\":" + QJsonDocument(segments).toJson(QJsonDocument::Compact) + "}";
+    } else {
+        expected = QJsonDocument(object).toJson(QJsonDocument::Compact);
+    }
+    QCOMPARE(run.out, QString::fromUtf8(expected + "\n"));
 }
 
 QTEST_GUILESS_MAIN(TestNetworkCommand)

@@ -18,10 +18,10 @@ bool IsMetalPipe(const QString &material, const QString &pipeType)
 
 QString textBeside(double value, double beside, int decimals)
 {
+    // RoundToDecimals is the value of FormatDecimals' text, without the text.
     for (int d = decimals; d <= 15; ++d) {
-        const QString text = FormatDecimals(value, d);
-        if (text.toDouble() != beside)
-            return text;
+        if (RoundToDecimals(value, d) != beside)
+            return FormatDecimals(value, d);
     }
     return decimalText(value);
 }

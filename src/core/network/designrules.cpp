@@ -15,7 +15,7 @@ namespace {
 // A flow as the grid shows it, 2 decimals.
 double shownFlow_ls(double flow_ls)
 {
-    return FormatDecimals(flow_ls, 2).toDouble();
+    return RoundToDecimals(flow_ls, 2);
 }
 
 void checkVelocity(const TDetailCalcData &segment, bool ditch, bool metal, const DesignRuleValues &rules,
@@ -47,7 +47,7 @@ void checkCapacity(const TDetailCalcData &segment, bool ditch, QStringList &warn
     }
     const QString neededText = FormatDecimals(needed.h_m, 3);
     warnings << QStringLiteral("设计流量下水深%1m超过沟深%2m")
-                    .arg(neededText, textBeside(depth_m, neededText.toDouble(), 2));
+                    .arg(neededText, textBeside(depth_m, RoundToDecimals(needed.h_m, 3), 2));
 }
 
 void checkDiameter(const TDetailCalcData &segment, const TDetailCalcData *upstreamPipe, const DesignRuleValues &rules,
@@ -71,7 +71,7 @@ void checkDiameter(const TDetailCalcData &segment, const TDetailCalcData *upstre
 // texts show the unrounded value, so 0.6049 m reads 0.60 m, not 0.61 m.
 double millimetres(double length_m)
 {
-    return FormatDecimals(length_m, 3).toDouble();
+    return RoundToDecimals(length_m, 3);
 }
 
 // A drop in a manhole (跌水) of more than 1 m asks for a drop manhole, of

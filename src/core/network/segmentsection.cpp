@@ -1,6 +1,7 @@
 #include "network/segmentsection.h"
 
 #include "hydraulics/ditchkinds.h"
+#include "hydraulics/numberformat.h"
 #include "hydraulics/pipecatalogue.h"
 #include "hydraulics/pipematerialrecord.h"
 
@@ -27,12 +28,14 @@ void resolvePipe(const TDetailCalcData &segment, const PipeMaterialRecord *recor
     if (record && segment.D_管径mm != 0) {
         const int count = std::min(record->NominalDiameters.size(), record->InnerDiameters.size());
         for (int i = 0; i < count; ++i) {
-            bool nominalOk = false;
-            bool innerOk = false;
-            const double nominal_mm = record->NominalDiameters.at(i).trimmed().toDouble(&nominalOk);
-            const double entryInner_mm = record->InnerDiameters.at(i).trimmed().toDouble(&innerOk);
-            if (!nominalOk || !innerOk || nominal_mm != segment.D_管径mm || entryInner_mm <= 0)
+            const std::optional<double> nominal = parseDecimal(record->NominalDiameters.at(i));
+            if (!nominal || *nominal != segment.D_管径mm)
                 continue;
+            const std::optional<double> entryInner = parseDecimal(record->InnerDiameters.at(i));
+            if (!entryInner || *entryInner <= 0)
+                continue;
+            const double nominal_mm = *nominal;
+            const double entryInner_mm = *entryInner;
             inner_mm = entryInner_mm;
             // The catalogue's wall where it gives one (the concrete series, whose
             // nominal size is the inner diameter), else the outer-diameter series'.
