@@ -78,6 +78,8 @@ TFormSwmmCheck *TFormStormCalc::swmmCheckWindow()
         connect(m_swmmCheck, &TFormSwmmCheck::checkFinished, this, [this](bool) {
             const std::optional<SwmmCheckRun> &run = m_swmmCheck->lastRun();
             m_lineSwmmCheck = run ? std::make_shared<const SwmmCheckRun>(*run) : nullptr;
+            if (m_detailCalc)
+                m_detailCalc->waterLevelsChanged();
         });
     }
     return m_swmmCheck;

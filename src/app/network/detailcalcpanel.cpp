@@ -997,25 +997,29 @@ void DetailCalcPanel::refreshWarnings()
     const QString outfalls = outfallAreasText(m_line.segments);
     m_outfallAreas->setText(outfalls);
     m_outfallAreas->setVisible(!outfalls.isEmpty());
+    scheduleDrawingsRefresh();
+}
+
+QString DetailCalcPanel::resultStateText(LineResultState state)
+{
+    switch (state) {
+    case LineResultState::OutOfDate:
+        return QStringLiteral("计算结果已过期，请复算或初算");
+    case LineResultState::NotComputed:
+        return QStringLiteral("尚未计算，请初算");
+    case LineResultState::Empty:
+    case LineResultState::Current:
+        break;
+    }
+    return QString();
 }
 
 void DetailCalcPanel::showResultState(LineResultState state)
 {
     m_model->setResultsOutOfDate(state == LineResultState::OutOfDate);
-    switch (state) {
-    case LineResultState::OutOfDate:
-        m_stateLabel->setText(QStringLiteral("计算结果已过期，请复算或初算"));
-        m_stateLabel->show();
-        break;
-    case LineResultState::NotComputed:
-        m_stateLabel->setText(QStringLiteral("尚未计算，请初算"));
-        m_stateLabel->show();
-        break;
-    case LineResultState::Empty:
-    case LineResultState::Current:
-        m_stateLabel->hide();
-        break;
-    }
+    const QString text = resultStateText(state);
+    m_stateLabel->setText(text);
+    m_stateLabel->setVisible(!text.isEmpty());
 }
 
 void DetailCalcPanel::showFlagList(const std::vector<QStringList> &warnings)

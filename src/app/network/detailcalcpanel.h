@@ -25,6 +25,7 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QTableView;
+class QTimer;
 class QUndoGroup;
 class QUndoStack;
 class SegmentTableModel;
@@ -125,8 +126,15 @@ public:
     bool SaveDetailCalcData();  // true: saved
     void LoadDetailCalcData();
     void ExportDetailCalcXlsx();
-    // The plan and the profile of the line in their own window.
+    // The plan and the profile of the line in their own window. While it is
+    // open it follows the line: every change, undo, redo and computation
+    // draws it again, with the water levels of the SWMM check that applies,
+    // or with the state of the results written on it when they no longer
+    // follow from the inputs (and then without water levels).
     void openDrawings();
+    // The last SWMM check changed (finished or failed): an open drawings
+    // window shows its water levels.
+    void waterLevelsChanged();
     // The calculation report (计算书) in a print preview, printed or saved as a PDF.
     void openCalcReport();
     // What the report of the line as it stands holds; PluvixError when it cannot be made.
@@ -227,6 +235,15 @@ private:
     void followDialogManhole(bool upstream);
     // The line as the drawings show it, with the last check's water levels.
     DrawingNetwork drawingNetwork() const;
+    // The same for the drawings window: the water levels only while the
+    // results are current, else the state of the results as its notice.
+    DrawingNetwork windowDrawingNetwork() const;
+    // Draws the open drawings window again, once the events of the change
+    // are through (a load changes the line and then the window's inputs).
+    void scheduleDrawingsRefresh();
+    void refreshDrawings();
+    // "计算结果已过期，请复算或初算", "尚未计算，请初算"; empty for the others.
+    static QString resultStateText(LineResultState state);
     QCheckBox *createExportDrawingsCheck();
     bool byInner() const;
 
@@ -243,6 +260,7 @@ private:
     int m_outletEditSession = 0;  // and into the outlet level
     LineElevations m_elevations;  // of the segments as they stand
     QPointer<QWidget> m_drawings;      // the window of the plan and the profile
+    QTimer *m_drawingsRefresh = nullptr;  // single shot: draws the open window again
     QCheckBox *m_exportDrawings = nullptr;  // 输出结果 adds the plan and the profile as pictures
     SegmentTableModel *m_model = nullptr;
     QTableView *m_grid = nullptr;
