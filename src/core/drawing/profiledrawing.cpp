@@ -234,10 +234,13 @@ void ProfileBuilder::drawWaterLevels()
         const QPointF last = points.back();
         line(DrawingLayer::WaterLevel, std::move(points), true);
         QPointF at = last + QPointF(2, 0.8);
+        // A label moved above another stands a pitch clear of it, give or
+        // take rounding: without the allowance (taken + pitch) - taken can
+        // come out a hair under the pitch and the label would move forever.
         for (bool moved = true; moved;) {
             moved = false;
             for (double taken : labelled_mm) {
-                if (std::abs(at.y() - taken) < labelPitch_mm) {
+                if (std::abs(at.y() - taken) < labelPitch_mm - 1e-6) {
                     at.setY(taken + labelPitch_mm);
                     moved = true;
                 }
