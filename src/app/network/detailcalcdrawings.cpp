@@ -57,7 +57,7 @@ void DetailCalcPanel::refreshDrawings()
 
 DrawingNetwork DetailCalcPanel::drawingNetwork() const
 {
-    DrawingNetwork network = DrawingNetworkOfLine(segments(), elevationInputs(), elevations(), m_line.coordinates);
+    DrawingNetwork network = DrawingNetworkOfLine(segments(), m_topology, elevationInputs(), elevations(), m_line.coordinates);
     if (m_host.waterLevels)
         network.waterLevels = m_host.waterLevels();
     return network;
@@ -76,7 +76,7 @@ DrawingNetwork DetailCalcPanel::windowDrawingNetwork() const
     const LineResultState state = resultState();
     if (state == LineResultState::Current)
         return drawingNetwork();
-    DrawingNetwork network = DrawingNetworkOfLine(segments(), elevationInputs(), elevations(), m_line.coordinates);
+    DrawingNetwork network = DrawingNetworkOfLine(segments(), m_topology, elevationInputs(), elevations(), m_line.coordinates);
     network.notice = resultStateText(state);
     return network;
 }

@@ -14,6 +14,7 @@
 #include "network/segmentgrid.h"
 #include "sheet/spreadsheetexport.h"
 #include "network/linechangecommand.h"
+#include "network/segmentsection.h"
 #include "network/segmenttablemodel.h"
 #include "network/segmentvalidation.h"
 #include "network/tformadddetaildata.h"
@@ -539,8 +540,9 @@ void DetailCalcPanel::showLine(const DetailCalcLine &line, LineRows rows, int se
     const bool connectionChanged = line.elevations.connection != was.connection;
     m_line = line;
     m_line.elevations.ground.resize(m_line.segments.size());
+    resolveTopology();
     if (!rows.empty())
-        m_model->ShowSegmentRows(rows.first, rows.last, byInner());
+        m_model->ShowSegmentRows(rows.first, rows.last, byInner(), m_topology.segmentManholes());
     // The start field is written only when it stands for another start than
     // the line's: what is being typed stays as typed.
     const LineElevationInputs &inputs = m_line.elevations;
@@ -957,10 +959,15 @@ void DetailCalcPanel::showLineOptions()
     m_carryFlows->setChecked(m_line.carryAdditionalFlows);
 }
 
+void DetailCalcPanel::resolveTopology()
+{
+    m_topology = NetworkTopology::of(m_line.segments);
+}
+
 void DetailCalcPanel::refreshAll()
 {
     showLineOptions();
-    m_model->showAllRows(byInner());
+    m_model->showAllRows(byInner(), m_topology.segmentManholes());
     refreshWarnings();
 }
 
@@ -971,7 +978,7 @@ void DetailCalcPanel::refreshWarnings()
 {
     const PipeCatalogue *pipes = m_host.pipes ? m_host.pipes() : nullptr;
     const LineElevationInputs inputs = elevationInputs();
-    m_elevations = ComputeLineElevations(m_line.segments, inputs, pipes);
+    m_elevations = ComputeLineElevations(m_line.segments, m_topology, ResolveSegmentSections(m_line.segments, pipes), inputs);
     const bool shown = ElevationColumnsShown(inputs);
     for (int c = 0; c < kElevationColumns; ++c)
         m_grid->setColumnHidden(SegmentTableModel::firstElevationColumn() + c, !shown);
@@ -983,18 +990,18 @@ void DetailCalcPanel::refreshWarnings()
     if (state == LineResultState::Current) {
         const DesignRuleValues rules = m_host.designRules ? m_host.designRules() : designRuleValues();
         warnings = NetworkDesignWarnings(
-            m_line.segments,
+            m_line.segments, m_topology,
             [pipes](const QString &material) { return pipes ? pipes->LookUpPipeMaterial(material).PipeType : QString(); },
             &m_elevations, rules);
         AddReturnPeriodFlags(m_line.segments, m_line.design.returnPeriod, warnings);
     }
     // A length against the surveyed manholes is an input's flag: shown with or without results.
-    AddLengthDisagreements(m_line.segments, NetworkSegmentEnds(m_line.segments), m_line.coordinates, warnings);
+    AddLengthDisagreements(m_line.segments, NetworkSegmentEnds(m_topology), m_line.coordinates, warnings);
     m_model->setWarnings(warnings);
     showFlagList(warnings);
     showResultState(state);
     setTotals(totalLengthText(m_line.segments), totalAreaText(m_line.segments));
-    const QString outfalls = outfallAreasText(m_line.segments);
+    const QString outfalls = outfallAreasText(m_line.segments, m_topology);
     m_outfallAreas->setText(outfalls);
     m_outfallAreas->setVisible(!outfalls.isEmpty());
     scheduleDrawingsRefresh();
@@ -1025,7 +1032,7 @@ void DetailCalcPanel::showResultState(LineResultState state)
 void DetailCalcPanel::showFlagList(const std::vector<QStringList> &warnings)
 {
     m_flagList->clear();
-    const std::vector<SegmentManholes> manholes = ResolveSegmentManholes(m_line.segments);
+    const std::vector<SegmentManholes> &manholes = m_topology.segmentManholes();
     for (std::size_t i = 0; i < warnings.size() && i < manholes.size(); ++i) {
         for (const QString &flag : warnings[i]) {
             auto *item = new QListWidgetItem(manholes[i].label() + QStringLiteral("：") + flag, m_flagList);
@@ -1244,6 +1251,7 @@ bool DetailCalcPanel::loadFrom(const QString &fileName)
         formulaNote = m_host.applyHeader(file.header);
     m_line = DetailCalcLine();
     m_line.segments = std::move(file.segments);
+    resolveTopology();
     m_line.coordinates = std::move(file.header.coordinates);
     m_line.carryAdditionalFlows = file.header.carryAdditionalFlows;
     m_line.design = file.header.design;

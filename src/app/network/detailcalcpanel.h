@@ -2,6 +2,7 @@
 
 #include "network/detailcalchost.h"
 #include "network/lineelevations.h"
+#include "network/networktopology.h"
 #include "network/segmententry.h"
 #include "network/tformadddetaildata.h"
 #include "network/tdetailcalcdata.h"
@@ -206,6 +207,10 @@ private:
     void btn_XiangSuan1Click(int tag);
     void insertRowMenu();
     void toggleMaximised(bool checked);
+    // The topology of the segments as they now stand, resolved once where
+    // the segments change (showLine, loadFrom) for the refresh that follows
+    // and for the drawings.
+    void resolveTopology();
     void refreshAll();
     void refreshWarnings();
     void showResultState(LineResultState state);
@@ -259,6 +264,9 @@ private:
     int m_startEditSession = 0;  // the keys typed into the start field until it is left make one step
     int m_outletEditSession = 0;  // and into the outlet level
     LineElevations m_elevations;  // of the segments as they stand
+    // Of m_line.segments as the last showLine or load left them: every
+    // change of the segments goes through one of the two.
+    NetworkTopology m_topology;
     QPointer<QWidget> m_drawings;      // the window of the plan and the profile
     QTimer *m_drawingsRefresh = nullptr;  // single shot: draws the open window again
     QCheckBox *m_exportDrawings = nullptr;  // 输出结果 adds the plan and the profile as pictures
