@@ -207,6 +207,8 @@ void DetailCalcPanel::createGrid()
     m_flagLegend->hide();
     m_flagList = new QListWidget(this);
     m_flagList->setObjectName(QStringLiteral("lst_Flags"));
+    // One line per flag: the view need not measure each of thousands of them.
+    m_flagList->setUniformItemSizes(true);
     m_flagList->hide();
     connect(m_flagList, &QListWidget::itemClicked, this,
             [this](QListWidgetItem *item) { selectRow(item->data(Qt::UserRole).toInt()); });
