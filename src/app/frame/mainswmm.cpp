@@ -121,9 +121,10 @@ std::vector<DrawingWaterLevels> TFormStormCalc::lineSwmmWaterLevels()
 {
     std::vector<DrawingWaterLevels> levels;
     if (const SwmmCheckRun *run = currentLineSwmmCheck()) {
-        levels.push_back(LineWaterLevels(m_detailCalc->segments(), run->model, run->result));
+        const NetworkTopology &topology = m_detailCalc->topology();
+        levels.push_back(LineWaterLevels(topology, run->model, run->result));
         if (run->waterlogging)
-            levels.push_back(LineWaterLevels(m_detailCalc->segments(), run->waterlogging->model, run->waterlogging->result));
+            levels.push_back(LineWaterLevels(topology, run->waterlogging->model, run->waterlogging->result));
     }
     return levels;
 }

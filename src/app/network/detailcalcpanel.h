@@ -44,6 +44,8 @@ public:
     ~DetailCalcPanel() override;
 
     const SegmentList &segments() const { return m_line.segments; }
+    // The topology of the segments, as resolved for the last refresh.
+    const NetworkTopology &topology() const { return m_topology; }
     const DetailCalcLine &line() const { return m_line; }
     // A change of the line as one step of its history: the line becomes
     // `after`, the rows that differ are shown again and `selectAfter`
