@@ -474,6 +474,8 @@ void shootDrawingsFollowTheLine(TFormStormCalc &window, Shooter &shooter)
     const QString was = t1->text();
     t1->setText(was + QStringLiteral("5"));
     shooter.shootWindow(drawings, QStringLiteral("29f-tree-drawings-out-of-date"));
+    drawings->tabs()->setCurrentIndex(0);
+    shooter.shootWindow(drawings, QStringLiteral("29g-tree-drawings-plan-out-of-date"));
     t1->setText(was);
     if (drawings)
         drawings->close();
