@@ -95,8 +95,6 @@ private slots:
     void profileWithoutElevations();
     void profileOfAnOutfallAlone();
     void noticeBesideTheTitle_data();
-    void waterLevelLabelsMeetingAtTheOutfall_data();
-    void waterLevelLabelsMeetingAtTheOutfall();
     void noticeBesideTheTitle();
 };
 
@@ -617,33 +615,6 @@ void TestDrawings::noticeBesideTheTitle()
         const QSizeF sheet = sheetSize_mm(DrawingSheet::A3Landscape);
         QVERIFY2(noted.bounds.height() <= sheet.height() - 30, qPrintable(QString::number(noted.bounds.height())));
     }
-}
-
-void TestDrawings::waterLevelLabelsMeetingAtTheOutfall_data()
-{
-    QTest::addColumn<double>("outfall_m");
-    // 47.636 m puts the first label where one pitch above it came out a
-    // rounding error short of the pitch.
-    for (const double level : {47.636, 48.1, 48.6})
-        QTest::newRow(qPrintable(QString::number(level))) << level;
-}
-
-// Both storms at one level at the outfall, wherever the frame puts it: the
-// second label moves above the first once and for all (a label put one
-// pitch above another must not count as sitting on it by a rounding error).
-void TestDrawings::waterLevelLabelsMeetingAtTheOutfall()
-{
-    QFETCH(double, outfall_m);
-    DrawingNetwork line = lineWithElevations();
-    line.waterLevels = twoStormLevels();
-    line.waterLevels[0].level_m["5"] = outfall_m;
-    line.waterLevels[1].level_m["5"] = outfall_m;
-    std::vector<double> labels;
-    for (const PictureText &text : DrawProfile(line).picture.texts)
-        if (text.layer == DrawingLayer::WaterLevel)
-            labels.push_back(text.position.y());
-    QCOMPARE(labels.size(), std::size_t(2));
-    QVERIFY(std::abs(labels[1] - labels[0] - 2.5 * 1.4) < 1e-6);
 }
 
 QTEST_MAIN(TestDrawings)

@@ -234,13 +234,15 @@ void ProfileBuilder::drawWaterLevels()
         const QPointF last = points.back();
         line(DrawingLayer::WaterLevel, std::move(points), true);
         QPointF at = last + QPointF(2, 0.8);
-        // A label moved above another stands a pitch clear of it, give or
-        // take rounding: without the allowance (taken + pitch) - taken can
-        // come out a hair under the pitch and the label would move forever.
+        // A label moved to taken + pitch must count as clear of `taken` even
+        // where the sum rounds a hair short of the pitch, or it would be
+        // moved to the same place for ever; every move is upwards, so this
+        // ends after at most one move per label drawn.
+        const double clear_mm = labelPitch_mm - 1e-6;
         for (bool moved = true; moved;) {
             moved = false;
             for (double taken : labelled_mm) {
-                if (std::abs(at.y() - taken) < labelPitch_mm - 1e-6) {
+                if (std::abs(at.y() - taken) < clear_mm) {
                     at.setY(taken + labelPitch_mm);
                     moved = true;
                 }
