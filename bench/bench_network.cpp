@@ -12,14 +12,14 @@
 #include "network/detailcalcfile.h"
 #include "network/networkcomputation.h"
 #include "network/designrules.h"
+#include "network/segmentgrid.h"
+#include "swmm/swmmmodel.h"
+#include "rainfall/intensitysource.h"
+#include "drawing/linedrawingnetwork.h"
 #include "network/lineelevations.h"
 #include "network/manholecoordinates.h"
 #include "network/networktopology.h"
-#include "network/segmentgrid.h"
 #include "network/segmentsection.h"
-#include "drawing/linedrawingnetwork.h"
-#include "swmm/swmmmodel.h"
-#include "rainfall/intensitysource.h"
 
 #include <QTemporaryDir>
 
