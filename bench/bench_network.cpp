@@ -17,6 +17,11 @@
 #include "network/segmentgrid.h"
 #include "swmm/swmmmodel.h"
 #include "rainfall/intensitysource.h"
+#include "drawing/linedrawingnetwork.h"
+#include "network/lineelevations.h"
+#include "network/manholecoordinates.h"
+#include "network/networktopology.h"
+#include "network/segmentsection.h"
 
 #include <QIODevice>
 #include <QTemporaryDir>
@@ -172,6 +177,61 @@ void BM_GridRefresh(benchmark::State &state)
     }
 }
 
+// What the detailed calculation's panel derives from the segments at each
+// refresh of a computed tree with a start invert: the grid rows, the
+// elevations, the design rules, the lengths against the coordinates, the
+// flag list's names, the outfall areas and the drawings' network. `once` 1:
+// the topology resolved once and handed to each part, as the panel does;
+// 0: each part resolving it again from the segments.
+void BM_LineRefresh(benchmark::State &state)
+{
+    const std::unique_ptr<NetworkFixture> fixture = openFixture(state);
+    if (!fixture)
+        return;
+    StormCalculation calculation(fixture->session->database(), fixture->session->pipes(), fixedTextWidth);
+    TAllData data;
+    SegmentList segments = generatedTree(int(state.range(0)));
+    if (!ComputeNetwork(segments, fixture->inputs, calculation, fixture->formulas, fixture->session->pipes(), data)
+             .completed()) {
+        state.SkipWithError("the generated tree does not compute");
+        return;
+    }
+    const PipeCatalogue *pipes = &fixture->session->pipes();
+    LineElevationInputs inputs;
+    inputs.startInvert_m = 100;
+    const ManholeCoordinates coordinates;
+    const bool once = state.range(1) != 0;
+    for (auto _ : state) {
+        std::vector<QStringList> rows, warnings;
+        LineElevations elevations;
+        QString outfalls;
+        DrawingNetwork drawing;
+        std::vector<SegmentManholes> names;
+        if (once) {
+            const NetworkTopology topology = NetworkTopology::of(segments);
+            rows = SegmentGridRows(segments, topology.segmentManholes(), true);
+            elevations = ComputeLineElevations(segments, topology, ResolveSegmentSections(segments, pipes), inputs);
+            warnings = NetworkDesignWarnings(segments, topology, {}, &elevations, designRuleValues());
+            AddLengthDisagreements(segments, NetworkSegmentEnds(topology), coordinates, warnings);
+            names = topology.segmentManholes();
+            outfalls = outfallAreasText(segments, topology);
+            drawing = DrawingNetworkOfLine(segments, topology, inputs, elevations, coordinates);
+        } else {
+            rows = SegmentGridRows(segments, true);
+            elevations = ComputeLineElevations(segments, inputs, pipes);
+            warnings = NetworkDesignWarnings(segments, {}, &elevations);
+            AddLengthDisagreements(segments, NetworkSegmentEnds(segments), coordinates, warnings);
+            names = ResolveSegmentManholes(segments);
+            outfalls = outfallAreasText(segments);
+            drawing = DrawingNetworkOfLine(segments, inputs, elevations, coordinates);
+        }
+        benchmark::DoNotOptimize(rows.data());
+        benchmark::DoNotOptimize(warnings.data());
+        benchmark::DoNotOptimize(names.data());
+        benchmark::DoNotOptimize(drawing.segments.data());
+    }
+}
+
 // The SWMM export of a computed line (or of the generated tree: `tree`): the
 // Chicago storm of its formula (2 h in 5-minute steps) and the model text,
 // with and without entered elevations (a tree's: every head 1.5 m deep).
@@ -276,6 +336,8 @@ void BM_NetworkJson(benchmark::State &state)
 BENCHMARK(BM_SwmmModel)->Args({1000, 0, 0})->Args({1000, 1, 0})->Args({1000, 0, 1})->Args({1000, 1, 1})
     ->Args({10000, 0, 1})->ArgNames({"segments", "elevations", "tree"})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GridRefresh)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LineRefresh)->Args({10000, 0})->Args({10000, 1})->ArgNames({"segments", "once"})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ComputeNetworkFirst)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(BM_ComputeNetworkRecalculation)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(BM_ComputeTreeFirst)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();

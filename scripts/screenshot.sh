@@ -15,7 +15,7 @@
 # segment closing a loop refused in the segment dialog, the
 # import dialog over a table naming its manholes, the tree's SWMM check and its profile with the water levels),
 # the drawings window (plan, zoomed plan,
-# profile with water levels, print preview) and the drawings saved as PDF and DXF rendered as PNG
+# profile with water levels, print preview; the tree's profile and plan left open while its results go out of date) and the drawings saved as PDF and DXF rendered as PNG
 # (the PDF by pdftoppm, the DXF printed by LibreCAD and drawn by ezdxf), the tree's plan and trunk
 # profile drawn by pluvix-cli, as PNG files in the folder given (default
 # build/screenshots). Runs the window under a virtual X server with a fresh

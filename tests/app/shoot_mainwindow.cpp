@@ -483,6 +483,30 @@ void shootTreeSwmmCheck(TFormStormCalc &window, Shooter &shooter, const QString 
     }
 }
 
+// The tree's drawings left open while t1 changes in the main window: the
+// results are out of date, which the window and both drawings say, and the
+// check's water levels are gone from the profile until t1 is back.
+void shootDrawingsFollowTheLine(TFormStormCalc &window, Shooter &shooter)
+{
+    // The drawings window closed before deletes itself: gone before a new one opens.
+    QTest::qWait(300);
+    window.detailCalcPanel()->openDrawings();
+    const QPointer<DrawingWindow> drawings = window.findChild<DrawingWindow *>();
+    if (!drawings)
+        return;
+    drawings->resize(1200, 820);
+    drawings->tabs()->setCurrentIndex(1);
+    auto *t1 = shooter.child<QLineEdit>("EditStormTime");
+    const QString was = t1->text();
+    t1->setText(was + QStringLiteral("5"));
+    shooter.shootWindow(drawings, QStringLiteral("29f-tree-drawings-out-of-date"));
+    drawings->tabs()->setCurrentIndex(0);
+    shooter.shootWindow(drawings, QStringLiteral("29g-tree-drawings-plan-out-of-date"));
+    t1->setText(was);
+    if (drawings)
+        drawings->close();
+}
+
 // The SWMM check of the computed line (the engine is set in the settings
 // file by screenshot.sh): opened (nothing runs yet), run on 校核 under the
 // line's own storm, then with a 内涝 return period of 50 years beside it.
@@ -785,6 +809,7 @@ int main(int argc, char *argv[])
         update->close();
 
     shootTreeSwmmCheck(window, shooter, folder);
+    shootDrawingsFollowTheLine(window, shooter);
     shootImportTree(shooter, folder);
     return 0;
 }

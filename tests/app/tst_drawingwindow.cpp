@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QFile>
 #include <QPrinter>
@@ -37,6 +38,8 @@ private slots:
     void printsOnTheChosenSheet_data();
     void printsOnTheChosenSheet();
     void panelOpensTheLinesDrawings();
+    void drawnAgainKeepsTheView();
+    void noticeAndProblemsAboveTheTabs();
 
 private:
     struct Message
@@ -253,6 +256,71 @@ void TestDrawingWindow::panelOpensTheLinesDrawings()
     QVERIFY(zipPart(pictured, "xl/workbook.xml").value_or(QByteArray()).contains("<sheet name=\"平面图\""));
     for (const char *image : {"xl/media/image1.png", "xl/media/image2.png"})
         QVERIFY(zipPart(pictured, image).value_or(QByteArray()).startsWith("\x89PNG"));
+}
+
+// The window follows a network that changes: drawn again, it keeps its
+// tab, sheet, zoom and the start the user chose while the network still has
+// a path from it (else the longest path's start again).
+void TestDrawingWindow::drawnAgainKeepsTheView()
+{
+    DrawingWindow window;
+    m_messages.clear();
+    answerMessages(window);
+    window.setNetwork(treeWithTwoBranches());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.tabs()->setCurrentIndex(1);
+    window.sheetBox()->setCurrentIndex(1);
+    window.startBox()->setCurrentText(QStringLiteral("C1"));
+    window.findChild<QPushButton *>(QStringLiteral("btn_ZoomIn"))->click();
+
+    DrawingNetwork levelled = treeWithTwoBranches();
+    levelled.waterLevels = twoStormLevels();
+    window.setNetwork(levelled);
+    QCOMPARE(window.tabs()->currentIndex(), 1);
+    QCOMPARE(window.sheet(), DrawingSheet::A4Landscape);
+    QCOMPARE(window.profileView()->zoom(), 1.25);
+    QCOMPARE(window.startBox()->currentText(), QStringLiteral("C1"));
+    QCOMPARE(window.profileView()->picture().manholes.front().name, QStringLiteral("C1"));
+    QCOMPARE(window.network().waterLevels.size(), std::size_t(2));
+
+    // C1 gone: the profile starts where the longest path does.
+    window.setNetwork(lineWithElevations());
+    QCOMPARE(window.startBox()->currentIndex(), 0);
+    QCOMPARE(window.profileView()->picture().manholes.front().name, window.startBox()->itemText(0));
+    QCOMPARE(window.tabs()->currentIndex(), 1);
+    QVERIFY(m_messages.isEmpty());
+}
+
+void TestDrawingWindow::noticeAndProblemsAboveTheTabs()
+{
+    DrawingWindow window;
+    m_messages.clear();
+    answerMessages(window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    DrawingNetwork stale = lineWithElevations();
+    stale.notice = QStringLiteral("计算结果已过期，请复算或初算");
+    window.setNetwork(stale);
+    QVERIFY(window.noticeLabel()->isVisible());
+    QCOMPARE(window.noticeLabel()->text(), stale.notice);
+
+    // A network the drawings refuse: both tabs empty, the reason said once
+    // above them, and no message box (the window may be drawn again at every
+    // change of the line).
+    DrawingNetwork looped = lineWithElevations();
+    looped.segments.push_back({looped.segments.back().to, looped.segments.front().from, 10});
+    window.setNetwork(looped);
+    QVERIFY(window.planView()->picture().texts.empty());
+    QVERIFY(window.profileView()->picture().texts.empty());
+    QVERIFY(window.noticeLabel()->isVisible());
+    QVERIFY(!window.noticeLabel()->text().isEmpty());
+    QVERIFY(!window.noticeLabel()->text().contains(u'\n'));
+    QVERIFY(m_messages.isEmpty());
+
+    window.setNetwork(lineWithElevations());
+    QVERIFY(window.noticeLabel()->isHidden());
+    QVERIFY(!window.planView()->picture().texts.empty());
 }
 
 QTEST_MAIN(TestDrawingWindow)

@@ -5,6 +5,7 @@
 #include "network/tformadddetaildata.h"
 #include "network/returnperiodsettingbox.h"
 #include "network/tformcalcsheetinfo.h"
+#include "drawing/pictureview.h"
 #include "network/segmentgrid.h"
 #include "network/segmenttablemodel.h"
 #include "swmm/tformswmmcheck.h"
@@ -22,11 +23,13 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QPushButton>
 #include <QTimer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUndoStack>
 
 #include <cmath>
 #include <memory>
@@ -61,6 +64,7 @@ private slots:
     void additionalFlowsCarriedDown();
     void editMenuCopiesAndPastes();
     void repeatYearHintWhileTheLineIsShown();
+    void openDrawingsFollowTheLineAndTheCheck();
 
 private:
     std::unique_ptr<TFormStormCalc> startWindow() const;
@@ -824,6 +828,116 @@ void TestMainDetailCalc::repeatYearHintWhileTheLineIsShown()
     QVERIFY(repeatYear->toolTip().isEmpty());
     detailedType(*window);
     QCOMPARE(repeatYear->toolTip(), returnPeriodHint(setting));
+}
+
+// The drawings window left open follows the line: a check finished while it
+// is open brings its water levels, a window input or an edit that puts the
+// results out of date writes so on the drawings and drops the levels, undo
+// brings them back, and a recomputed line that no longer gives the checked
+// model has none. The tab, the sheet and the zoom stay as the user set them.
+void TestMainDetailCalc::openDrawingsFollowTheLineAndTheCheck()
+{
+    PLUVIX_REQUIRE_SWMM_ENGINE(engine);
+    const QString folder = m_configDir.filePath(QStringLiteral("raincove/Pluvix"));
+    QVERIFY(QDir().mkpath(folder));
+    QFile ini(folder + QStringLiteral("/options.ini"));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("\xEF\xBB\xBF[OPTIONS]\r\nSWMM引擎=" + engine.toUtf8() + "\r\n");
+    ini.close();
+    const QString fileName = writeDataFile(QStringLiteral("follow.txt"), QStringLiteral("天津"), QStringLiteral("天津"), {});
+    const auto window = startWindow();
+    DetailCalcPanel *panel = detailedType(*window);
+    QVERIFY(panel->loadFrom(fileName));
+    QCOMPARE(panel->resultState(), LineResultState::Current);
+
+    panel->openDrawings();
+    auto *drawings = panel->findChild<DrawingWindow *>();
+    QVERIFY(drawings);
+    QVERIFY(drawings->network().waterLevels.empty());
+    QVERIFY(drawings->noticeLabel()->isHidden());
+    drawings->tabs()->setCurrentIndex(1);
+    drawings->sheetBox()->setCurrentIndex(1);
+    drawings->findChild<QPushButton *>(QStringLiteral("btn_ZoomIn"))->click();
+    const auto viewKept = [&] {
+        return drawings->tabs()->currentIndex() == 1 && drawings->sheet() == DrawingSheet::A4Landscape
+            && drawings->profileView()->zoom() == 1.25;
+    };
+    const auto levelLines = [&] {
+        const std::vector<PicturePolyline> &lines = drawings->profileView()->picture().polylines;
+        return std::count_if(lines.begin(), lines.end(),
+                             [](const PicturePolyline &l) { return l.layer == DrawingLayer::WaterLevel; });
+    };
+    const auto noticeDrawn = [&](const QString &notice) {
+        for (const PictureView *view : {drawings->planView(), drawings->profileView()}) {
+            const std::vector<PictureText> &texts = view->picture().texts;
+            if (std::none_of(texts.begin(), texts.end(), [&](const PictureText &t) { return t.text == notice; }))
+                return false;
+        }
+        return true;
+    };
+
+    QTimer watchdog;
+    connect(&watchdog, &QTimer::timeout, [] {
+        if (QWidget *modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+    watchdog.start(2000);
+    window->findChild<QAction *>(QStringLiteral("mni_SwmmCheck"))->trigger();
+    auto *checkWindow = window->findChild<TFormSwmmCheck *>();
+    QVERIFY(checkWindow);
+    QStringList messages;
+    checkWindow->showMessage = [&messages](QMessageBox::Icon, const QString &, const QString &text) { messages << text; };
+    checkWindow->stormEdit(QStringLiteral("edt_SwmmWaterloggingP"))->setText(QStringLiteral("20"));
+    checkWindow->findChild<QPushButton *>(QStringLiteral("btn_SwmmRun"))->click();
+    QVERIFY(QTest::qWaitFor([&] { return !checkWindow->isRunning(); }, 60000));
+    QVERIFY2(messages.isEmpty(), qPrintable(messages.join(u'\n')));
+    QTRY_COMPARE(drawings->network().waterLevels.size(), std::size_t(2));
+    QCOMPARE(drawings->network().waterLevels[1].label, QStringLiteral("P=20年"));
+    QVERIFY(levelLines() > 0);
+    QVERIFY(viewKept());
+
+    // t1 changed in the main window: the check's segments are unchanged,
+    // but the results they hold are no longer those of the inputs.
+    const QString outOfDate = QStringLiteral("计算结果已过期，请复算或初算");
+    auto *t1 = window->findChild<QLineEdit *>(QStringLiteral("EditStormTime"));
+    const QString t1Text = t1->text();
+    t1->setText(t1Text + QStringLiteral("5"));
+    QCOMPARE(panel->resultState(), LineResultState::OutOfDate);
+    QTRY_COMPARE(drawings->noticeLabel()->text(), outOfDate);
+    QVERIFY(drawings->noticeLabel()->isVisible());
+    QVERIFY(drawings->network().waterLevels.empty());
+    QCOMPARE(levelLines(), 0);
+    QVERIFY(noticeDrawn(outOfDate));
+    t1->setText(t1Text);
+    QTRY_COMPARE(drawings->network().waterLevels.size(), std::size_t(2));
+    QVERIFY(drawings->noticeLabel()->isHidden());
+    QVERIFY(!noticeDrawn(outOfDate));
+
+    // An edit of the line shows its length at once, out of date; undo
+    // brings back the checked line with its levels.
+    DetailCalcLine longer = panel->line();
+    longer.segments[0].D_管段长度_m = 55;
+    panel->changeLine(QStringLiteral("修改管段1-2"), longer);
+    QTRY_COMPARE(drawings->network().segments.at(0).length_m, 55.0);
+    QCOMPARE(drawings->network().notice, outOfDate);
+    QVERIFY(drawings->network().waterLevels.empty());
+    panel->undoStack()->undo();
+    QTRY_COMPARE(drawings->network().segments.at(0).length_m, 40.0);
+    QCOMPARE(drawings->network().waterLevels.size(), std::size_t(2));
+    QVERIFY(drawings->network().notice.isEmpty());
+
+    // Redone and recomputed: current again, but the check was of the
+    // shorter line, so the profile has no levels and says nothing.
+    panel->undoStack()->redo();
+    panel->computeNetwork(true);
+    QCOMPARE(panel->resultState(), LineResultState::Current);
+    QTRY_COMPARE(drawings->network().segments.at(0).length_m, 55.0);
+    QVERIFY(drawings->noticeLabel()->isHidden());
+    QVERIFY(drawings->network().waterLevels.empty());
+    QCOMPARE(levelLines(), 0);
+    QVERIFY(viewKept());
+    checkWindow->close();
+    drawings->close();
 }
 
 QTEST_MAIN(TestMainDetailCalc)

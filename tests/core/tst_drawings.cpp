@@ -95,6 +95,8 @@ private slots:
     void treeNetworkFromTheTopology();
     void profileWithoutElevations();
     void profileOfAnOutfallAlone();
+    void noticeBesideTheTitle_data();
+    void noticeBesideTheTitle();
 };
 
 void TestDrawings::refusedShapes_data()
@@ -602,6 +604,42 @@ void TestDrawings::profileOfAnOutfallAlone()
     QCOMPARE(QStringList(profile.path.begin(), profile.path.end()), QStringList{QStringLiteral("5")});
     QVERIFY(!lineOn(profile.picture, DrawingLayer::Invert));
     QVERIFY(textsOn(profile.picture, DrawingLayer::Table).contains(QStringLiteral("49.200")));
+}
+
+void TestDrawings::noticeBesideTheTitle_data()
+{
+    QTest::addColumn<bool>("profile");
+    QTest::addColumn<int>("segments");
+    QTest::newRow("plan") << false << 4;
+    QTest::newRow("profile") << true << 4;
+    QTest::newRow("profile filling the sheet") << true << 20;
+}
+
+// A network's notice is written once beside the drawing's title (the plan's
+// under it, the profile's above it), and the deepest profile still fits its
+// sheet with it.
+void TestDrawings::noticeBesideTheTitle()
+{
+    QFETCH(bool, profile);
+    QFETCH(int, segments);
+    DrawingNetwork network = straightLine(segments, 60, 0.7);
+    const auto draw = [&] { return profile ? DrawProfile(network).picture : DrawPlan(network).picture; };
+    const Picture plain = draw();
+    network.notice = QStringLiteral("计算结果已过期，请复算或初算");
+    const Picture noted = draw();
+    QCOMPARE(noted.texts.size(), plain.texts.size() + 1);
+    const QStringList annotations = textsOn(noted, DrawingLayer::Annotation);
+    QCOMPARE(annotations.count(network.notice), 1);
+    const auto at = [&](const QString &text) {
+        return std::find_if(noted.texts.begin(), noted.texts.end(), [&](const PictureText &t) { return t.text == text; })
+            ->position.y();
+    };
+    const double title = at(noted.title);
+    QVERIFY(profile ? at(network.notice) > title : at(network.notice) < title);
+    if (profile) {
+        const QSizeF sheet = sheetSize_mm(DrawingSheet::A3Landscape);
+        QVERIFY2(noted.bounds.height() <= sheet.height() - 30, qPrintable(QString::number(noted.bounds.height())));
+    }
 }
 
 QTEST_MAIN(TestDrawings)

@@ -57,6 +57,8 @@ private slots:
     void manholeNames();
     void longestPath();
     void nextNumber();
+    void rowManholesKept_data();
+    void rowManholesKept();
 };
 
 void TestNetworkTopology::forests_data()
@@ -200,6 +202,42 @@ void TestNetworkTopology::nextNumber()
     QCOMPARE(nextManholeNumber(segments, 0), QStringLiteral("1"));
     QCOMPARE(nextManholeNumber(segments, 2), QStringLiteral("4"));
     QCOMPARE(nextManholeNumber(segments, 4), QStringLiteral("8"));
+}
+
+void TestNetworkTopology::rowManholesKept_data()
+{
+    QTest::addColumn<QStringList>("pairs");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<bool>("valid");
+    QTest::newRow("line without names") << QStringList{">", ">", ">"} << QStringList{"1-2", "2-3", "3-4"} << true;
+    // The row's own spelling, though the topology knows the manhole as "J".
+    QTest::newRow("tree, letter case") << QStringList{"A1>J", "B1>j", "J>OUT"} << QStringList{"A1-J", "B1-j", "J-OUT"}
+                                       << true;
+    QTest::newRow("loop") << QStringList{"1>2", "2>3", "3>1"} << QStringList{"1-2", "2-3", "3-1"} << false;
+    QTest::newRow("diversion, continued rows") << QStringList{"1>2", ">3", "2>"} << QStringList{"1-2", "2-3", "2-4"}
+                                               << false;
+    QTest::newRow("bad name") << QStringList{"1>2", "2>井3"} << QStringList{"1-2", "2-井3"} << false;
+}
+
+// The topology holds each row's manholes as ResolveSegmentManholes gives
+// them, also when it refuses the segments: a refresh resolves once and the
+// grid still numbers the rows of a refused network.
+void TestNetworkTopology::rowManholesKept()
+{
+    QFETCH(QStringList, pairs);
+    QFETCH(QStringList, expected);
+    QFETCH(bool, valid);
+    const SegmentList segments = rows(pairs);
+    const NetworkTopology t = NetworkTopology::of(segments);
+    QCOMPARE(t.valid(), valid);
+    QStringList kept;
+    for (const SegmentManholes &row : t.segmentManholes())
+        kept << row.label();
+    QCOMPARE(kept, expected);
+    QStringList resolved;
+    for (const SegmentManholes &row : ResolveSegmentManholes(segments))
+        resolved << row.label();
+    QCOMPARE(kept, resolved);
 }
 
 QTEST_GUILESS_MAIN(TestNetworkTopology)

@@ -62,11 +62,22 @@ DrawingWindow::DrawingWindow(QWidget *parent)
     m_tabs->addTab(m_plan, QStringLiteral("平面图"));
     m_tabs->addTab(m_profile, QStringLiteral("纵断面图"));
 
+    m_notice = new QLabel(this);
+    m_notice->setObjectName(QStringLiteral("lbl_DrawingNotice"));
+    m_notice->setStyleSheet(QStringLiteral("color: #c00000;"));
+    m_notice->setWordWrap(true);
+    m_notice->hide();
+
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(bar);
+    layout->addWidget(m_notice);
     layout->addWidget(m_tabs, 1);
 
-    connect(m_start, &QComboBox::currentIndexChanged, this, [this] { redrawProfile(); });
+    // A start chosen in the box stays chosen when the network is drawn again.
+    connect(m_start, &QComboBox::currentIndexChanged, this, [this] {
+        m_chosenStart = m_start->currentText();
+        redrawProfile();
+    });
     connect(m_sheet, &QComboBox::currentIndexChanged, this, [this] {
         redrawPlan();
         redrawProfile();
@@ -88,54 +99,75 @@ DrawingSheet DrawingWindow::sheet() const
 void DrawingWindow::setNetwork(DrawingNetwork network)
 {
     m_network = std::move(network);
-    const QSignalBlocker blocker(m_start);
-    m_start->clear();
-    try {
-        const DrawingTopology topology(m_network);
-        const int longest = topology.longestPathStart();
-        // The longest path's start first (the default), then every manhole
-        // a path can start from, in the network's order.
-        if (longest >= 0)
-            m_start->addItem(m_network.manholes[std::size_t(longest)].name);
-        for (std::size_t m = 0; m < m_network.manholes.size(); ++m) {
-            if (int(m) != longest && topology.leaving(int(m)) >= 0)
-                m_start->addItem(m_network.manholes[m].name);
+    {
+        const QSignalBlocker blocker(m_start);
+        m_start->clear();
+        try {
+            const DrawingTopology topology(m_network);
+            const int longest = topology.longestPathStart();
+            // The longest path's start first (the default), then every manhole
+            // a path can start from, in the network's order.
+            if (longest >= 0)
+                m_start->addItem(m_network.manholes[std::size_t(longest)].name);
+            for (std::size_t m = 0; m < m_network.manholes.size(); ++m) {
+                if (int(m) != longest && topology.leaving(int(m)) >= 0)
+                    m_start->addItem(m_network.manholes[m].name);
+            }
+        } catch (const PluvixError &) {
+            // The drawings say what is wrong when they are drawn.
         }
-    } catch (const PluvixError &) {
-        // The drawings say what is wrong when they are drawn.
+        const int chosen = m_chosenStart.isEmpty() ? -1 : m_start->findText(m_chosenStart);
+        if (chosen >= 0)
+            m_start->setCurrentIndex(chosen);
+        else
+            m_chosenStart.clear();
     }
     redrawPlan();
     redrawProfile();
 }
 
+// A drawing that cannot be made leaves its tab empty and says why above the
+// tabs; no message box, since the window redraws on every change of the line.
 void DrawingWindow::redrawPlan()
 {
+    m_planProblem.clear();
     try {
         DrawingOptions options;
         options.sheet = sheet();
-        m_plan->setPicture(DrawPlan(m_network, options).picture);
+        m_plan->setPicture(m_network.manholes.empty() ? Picture() : DrawPlan(m_network, options).picture);
     } catch (const PluvixError &error) {
         m_plan->setPicture({});
-        showMessage(QMessageBox::Warning, QStringLiteral("提示"), error.message());
+        m_planProblem = error.message();
     }
+    showNotice();
 }
 
 void DrawingWindow::redrawProfile()
 {
-    if (m_network.manholes.empty()) {
-        m_profile->setPicture({});
-        return;
-    }
+    m_profileProblem.clear();
     try {
         DrawingOptions options;
         options.sheet = sheet();
         options.showDesignFlow = true;
         options.showVelocity = true;
-        m_profile->setPicture(DrawProfile(m_network, m_start->currentText(), options).picture);
+        m_profile->setPicture(m_network.manholes.empty() ? Picture()
+                                                         : DrawProfile(m_network, m_start->currentText(), options).picture);
     } catch (const PluvixError &error) {
         m_profile->setPicture({});
-        showMessage(QMessageBox::Warning, QStringLiteral("提示"), error.message());
+        m_profileProblem = error.message();
     }
+    showNotice();
+}
+
+void DrawingWindow::showNotice()
+{
+    QStringList lines;
+    for (const QString *line : {&m_network.notice, &m_planProblem, &m_profileProblem}) {
+        if (!line->isEmpty() && !lines.contains(*line))
+            lines << *line;
+    }
+    m_notice->setText(lines.join(u'\n'));
+    m_notice->setVisible(!lines.isEmpty());
 }
 
 PictureView *DrawingWindow::currentView() const

@@ -10,6 +10,7 @@
 
 class PictureView;
 class QComboBox;
+class QLabel;
 class QPrinter;
 class QTabWidget;
 
@@ -17,6 +18,8 @@ class QTabWidget;
 // and pan, the profile's path chosen by its start manhole, print and print
 // preview on A3 or A4 landscape, and saving as PDF, SVG, PNG or DXF. The
 // drawings come from core/drawing; the window only shows and hands them on.
+// Above the tabs a red line repeats the network's notice and says why a
+// drawing could not be made.
 class DrawingWindow final : public QWidget
 {
     Q_OBJECT
@@ -24,7 +27,10 @@ class DrawingWindow final : public QWidget
 public:
     explicit DrawingWindow(QWidget *parent = nullptr);
 
-    // Draws the network; the profile starts at the longest path's start.
+    // Draws the network; the profile starts at the longest path's start,
+    // or at the manhole chosen in the box while the network still has a path
+    // from it. The tab, the sheet, zoom and pan stay as they are, so that the
+    // window can follow a network that changes while it is open.
     void setNetwork(DrawingNetwork network);
 
     const DrawingNetwork &network() const { return m_network; }
@@ -33,6 +39,8 @@ public:
     PictureView *profileView() const { return m_profile; }
     QComboBox *startBox() const { return m_start; }
     QComboBox *sheetBox() const { return m_sheet; }
+    // The notice and the drawings' problems, hidden when there are none.
+    QLabel *noticeLabel() const { return m_notice; }
     DrawingSheet sheet() const;
     // The drawing of the tab shown.
     const Picture &currentPicture() const;
@@ -50,6 +58,7 @@ public:
 private:
     void redrawPlan();
     void redrawProfile();
+    void showNotice();
     void saveAs();
     void printPreview();
     void print();
@@ -61,4 +70,8 @@ private:
     PictureView *m_profile = nullptr;
     QComboBox *m_start = nullptr;
     QComboBox *m_sheet = nullptr;
+    QLabel *m_notice = nullptr;
+    QString m_chosenStart;    // the profile's start as the user chose it; empty: the default
+    QString m_planProblem;    // why the plan or the profile could not be drawn
+    QString m_profileProblem;
 };

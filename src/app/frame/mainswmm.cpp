@@ -78,6 +78,8 @@ TFormSwmmCheck *TFormStormCalc::swmmCheckWindow()
         connect(m_swmmCheck, &TFormSwmmCheck::checkFinished, this, [this](bool) {
             const std::optional<SwmmCheckRun> &run = m_swmmCheck->lastRun();
             m_lineSwmmCheck = run ? std::make_shared<const SwmmCheckRun>(*run) : nullptr;
+            if (m_detailCalc)
+                m_detailCalc->waterLevelsChanged();
         });
     }
     return m_swmmCheck;
@@ -119,9 +121,10 @@ std::vector<DrawingWaterLevels> TFormStormCalc::lineSwmmWaterLevels()
 {
     std::vector<DrawingWaterLevels> levels;
     if (const SwmmCheckRun *run = currentLineSwmmCheck()) {
-        levels.push_back(LineWaterLevels(m_detailCalc->segments(), run->model, run->result));
+        const NetworkTopology &topology = m_detailCalc->topology();
+        levels.push_back(LineWaterLevels(topology, run->model, run->result));
         if (run->waterlogging)
-            levels.push_back(LineWaterLevels(m_detailCalc->segments(), run->waterlogging->model, run->waterlogging->result));
+            levels.push_back(LineWaterLevels(topology, run->waterlogging->model, run->waterlogging->result));
     }
     return levels;
 }

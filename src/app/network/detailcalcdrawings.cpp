@@ -7,10 +7,12 @@
 #include "network/segmententry.h"
 #include "network/tformadddetaildata.h"
 
+#include <QTimer>
+
 // The panel's way to the drawings and the manholes' coordinates, apart from
-// its other actions: one window of the plan and the profile, refreshed from
-// the line as it stands, the lengths from the coordinates, and the
-// coordinates of the segment dialog.
+// its other actions: one window of the plan and the profile, following the
+// line as it stands while it is open, the lengths from the coordinates, and
+// the coordinates of the segment dialog.
 
 void DetailCalcPanel::openDrawings()
 {
@@ -24,16 +26,58 @@ void DetailCalcPanel::openDrawings()
         window->setAttribute(Qt::WA_DeleteOnClose);
         m_drawings = window;
     }
-    window->setNetwork(drawingNetwork());
+    window->setNetwork(windowDrawingNetwork());
     window->show();
     window->raise();
 }
 
+void DetailCalcPanel::waterLevelsChanged()
+{
+    scheduleDrawingsRefresh();
+}
+
+void DetailCalcPanel::scheduleDrawingsRefresh()
+{
+    if (!m_drawings)
+        return;
+    if (!m_drawingsRefresh) {
+        m_drawingsRefresh = new QTimer(this);
+        m_drawingsRefresh->setSingleShot(true);
+        m_drawingsRefresh->setInterval(0);
+        connect(m_drawingsRefresh, &QTimer::timeout, this, &DetailCalcPanel::refreshDrawings);
+    }
+    m_drawingsRefresh->start();
+}
+
+void DetailCalcPanel::refreshDrawings()
+{
+    if (auto *window = qobject_cast<DrawingWindow *>(m_drawings.data()))
+        window->setNetwork(windowDrawingNetwork());
+}
+
 DrawingNetwork DetailCalcPanel::drawingNetwork() const
 {
-    DrawingNetwork network = DrawingNetworkOfLine(segments(), elevationInputs(), elevations(), m_line.coordinates);
+    DrawingNetwork network = DrawingNetworkOfLine(segments(), m_topology, elevationInputs(), elevations(), m_line.coordinates);
     if (m_host.waterLevels)
         network.waterLevels = m_host.waterLevels();
+    return network;
+}
+
+// Levels of a check are drawn only beside the results they were checked
+// with: results out of date (or a line not computed) are said to be so, and
+// a check's levels then belong to no line on screen.
+DrawingNetwork DetailCalcPanel::windowDrawingNetwork() const
+{
+    if (segments().empty()) {
+        DrawingNetwork empty;
+        empty.notice = QStringLiteral("没有管段可以绘图！");
+        return empty;
+    }
+    const LineResultState state = resultState();
+    if (state == LineResultState::Current)
+        return drawingNetwork();
+    DrawingNetwork network = DrawingNetworkOfLine(segments(), m_topology, elevationInputs(), elevations(), m_line.coordinates);
+    network.notice = resultStateText(state);
     return network;
 }
 

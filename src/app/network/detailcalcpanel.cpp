@@ -12,6 +12,7 @@
 #include "network/designrules.h"
 #include "network/elevationgrid.h"
 #include "network/segmentgrid.h"
+#include "network/segmentsection.h"
 #include "sheet/spreadsheetexport.h"
 #include "network/linechangecommand.h"
 #include "network/windowinputcommand.h"
@@ -209,6 +210,8 @@ void DetailCalcPanel::createGrid()
     m_flagLegend->hide();
     m_flagList = new QListWidget(this);
     m_flagList->setObjectName(QStringLiteral("lst_Flags"));
+    // One line per flag: the view need not measure each of thousands of them.
+    m_flagList->setUniformItemSizes(true);
     m_flagList->hide();
     connect(m_flagList, &QListWidget::itemClicked, this,
             [this](QListWidgetItem *item) { selectRow(item->data(Qt::UserRole).toInt()); });
@@ -548,8 +551,9 @@ void DetailCalcPanel::showLine(const DetailCalcLine &line, LineRows rows, int se
     const bool connectionChanged = line.elevations.connection != was.connection;
     m_line = line;
     m_line.elevations.ground.resize(m_line.segments.size());
+    resolveTopology();
     if (!rows.empty())
-        m_model->ShowSegmentRows(rows.first, rows.last, byInner());
+        m_model->ShowSegmentRows(rows.first, rows.last, byInner(), m_topology.segmentManholes());
     // The start field is written only when it stands for another start than
     // the line's: what is being typed stays as typed.
     const LineElevationInputs &inputs = m_line.elevations;
@@ -961,10 +965,15 @@ void DetailCalcPanel::showLineOptions()
     m_carryFlows->setChecked(m_line.carryAdditionalFlows);
 }
 
+void DetailCalcPanel::resolveTopology()
+{
+    m_topology = NetworkTopology::of(m_line.segments);
+}
+
 void DetailCalcPanel::refreshAll()
 {
     showLineOptions();
-    m_model->showAllRows(byInner());
+    m_model->showAllRows(byInner(), m_topology.segmentManholes());
     refreshWarnings();
 }
 
@@ -975,7 +984,7 @@ void DetailCalcPanel::refreshWarnings()
 {
     const PipeCatalogue *pipes = m_host.pipes ? m_host.pipes() : nullptr;
     const LineElevationInputs inputs = elevationInputs();
-    m_elevations = ComputeLineElevations(m_line.segments, inputs, pipes);
+    m_elevations = ComputeLineElevations(m_line.segments, m_topology, ResolveSegmentSections(m_line.segments, pipes), inputs);
     const bool shown = ElevationColumnsShown(inputs);
     for (int c = 0; c < kElevationColumns; ++c)
         m_grid->setColumnHidden(SegmentTableModel::firstElevationColumn() + c, !shown);
@@ -987,45 +996,49 @@ void DetailCalcPanel::refreshWarnings()
     if (state == LineResultState::Current) {
         const DesignRuleValues rules = m_host.designRules ? m_host.designRules() : designRuleValues();
         warnings = NetworkDesignWarnings(
-            m_line.segments,
+            m_line.segments, m_topology,
             [pipes](const QString &material) { return pipes ? pipes->LookUpPipeMaterial(material).PipeType : QString(); },
             &m_elevations, rules);
         AddReturnPeriodFlags(m_line.segments, m_line.design.returnPeriod, warnings);
     }
     // A length against the surveyed manholes is an input's flag: shown with or without results.
-    AddLengthDisagreements(m_line.segments, NetworkSegmentEnds(m_line.segments), m_line.coordinates, warnings);
+    AddLengthDisagreements(m_line.segments, NetworkSegmentEnds(m_topology), m_line.coordinates, warnings);
     m_model->setWarnings(warnings);
     showFlagList(warnings);
     showResultState(state);
     setTotals(totalLengthText(m_line.segments), totalAreaText(m_line.segments));
-    const QString outfalls = outfallAreasText(m_line.segments);
+    const QString outfalls = outfallAreasText(m_line.segments, m_topology);
     m_outfallAreas->setText(outfalls);
     m_outfallAreas->setVisible(!outfalls.isEmpty());
+    scheduleDrawingsRefresh();
+}
+
+QString DetailCalcPanel::resultStateText(LineResultState state)
+{
+    switch (state) {
+    case LineResultState::OutOfDate:
+        return QStringLiteral("计算结果已过期，请复算或初算");
+    case LineResultState::NotComputed:
+        return QStringLiteral("尚未计算，请初算");
+    case LineResultState::Empty:
+    case LineResultState::Current:
+        break;
+    }
+    return QString();
 }
 
 void DetailCalcPanel::showResultState(LineResultState state)
 {
     m_model->setResultsOutOfDate(state == LineResultState::OutOfDate);
-    switch (state) {
-    case LineResultState::OutOfDate:
-        m_stateLabel->setText(QStringLiteral("计算结果已过期，请复算或初算"));
-        m_stateLabel->show();
-        break;
-    case LineResultState::NotComputed:
-        m_stateLabel->setText(QStringLiteral("尚未计算，请初算"));
-        m_stateLabel->show();
-        break;
-    case LineResultState::Empty:
-    case LineResultState::Current:
-        m_stateLabel->hide();
-        break;
-    }
+    const QString text = resultStateText(state);
+    m_stateLabel->setText(text);
+    m_stateLabel->setVisible(!text.isEmpty());
 }
 
 void DetailCalcPanel::showFlagList(const std::vector<QStringList> &warnings)
 {
     m_flagList->clear();
-    const std::vector<SegmentManholes> manholes = ResolveSegmentManholes(m_line.segments);
+    const std::vector<SegmentManholes> &manholes = m_topology.segmentManholes();
     for (std::size_t i = 0; i < warnings.size() && i < manholes.size(); ++i) {
         for (const QString &flag : warnings[i]) {
             auto *item = new QListWidgetItem(manholes[i].label() + QStringLiteral("：") + flag, m_flagList);
@@ -1304,6 +1317,7 @@ bool DetailCalcPanel::loadFrom(const QString &fileName)
     }
     m_line = DetailCalcLine();
     m_line.segments = std::move(file.segments);
+    resolveTopology();
     m_line.coordinates = std::move(file.header.coordinates);
     m_line.carryAdditionalFlows = file.header.carryAdditionalFlows;
     m_line.design = file.header.design;

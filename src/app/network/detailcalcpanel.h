@@ -2,6 +2,7 @@
 
 #include "network/detailcalchost.h"
 #include "network/lineelevations.h"
+#include "network/networktopology.h"
 #include "network/segmententry.h"
 #include "network/tformadddetaildata.h"
 #include "network/tdetailcalcdata.h"
@@ -25,6 +26,7 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QTableView;
+class QTimer;
 class QUndoGroup;
 class QUndoStack;
 class SegmentTableModel;
@@ -42,6 +44,8 @@ public:
     ~DetailCalcPanel() override;
 
     const SegmentList &segments() const { return m_line.segments; }
+    // The topology of the segments, as resolved for the last refresh.
+    const NetworkTopology &topology() const { return m_topology; }
     const DetailCalcLine &line() const { return m_line; }
     // A change of the line as one step of its history: the line becomes
     // `after`, the rows that differ are shown again and `selectAfter`
@@ -133,8 +137,15 @@ public:
     bool SaveDetailCalcData();  // true: saved
     void LoadDetailCalcData();
     void ExportDetailCalcXlsx();
-    // The plan and the profile of the line in their own window.
+    // The plan and the profile of the line in their own window. While it is
+    // open it follows the line: every change, undo, redo and computation
+    // draws it again, with the water levels of the SWMM check that applies,
+    // or with the state of the results written on it when they no longer
+    // follow from the inputs (and then without water levels).
     void openDrawings();
+    // The last SWMM check changed (finished or failed): an open drawings
+    // window shows its water levels.
+    void waterLevelsChanged();
     // The calculation report (计算书) in a print preview, printed or saved as a PDF.
     void openCalcReport();
     // What the report of the line as it stands holds; PluvixError when it cannot be made.
@@ -213,6 +224,10 @@ private:
     void btn_XiangSuan1Click(int tag);
     void insertRowMenu();
     void toggleMaximised(bool checked);
+    // The topology of the segments as they now stand, resolved once where
+    // the segments change (showLine, loadFrom) for the refresh that follows
+    // and for the drawings.
+    void resolveTopology();
     void refreshAll();
     void refreshWarnings();
     void showResultState(LineResultState state);
@@ -245,6 +260,15 @@ private:
     void followDialogManhole(bool upstream);
     // The line as the drawings show it, with the last check's water levels.
     DrawingNetwork drawingNetwork() const;
+    // The same for the drawings window: the water levels only while the
+    // results are current, else the state of the results as its notice.
+    DrawingNetwork windowDrawingNetwork() const;
+    // Draws the open drawings window again, once the events of the change
+    // are through (a load changes the line and then the window's inputs).
+    void scheduleDrawingsRefresh();
+    void refreshDrawings();
+    // "计算结果已过期，请复算或初算", "尚未计算，请初算"; empty for the others.
+    static QString resultStateText(LineResultState state);
     QCheckBox *createExportDrawingsCheck();
     bool byInner() const;
 
@@ -266,7 +290,11 @@ private:
     bool m_inputTurnEnding = false;
     bool m_applyingWindowInputs = false;  // a step or a loaded file sets them: no step of its own
     LineElevations m_elevations;  // of the segments as they stand
+    // Of m_line.segments as the last showLine or load left them: every
+    // change of the segments goes through one of the two.
+    NetworkTopology m_topology;
     QPointer<QWidget> m_drawings;      // the window of the plan and the profile
+    QTimer *m_drawingsRefresh = nullptr;  // single shot: draws the open window again
     QCheckBox *m_exportDrawings = nullptr;  // 输出结果 adds the plan and the profile as pictures
     SegmentTableModel *m_model = nullptr;
     QTableView *m_grid = nullptr;

@@ -107,12 +107,16 @@ void SegmentTableModel::syncRowCount()
 
 void SegmentTableModel::ShowSegmentRows(int first, int last, bool byInner)
 {
+    ShowSegmentRows(first, last, byInner, ResolveSegmentManholes(m_segments));
+}
+
+void SegmentTableModel::ShowSegmentRows(int first, int last, bool byInner, const std::vector<SegmentManholes> &manholes)
+{
     syncRowCount();
     const int count = int(m_segments.size());
     last = std::min(last, count);
     // Every row is numbered by its manholes: an edit of one row may renumber
     // the rows that continue it.
-    const std::vector<SegmentManholes> manholes = ResolveSegmentManholes(m_segments);
     for (int r = std::max(first, 1); r <= last; ++r) {
         m_rows[std::size_t(r - 1)] = SegmentRowCells(m_segments[std::size_t(r - 1)], manholes[std::size_t(r - 1)].label(),
                                                      byInner, m_ditchFreeboard_m);
@@ -129,8 +133,14 @@ void SegmentTableModel::ShowSegmentRows(int first, int last, bool byInner)
 
 void SegmentTableModel::showAllRows(bool byInner)
 {
+    showAllRows(byInner, ResolveSegmentManholes(m_segments));
+}
+
+void SegmentTableModel::showAllRows(bool byInner, const std::vector<SegmentManholes> &manholes)
+{
     beginResetModel();
-    m_rows = m_segments.empty() ? std::vector<QStringList>(1, emptyRow()) : SegmentGridRows(m_segments, byInner, m_ditchFreeboard_m);
+    m_rows = m_segments.empty() ? std::vector<QStringList>(1, emptyRow())
+                                : SegmentGridRows(m_segments, manholes, byInner, m_ditchFreeboard_m);
     endResetModel();
 }
 

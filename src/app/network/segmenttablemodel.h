@@ -1,5 +1,6 @@
 #pragma once
 
+#include "network/networktopology.h"
 #include "network/tdetailcalcdata.h"
 
 #include <QAbstractTableModel>
@@ -30,6 +31,9 @@ public:
     void ShowSegmentRows(int first, int last, bool byInner);
     // Every row, after a load, a computation or a clear.
     void showAllRows(bool byInner);
+    // The same with the rows' manholes already resolved (one per segment).
+    void ShowSegmentRows(int first, int last, bool byInner, const std::vector<SegmentManholes> &manholes);
+    void showAllRows(bool byInner, const std::vector<SegmentManholes> &manholes);
     // The ditch freeboard the ditch cells show the total depth with, m.
     void setDitchFreeboard(double freeboard_m) { m_ditchFreeboard_m = freeboard_m; }
     // The design-rule flags of each row: the row's tooltip, a tinted number

@@ -55,4 +55,9 @@ struct DrawingNetwork
     std::vector<DrawingManhole> manholes;
     std::vector<DrawingSegment> segments;      // in any order; each manhole has at most one leaving
     std::vector<DrawingWaterLevels> waterLevels;  // none, one, or two (the two storms of a two-tier check)
+    // A line the plan and the profile write beside their title, so that a
+    // drawing of results that no longer follow from the inputs says so on
+    // screen, on paper and in every file ("计算结果已过期，请复算或初算");
+    // empty: none.
+    QString notice;
 };

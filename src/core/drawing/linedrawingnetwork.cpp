@@ -37,16 +37,12 @@ DrawingSegment drawingSegment(const TDetailCalcData &record, const SegmentEnds &
 // that the drawings say what is wrong with them.
 std::vector<SegmentEnds> segmentEnds(const SegmentList &segments, const NetworkTopology &topology)
 {
+    if (!topology.valid())
+        return NetworkSegmentEnds(topology);
     std::vector<SegmentEnds> ends;
     ends.reserve(segments.size());
-    if (topology.valid()) {
-        for (std::size_t i = 0; i < segments.size(); ++i)
-            ends.push_back({topology.manholeName(topology.upstreamManhole(i)),
-                            topology.manholeName(topology.downstreamManhole(i))});
-        return ends;
-    }
-    for (const SegmentManholes &named : ResolveSegmentManholes(segments))
-        ends.push_back({named.upstream, named.downstream});
+    for (std::size_t i = 0; i < segments.size(); ++i)
+        ends.push_back({topology.manholeName(topology.upstreamManhole(i)), topology.manholeName(topology.downstreamManhole(i))});
     return ends;
 }
 
@@ -55,8 +51,14 @@ std::vector<SegmentEnds> segmentEnds(const SegmentList &segments, const NetworkT
 DrawingNetwork DrawingNetworkOfLine(const SegmentList &segments, const LineElevationInputs &inputs,
                                     const LineElevations &elevations, const ManholeCoordinates &coordinates)
 {
+    return DrawingNetworkOfLine(segments, NetworkTopology::of(segments), inputs, elevations, coordinates);
+}
+
+DrawingNetwork DrawingNetworkOfLine(const SegmentList &segments, const NetworkTopology &topology,
+                                    const LineElevationInputs &inputs, const LineElevations &elevations,
+                                    const ManholeCoordinates &coordinates)
+{
     DrawingNetwork network;
-    const NetworkTopology topology = NetworkTopology::of(segments);
     const std::vector<SegmentEnds> ends = segmentEnds(segments, topology);
     // The manholes in the order the rows first name them (a line: 1 … n + 1).
     QHash<QString, std::size_t> index;

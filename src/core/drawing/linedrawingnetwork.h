@@ -14,3 +14,8 @@
 // segments become a drawing network.
 DrawingNetwork DrawingNetworkOfLine(const SegmentList &segments, const LineElevationInputs &inputs,
                                     const LineElevations &elevations, const ManholeCoordinates &coordinates);
+class NetworkTopology;
+// The same over the segments' topology, already resolved.
+DrawingNetwork DrawingNetworkOfLine(const SegmentList &segments, const NetworkTopology &topology,
+                                    const LineElevationInputs &inputs, const LineElevations &elevations,
+                                    const ManholeCoordinates &coordinates);

@@ -13,3 +13,6 @@ struct SwmmModel;
 // outfall are the model's nodes in the same order. A manhole whose node the
 // run did not report has no level; segments that form no network give none.
 DrawingWaterLevels LineWaterLevels(const SegmentList &segments, const SwmmModel &model, const SwmmCheckResult &result);
+class NetworkTopology;
+// The same over the segments' topology, already resolved.
+DrawingWaterLevels LineWaterLevels(const NetworkTopology &topology, const SwmmModel &model, const SwmmCheckResult &result);

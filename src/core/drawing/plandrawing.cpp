@@ -325,6 +325,9 @@ PlanDrawing DrawPlan(const DrawingNetwork &network, const DrawingOptions &option
            TextAnchor::TopCentre);
     p.text(DrawingLayer::Annotation, QPointF(network_m.center().x(), below - p.mm(13)),
            QStringLiteral("比例 1:%1").arg(scale), kPlanTextHeight_mm + 0.5, TextAnchor::TopCentre);
+    if (!network.notice.isEmpty())
+        p.text(DrawingLayer::Annotation, QPointF(network_m.center().x(), below - p.mm(19)), network.notice,
+               kPlanTextHeight_mm + 0.5, TextAnchor::TopCentre);
     picture.updateBounds();
     return drawing;
 }

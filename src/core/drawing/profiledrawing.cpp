@@ -26,6 +26,7 @@ constexpr double kProfileTableText_mm = 2.5;
 constexpr double kProfileText_mm = 3;
 constexpr double kProfileTitle_mm = 7;
 constexpr double kProfileTitleBand_mm = 30;  // title, scales and manhole names above the graph
+constexpr double kProfileNoticeBand_mm = 8;  // the network's notice above the title
 
 // One manhole of the path with what the profile shows of it.
 struct Station
@@ -145,7 +146,8 @@ void ProfileBuilder::chooseFrame()
     m_top_m = high ? *high : frame.datum_m + 2;
     const QSizeF sheet = sheetSize_mm(m_options.sheet);
     const double roomW = sheet.width() - 2 * kProfileMargin_mm - kProfileHeaderWidth_mm - kProfileLead_mm - 10;
-    const double roomH = sheet.height() - 2 * kProfileMargin_mm - m_tableHeight_mm - kProfileTitleBand_mm;
+    const double roomH = sheet.height() - 2 * kProfileMargin_mm - m_tableHeight_mm - kProfileTitleBand_mm
+        - (m_network.notice.isEmpty() ? 0 : kProfileNoticeBand_mm);
     frame.horizontalScale = chooseScale(m_stations.back().chainage_m, roomW, profileHorizontalScales());
     frame.verticalScale = chooseScale(m_top_m + 1 - frame.datum_m, roomH, profileVerticalScales());
     frame.origin_mm = QPointF(kProfileHeaderWidth_mm + kProfileLead_mm, m_tableHeight_mm);
@@ -341,6 +343,9 @@ void ProfileBuilder::drawTitle()
              .arg(frame.verticalScale)
              .arg(FormatDecimals(frame.datum_m, 3)),
          kProfileText_mm, TextAnchor::BottomCentre);
+    if (!m_network.notice.isEmpty())
+        text(DrawingLayer::Annotation, QPointF(right / 2, top + 21), m_network.notice, kProfileText_mm + 0.5,
+             TextAnchor::BottomCentre);
 }
 
 ProfileDrawing ProfileBuilder::build()

@@ -207,8 +207,14 @@ DesignRuleValues designRuleValues(const AppSettings &settings)
 std::vector<QStringList> NetworkDesignWarnings(const SegmentList &segments, const PipeTypeLookup &pipeTypeOf,
                                                const LineElevations *elevations, const DesignRuleValues &rules)
 {
+    return NetworkDesignWarnings(segments, NetworkTopology::of(segments), pipeTypeOf, elevations, rules);
+}
+
+std::vector<QStringList> NetworkDesignWarnings(const SegmentList &segments, const NetworkTopology &topology,
+                                               const PipeTypeLookup &pipeTypeOf, const LineElevations *elevations,
+                                               const DesignRuleValues &rules)
+{
     QHash<QString, QString> pipeTypes;  // one catalogue lookup per material
-    const NetworkTopology topology = NetworkTopology::of(segments);
     std::vector<QStringList> warnings(segments.size());
     for (std::size_t i = 0; i < segments.size(); ++i) {
         const TDetailCalcData &segment = segments[i];

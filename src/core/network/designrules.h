@@ -38,6 +38,11 @@ std::vector<QStringList> NetworkDesignWarnings(const SegmentList &segments,
                                                const PipeTypeLookup &pipeTypeOf = {},
                                                const LineElevations *elevations = nullptr,
                                                const DesignRuleValues &rules = designRuleValues());
+class NetworkTopology;
+// The same over the segments' topology, already resolved.
+std::vector<QStringList> NetworkDesignWarnings(const SegmentList &segments, const NetworkTopology &topology,
+                                               const PipeTypeLookup &pipeTypeOf, const LineElevations *elevations,
+                                               const DesignRuleValues &rules);
 
 // The warnings of each segment's elevations, in table order (empty lists when
 // the elevations are not computed): a pipe's cover at its upstream end below

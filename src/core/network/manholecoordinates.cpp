@@ -23,13 +23,27 @@ std::vector<SegmentEnds> LineSegmentEnds(std::size_t count)
     return ends;
 }
 
-std::vector<SegmentEnds> NetworkSegmentEnds(const SegmentList &segments)
+namespace {
+
+std::vector<SegmentEnds> endsOf(const std::vector<SegmentManholes> &rows)
 {
     std::vector<SegmentEnds> ends;
-    ends.reserve(segments.size());
-    for (const SegmentManholes &manholes : ResolveSegmentManholes(segments))
+    ends.reserve(rows.size());
+    for (const SegmentManholes &manholes : rows)
         ends.push_back({manholes.upstream, manholes.downstream});
     return ends;
+}
+
+} // namespace
+
+std::vector<SegmentEnds> NetworkSegmentEnds(const SegmentList &segments)
+{
+    return endsOf(ResolveSegmentManholes(segments));
+}
+
+std::vector<SegmentEnds> NetworkSegmentEnds(const NetworkTopology &topology)
+{
+    return endsOf(topology.segmentManholes());
 }
 
 std::optional<double> CoordinateLength_m(const ManholeCoordinates &coordinates, const SegmentEnds &ends)

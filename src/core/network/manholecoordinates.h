@@ -27,6 +27,9 @@ std::vector<SegmentEnds> LineSegmentEnds(std::size_t count);
 // The ends of the segments of a network as entered or continued from the
 // row above (ResolveSegmentManholes): a table without names gives the line's.
 std::vector<SegmentEnds> NetworkSegmentEnds(const SegmentList &segments);
+class NetworkTopology;
+// The same from the segments' topology, already resolved.
+std::vector<SegmentEnds> NetworkSegmentEnds(const NetworkTopology &topology);
 
 // Whether segment `at`'s upstream manhole is a head: no other segment
 // enters it (names compared as the topology does, without regard to case).

@@ -124,14 +124,17 @@ NetworkTopology NetworkTopology::of(const SegmentList &segments)
         return id;
     };
     NameResolver resolver;
+    t.m_rowManholes.reserve(n);
     for (std::size_t i = 0; i < n; ++i) {
-        const auto [upstream, downstream] = resolver.next(segments[i]);
+        auto [upstream, downstream] = resolver.next(segments[i]);
         t.m_upstreamNode[i] = manhole(upstream);
         t.m_downstreamNode[i] = manhole(downstream);
+        t.m_rowManholes.push_back({std::move(upstream), std::move(downstream)});
     }
-    const auto fail = [](const QString &problem) {
-        NetworkTopology failed;  // nothing but the problem
+    const auto fail = [&t](const QString &problem) {
+        NetworkTopology failed;  // nothing but the problem and the rows' manholes
         failed.m_problem = problem;
+        failed.m_rowManholes = std::move(t.m_rowManholes);
         return failed;
     };
 
@@ -302,7 +305,11 @@ std::vector<int> NetworkTopology::longestPathTo(int outfall, const SegmentList &
 
 std::vector<OutfallArea> OutfallAreas(const SegmentList &segments)
 {
-    const NetworkTopology topology = NetworkTopology::of(segments);
+    return OutfallAreas(segments, NetworkTopology::of(segments));
+}
+
+std::vector<OutfallArea> OutfallAreas(const SegmentList &segments, const NetworkTopology &topology)
+{
     std::vector<OutfallArea> areas;
     if (!topology.valid())
         return areas;

@@ -20,6 +20,15 @@
 // Manholes are told apart without regard to letter case, as SWMM and the
 // data file's name lookups do; a manhole keeps the spelling it first had.
 
+// The manholes each row joins, as entered or continued from the row above
+// (the names NetworkTopology::of gives them, before any check).
+struct SegmentManholes
+{
+    QString upstream;
+    QString downstream;
+    QString label() const { return upstream + QLatin1Char('-') + downstream; }
+};
+
 // The indexes of some segments, in a stored order.
 struct SegmentIndexRange
 {
@@ -36,13 +45,17 @@ class NetworkTopology
 public:
     // The topology of the segments, or, when they do not form a forest, an
     // empty topology with problem() telling why (naming the segments and
-    // manholes).
+    // manholes). Either way it holds the rows' manholes (segmentManholes),
+    // so that one resolution serves every part of a refresh.
     static NetworkTopology of(const SegmentList &segments);
 
     bool valid() const { return m_problem.isEmpty(); }
     const QString &problem() const { return m_problem; }
 
     std::size_t segmentCount() const { return m_upstreamNode.size(); }
+    // Each row's manholes as ResolveSegmentManholes gives them (the row's own
+    // spelling), also when the segments form no forest.
+    const std::vector<SegmentManholes> &segmentManholes() const { return m_rowManholes; }
     std::size_t manholeCount() const { return m_manholes.size(); }
 
     // The manholes, numbered in the order the rows first name them.
@@ -84,6 +97,7 @@ public:
 
 private:
     QString m_problem;
+    std::vector<SegmentManholes> m_rowManholes;
     std::vector<QString> m_manholes;
     QHash<QString, int> m_ids;  // upper-case name → manhole
     std::vector<int> m_upstreamNode;
@@ -99,14 +113,6 @@ private:
     bool m_isLine = false;
 };
 
-// The manholes each row joins, as entered or continued from the row above
-// (the names NetworkTopology::of gives them, before any check).
-struct SegmentManholes
-{
-    QString upstream;
-    QString downstream;
-    QString label() const { return upstream + QLatin1Char('-') + downstream; }
-};
 std::vector<SegmentManholes> ResolveSegmentManholes(const SegmentList &segments);
 
 // Why a manhole name cannot be used, or empty when it can: a name is 1 to 16
@@ -133,3 +139,5 @@ struct OutfallArea
     double area_ha = 0;
 };
 std::vector<OutfallArea> OutfallAreas(const SegmentList &segments);
+// The same over the segments' topology, already resolved.
+std::vector<OutfallArea> OutfallAreas(const SegmentList &segments, const NetworkTopology &topology);

@@ -105,7 +105,12 @@ QStringList SegmentRowCells(const TDetailCalcData &segment, const QString &numbe
 
 std::vector<QStringList> SegmentGridRows(const SegmentList &segments, bool byInner, double ditchFreeboard_m)
 {
-    const std::vector<SegmentManholes> manholes = ResolveSegmentManholes(segments);
+    return SegmentGridRows(segments, ResolveSegmentManholes(segments), byInner, ditchFreeboard_m);
+}
+
+std::vector<QStringList> SegmentGridRows(const SegmentList &segments, const std::vector<SegmentManholes> &manholes,
+                                         bool byInner, double ditchFreeboard_m)
+{
     std::vector<QStringList> rows;
     rows.reserve(segments.size());
     for (std::size_t i = 0; i < segments.size(); ++i)
@@ -174,7 +179,12 @@ int flaggedGridColumn(const QString &flag)
 
 QString outfallAreasText(const SegmentList &segments)
 {
-    const std::vector<OutfallArea> areas = OutfallAreas(segments);
+    return outfallAreasText(segments, NetworkTopology::of(segments));
+}
+
+QString outfallAreasText(const SegmentList &segments, const NetworkTopology &topology)
+{
+    const std::vector<OutfallArea> areas = OutfallAreas(segments, topology);
     if (areas.size() < 2)
         return QString();
     QStringList parts;

@@ -60,6 +60,10 @@ QStringList SegmentRowCells(const TDetailCalcData &segment, const QString &numbe
 // a line has no upstream area), while a refresh of the first row alone shows
 // its own value (empty when 0).
 std::vector<QStringList> SegmentGridRows(const SegmentList &segments, bool byInner, double ditchFreeboard_m = 0);
+// The same with the rows' manholes already resolved (NetworkTopology's
+// segmentManholes, one per segment).
+std::vector<QStringList> SegmentGridRows(const SegmentList &segments, const std::vector<SegmentManholes> &manholes,
+                                         bool byInner, double ditchFreeboard_m = 0);
 
 // The text a refresh puts into row 1, column 3, whenever it reaches a row
 // below the first.
@@ -74,3 +78,4 @@ QString totalAreaText(const SegmentList &segments);
 // decimals, "出口5：1.2000ha；出口B3：0.4500ha"; empty for one tree or a
 // table that forms no network.
 QString outfallAreasText(const SegmentList &segments);
+QString outfallAreasText(const SegmentList &segments, const NetworkTopology &topology);
