@@ -15,7 +15,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QPrintPreviewDialog>
-#include <QPrinter>
+#include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTest>
@@ -62,16 +62,16 @@ int main(int argc, char *argv[])
     window.tabs()->setCurrentIndex(1);
     shoot(&window, folder, QStringLiteral("42-drawings-profile"));
 
-    QPrinter printer(QPrinter::HighResolution);
-    window.preparePrinter(printer);
-    QPrintPreviewDialog preview(&printer, &window);
-    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &window, [&](QPrinter *p) { window.printTo(p); });
-    QTimer::singleShot(800, &preview, [&] {
-        shoot(&preview, folder, QStringLiteral("43-drawings-print-preview"));
-        preview.reject();
+    // The window's own preview, as its button opens it (with the window's font).
+    QTimer::singleShot(800, &window, [&] {
+        auto *preview = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
+        if (!preview)
+            return;
+        preview->resize(1100, 800);
+        shoot(preview, folder, QStringLiteral("43-drawings-print-preview"));
+        preview->reject();
     });
-    preview.resize(1100, 800);
-    preview.exec();
+    window.findChild<QPushButton *>(QStringLiteral("btn_PrintPreview"))->click();
 
     // The files a user saves, for the renderings of the PDF and the DXF.
     const QString files = folder + QStringLiteral("/drawings/");

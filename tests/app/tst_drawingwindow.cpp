@@ -7,6 +7,7 @@
 
 #include "drawing/drawingwindow.h"
 #include "drawing/pictureview.h"
+#include "frame/appfonts.h"
 #include "hydraulics/pipecatalogue.h"
 #include "network/detailcalcpanel.h"
 #include "network/manholecoordinates.h"
@@ -19,11 +20,14 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QFile>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 class TestDrawingWindow final : public QObject
 {
@@ -32,6 +36,7 @@ class TestDrawingWindow final : public QObject
 private slots:
     void startBoxOffersTheLongestPathFirst();
     void zoomButtons();
+    void controlsTakeTheProgramFont();
     void savesEveryFormat_data();
     void savesEveryFormat();
     void refusesAnotherFormat();
@@ -93,6 +98,35 @@ void TestDrawingWindow::zoomButtons()
                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(window.planView(), &wheel);
     QCOMPARE(window.planView()->zoom(), 1.5625);
+}
+
+void TestDrawingWindow::controlsTakeTheProgramFont()
+{
+    // A window of its own: without the program's font its combo boxes, tabs
+    // and print preview fall to the system's dialog font.
+    DrawingWindow window;
+    window.setNetwork(lineWithElevations());
+    const QFont expected = uiFont(12);
+    const QList<const QWidget *> controls{window.startBox(), window.findChild<QComboBox *>(QStringLiteral("cbb_Sheet")),
+                                          window.tabs()->tabBar()};
+    for (const QWidget *control : controls) {
+        QCOMPARE(control->font().families(), expected.families());
+        QCOMPARE(control->font().pixelSize(), expected.pixelSize());
+    }
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QStringList previewFamilies;
+    int previewPixelSize = 0;
+    QTimer::singleShot(0, &window, [&] {
+        if (auto *preview = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget())) {
+            previewFamilies = preview->font().families();
+            previewPixelSize = preview->font().pixelSize();
+            preview->reject();
+        }
+    });
+    window.findChild<QPushButton *>(QStringLiteral("btn_PrintPreview"))->click();
+    QCOMPARE(previewFamilies, expected.families());
+    QCOMPARE(previewPixelSize, expected.pixelSize());
 }
 
 void TestDrawingWindow::savesEveryFormat_data()

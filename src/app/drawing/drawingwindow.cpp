@@ -5,6 +5,7 @@
 #include "drawing/drawingtopology.h"
 #include "drawing/plandrawing.h"
 #include "drawing/profiledrawing.h"
+#include "frame/appfonts.h"
 #include "frame/pluvixerror.h"
 #include "picturefiles.h"
 #include "picturepainter.h"
@@ -26,6 +27,11 @@ DrawingWindow::DrawingWindow(QWidget *parent)
 {
     setObjectName(QStringLiteral("TFormDrawings"));
     setWindowTitle(QStringLiteral("平面图和纵断面图"));
+    // A window of its own takes no font from the main window; without the
+    // program's font its combo boxes and tabs fall to the system's dialog font
+    // (on Windows 8-point MS Shell Dlg, which a machine without Tahoma maps to
+    // whatever face it finds first).
+    setFont(uiFont(12));
     resize(1100, 760);
 
     auto *bar = new QHBoxLayout;
@@ -225,6 +231,7 @@ void DrawingWindow::printPreview()
     preparePrinter(printer);
     QPrintPreviewDialog preview(&printer, this);
     preview.setWindowTitle(QStringLiteral("打印预览"));
+    preview.setFont(font());  // a dialog is a window of its own too
     connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter *p) { printTo(p); });
     preview.exec();
 }

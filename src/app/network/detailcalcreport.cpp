@@ -2,6 +2,7 @@
 
 #include "calcreportpainter.h"
 #include "drawing/linedrawingnetwork.h"
+#include "frame/appfonts.h"
 #include "frame/pluvixerror.h"
 #include "network/elevationgrid.h"
 #include "network/segmenttablemodel.h"
@@ -77,6 +78,7 @@ void DetailCalcPanel::openCalcReport()
     auto *preview = new QPrintPreviewDialog(printer.get(), this);
     preview->setObjectName(QStringLiteral("PrintPreview_CalcReport"));
     preview->setWindowTitle(QStringLiteral("计算书 - 打印预览"));
+    preview->setFont(uiFont(12));  // a dialog takes no font from its owner
     preview->setAttribute(Qt::WA_DeleteOnClose);
     connect(preview, &QPrintPreviewDialog::paintRequested, preview, [this, report, printer](QPrinter *target) {
         try {
