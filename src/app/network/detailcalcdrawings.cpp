@@ -7,6 +7,7 @@
 #include "network/segmententry.h"
 #include "network/tformadddetaildata.h"
 
+#include <QCheckBox>
 #include <QTimer>
 
 // The panel's way to the drawings and the manholes' coordinates, apart from

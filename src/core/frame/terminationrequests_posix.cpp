@@ -1,6 +1,7 @@
 #include "frame/terminationrequests.h"
 
 #include <csignal>
+#include <initializer_list>
 #include <fcntl.h>
 #include <thread>
 #include <unistd.h>
