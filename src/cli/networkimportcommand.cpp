@@ -10,6 +10,7 @@
 #include "hydraulics/numberformat.h"
 #include "network/detailcalcfile.h"
 #include "network/networkjson.h"
+#include "network/networktopology.h"
 #include "table/segmenttable.h"
 #include "table/segmenttableline.h"
 #include "table/segmenttablefile.h"
@@ -49,7 +50,8 @@ NetworkImportCommand::NetworkImportCommand()
                              "管径|沟底宽(m)、坡度‰、上端地面标高m、下端地面标高m 等，单位可写在标题中；上游井号、下游井号给出"
                              "带支管的管网）；"
                              "没有标题行时按上述顺序读取。\n"
-                             "每个单元格按管段输入的规则检查，有一个不符合即不写文件，并指出其行和列。"))
+                             "每个单元格按管段输入的规则检查，有一个不符合即不写文件，并指出其行和列；"
+                             "管段的上下游井号构不成可计算的管网（环路、一个检查井有两个出流管段等）时也不写文件。"))
 {
 }
 
@@ -133,6 +135,10 @@ int NetworkImportCommand::run(const QCommandLineParser &parser, CliContext &cont
         });
         if (table.segments.empty())
             throw PluvixError(QStringLiteral("表中没有管段"));
+        // The computation's refusal of the rows' network (a loop, a second
+        // outlet, …), as the window's import refuses them: no file.
+        if (const QString problem = introducedTopologyProblem({}, table.segments); !problem.isEmpty())
+            throw PluvixError(problem);
         header.elevations.ground = table.ground;
         header.coordinates = lineWithTableRows(DetailCalcLine(), 1, 0, table).coordinates;
         WriteDetailCalcFile(out, header, table.segments);

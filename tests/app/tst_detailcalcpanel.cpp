@@ -114,6 +114,8 @@ private slots:
     void refusedTopologyAtEntry_data();
     void refusedTopologyAtEntry();
     void importRefusedByTheTopology();
+    void moveAndDeleteRefusedByTheTopology_data();
+    void moveAndDeleteRefusedByTheTopology();
 
 private:
     void addSegments(const QList<std::pair<QString, QString>> &materialAndArea);
@@ -2195,6 +2197,90 @@ void TestDetailCalcPanel::importRefusedByTheTopology()
     QCOMPARE(messages, QStringList{QStringLiteral(
         "未导入：管段\"A-B\"和管段\"B-A\"连接同一对检查井“A”和“B”：两个检查井之间只能有一个管段")});
     QCOMPARE(gridNumbers(), (QStringList{"1-2", "2-3"}));
+    QCOMPARE(m_panel->undoStack()->count(), steps);
+}
+
+void TestDetailCalcPanel::moveAndDeleteRefusedByTheTopology_data()
+{
+    QTest::addColumn<QStringList>("entered");  // "up-down", "" for a row numbered by its position
+    QTest::addColumn<QString>("edit");         // "up N", "down N" or "delete N[,M…]"
+    QTest::addColumn<QString>("message");      // empty: the edit is made
+
+    const QString loop123 = QStringLiteral(
+        "管段\"1-2\"、\"2-3\"、\"3-1\"构成环路（检查井“1”、“2”、“3”）：管网须为树状，水流不能回到上游的检查井");
+    QTest::newRow("down into a loop") << QStringList{"", "2-3", "4-2"} << "down 1"
+        << "未移动：管段\"2-3\"、\"3-4\"、\"4-2\"构成环路（检查井“2”、“3”、“4”）：管网须为树状，水流不能回到上游的检查井";
+    QTest::newRow("up into a loop") << QStringList{"3-1", "", "2-3"} << "up 2" << "未移动：" + loop123;
+    QTest::newRow("up into a second outlet") << QStringList{"", "", "4-1"} << "up 3"
+        << "未移动：检查井“1”有两个出流管段（管段\"1-2\"和管段\"1-5\"）：不支持分流，一个检查井只能流向一个管段";
+    QTest::newRow("delete into a second outlet") << QStringList{"3-4", "", "1-2"} << "delete 1"
+        << "未删除：检查井“1”有两个出流管段（管段\"1-2\"和管段\"1-2\"）：不支持分流，一个检查井只能流向一个管段";
+    QTest::newRow("delete into two between a pair") << QStringList{"3-1", "", "2-1"} << "delete 1"
+        << "未删除：管段\"1-2\"和管段\"2-1\"连接同一对检查井“1”和“2”：两个检查井之间只能有一个管段";
+    QTest::newRow("delete of two rows into a loop") << QStringList{"5-1", "", "", "", "3-1"} << "delete 1,2"
+        << "未删除：" + loop123;
+    QTest::newRow("a move the network takes") << QStringList{"", "B1-2", ""} << "up 2" << "";
+    QTest::newRow("a delete the network takes") << QStringList{"3-1", "", "2-3"} << "delete 3" << "";
+}
+
+// In a table where some rows name their manholes and others are numbered
+// by their position, a move or a delete renumbers the unnamed ones: one
+// that leaves no network the computation takes is refused with its message,
+// before any question, and changes nothing (no step either).
+void TestDetailCalcPanel::moveAndDeleteRefusedByTheTopology()
+{
+    QFETCH(QStringList, entered);
+    QFETCH(QString, edit);
+    QFETCH(QString, message);
+    // A table of a file (the segment dialog names every row of a table with names).
+    QString csv = QStringLiteral("上游井号,下游井号,管长(m),汇水面积(ha),径流系数\r\n");
+    for (const QString &name : entered)
+        csv += name.section(u'-', 0, 0) + u',' + name.section(u'-', 1, 1) + QStringLiteral(",40,0.3,0.6\r\n");
+    const QString table = m_dir.filePath(QStringLiteral("mixed.csv"));
+    QFile file(table);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(csv.toUtf8());
+    file.close();
+    m_panel->askImportTable = [](const QString &fileName, const SegmentTableDefaults &defaults) {
+        TFormImportTable dialog(fileName, defaults, {}, nullptr);
+        return dialog.okButton()->isEnabled() ? dialog.table() : std::nullopt;
+    };
+    QVERIFY(m_panel->importTable(table));
+    QCOMPARE(m_panel->segments().size(), std::size_t(entered.size()));
+    for (qsizetype i = 0; i < entered.size(); ++i)
+        QCOMPARE(m_panel->segments()[std::size_t(i)].upstreamNode.isEmpty(), entered[i].isEmpty());
+    QVERIFY(NetworkTopology::of(m_panel->segments()).valid());
+    const QStringList before = gridNumbers();
+    const int steps = m_panel->undoStack()->count();
+    m_messages.clear();
+    m_questions.clear();
+    const QString verb = edit.section(u' ', 0, 0);
+    const QStringList rows = edit.section(u' ', 1, 1).split(u',');
+    m_panel->grid()->clearSelection();
+    for (const QString &row : rows) {
+        m_panel->grid()->selectionModel()->select(m_panel->model()->index(row.toInt() - 1, 0),
+                                                  QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    if (rows.size() == 1)
+        m_panel->selectRow(rows.first().toInt());
+    if (verb == u"up")
+        m_panel->MoveSegmentUp();
+    else if (verb == u"down")
+        m_panel->MoveSegmentDown();
+    else
+        m_panel->DeleteSegment();
+    if (message.isEmpty()) {
+        QVERIFY(m_messages.isEmpty());
+        QVERIFY(gridNumbers() != before);
+        QCOMPARE(m_panel->undoStack()->count(), steps + 1);
+        QVERIFY(NetworkTopology::of(m_panel->segments()).valid());
+        return;
+    }
+    QCOMPARE(m_messages.size(), 1);
+    QCOMPARE(m_messages.first().icon, QMessageBox::Warning);
+    QCOMPARE(m_messages.first().text, message);
+    QVERIFY(m_questions.isEmpty());
+    QCOMPARE(gridNumbers(), before);
     QCOMPARE(m_panel->undoStack()->count(), steps);
 }
 

@@ -31,6 +31,8 @@ private slots:
     void refusals();
     void importsAWorkbookOfLibreOffice();
     void importsTheManholes();
+    void refusedByTheTopology_data();
+    void refusedByTheTopology();
 
 private:
     QString write(const QString &name, const QByteArray &bytes)
@@ -169,6 +171,41 @@ void TestNetworkImport::importsTheManholes()
     QCOMPARE(file.header.coordinates.at(QStringLiteral("O3")), QPointF(90, 0));
     const CliRun computed = runCli({"network", "compute", out, "--json"}, m_dir.path());
     QVERIFY2(computed.status == 0, qPrintable(computed.err));
+}
+
+void TestNetworkImport::refusedByTheTopology_data()
+{
+    QTest::addColumn<QStringList>("rows");  // "up-down", "-" for a row numbered by its position
+    QTest::addColumn<QString>("message");
+    QTest::newRow("a loop") << QStringList{"A-B", "B-C", "C-A"}
+        << "出错：管段\"A-B\"、\"B-C\"、\"C-A\"构成环路（检查井“A”、“B”、“C”）：管网须为树状，水流不能回到上游的检查井";
+    QTest::newRow("a second outlet") << QStringList{"A-B", "B-C", "B-D"}
+        << "出错：检查井“B”有两个出流管段（管段\"B-C\"和管段\"B-D\"）：不支持分流，一个检查井只能流向一个管段";
+    QTest::newRow("back between two manholes") << QStringList{"A-B", "B-A"}
+        << "出错：管段\"A-B\"和管段\"B-A\"连接同一对检查井“A”和“B”：两个检查井之间只能有一个管段";
+    QTest::newRow("an unnamed row continuing into a second outlet") << QStringList{"-", "3-1", "-"}
+        << "出错：检查井“1”有两个出流管段（管段\"1-2\"和管段\"1-4\"）：不支持分流，一个检查井只能流向一个管段";
+}
+
+// A table whose manholes form no network the computation takes is refused
+// as the window's import refuses it, with the computation's message, and no
+// file is written.
+void TestNetworkImport::refusedByTheTopology()
+{
+    QFETCH(QStringList, rows);
+    QFETCH(QString, message);
+    QString csv = QStringLiteral("上游井号,下游井号,管长(m),汇水面积(ha),径流系数,管材\r\n");
+    for (const QString &row : rows) {
+        csv += row.section(u'-', 0, 0) + u',' + row.section(u'-', 1, 1)
+            + QStringLiteral(",40,0.3,0.6,HDPE双壁波纹管\r\n");
+    }
+    const QString out = m_dir.filePath("network.txt");
+    QFile::remove(out);
+    const CliRun run = runCli({"network", "import", write("network.csv", csv.toUtf8()), "--out", out}, m_dir.path());
+    QCOMPARE(run.status, 1);
+    QCOMPARE(run.err.trimmed(), message);
+    QVERIFY(run.out.isEmpty());
+    QVERIFY(!QFile::exists(out));
 }
 
 QTEST_GUILESS_MAIN(TestNetworkImport)

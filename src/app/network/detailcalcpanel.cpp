@@ -867,6 +867,17 @@ bool DetailCalcPanel::refuseGroundConflict(const DetailCalcLine &after, const QS
     return true;
 }
 
+bool DetailCalcPanel::refuseTopologyProblem(const DetailCalcLine &after, const QString &action)
+{
+    // Rows without names are numbered by their position: moving or deleting
+    // rows beside named ones can join manholes the network cannot take.
+    const QString problem = introducedTopologyProblem(m_line.segments, after.segments);
+    if (problem.isEmpty())
+        return false;
+    showMessage(QMessageBox::Warning, action, QStringLiteral("未") + action + QStringLiteral("：") + problem);
+    return true;
+}
+
 void DetailCalcPanel::insertRowMenu()
 {
     const int row = selectedRow();
@@ -890,7 +901,7 @@ void DetailCalcPanel::DeleteSegment()
         return;
     const QString number = m_model->cell(row, ColNumber).trimmed();
     const DetailCalcLine after = lineWithRowsReplaced(m_line, row, 1, {});
-    if (refuseGroundConflict(after, QStringLiteral("删除")))
+    if (refuseTopologyProblem(after, QStringLiteral("删除")) || refuseGroundConflict(after, QStringLiteral("删除")))
         return;
     if (!ask(QMessageBox::Warning, QStringLiteral("删除"), QStringLiteral("确定要删除管段“%1”吗？").arg(number)))
         return;
@@ -902,7 +913,7 @@ void DetailCalcPanel::deleteSegments(const QList<int> &rows)
     DetailCalcLine after = m_line;
     for (auto row = rows.crbegin(); row != rows.crend(); ++row)
         after = lineWithRowsReplaced(after, *row, 1, {});
-    if (refuseGroundConflict(after, QStringLiteral("删除")))
+    if (refuseTopologyProblem(after, QStringLiteral("删除")) || refuseGroundConflict(after, QStringLiteral("删除")))
         return;
     if (!ask(QMessageBox::Warning, QStringLiteral("删除"),
              QStringLiteral("确定要删除选中的%1个管段吗？").arg(rows.size()))) {
@@ -921,7 +932,7 @@ void DetailCalcPanel::MoveSegmentUp()
     if (row < 2 || m_line.segments.empty() || std::size_t(row) > m_line.segments.size())
         return;
     const DetailCalcLine after = lineWithRowsSwapped(m_line, row - 1);
-    if (refuseGroundConflict(after, QStringLiteral("移动")))
+    if (refuseTopologyProblem(after, QStringLiteral("移动")) || refuseGroundConflict(after, QStringLiteral("移动")))
         return;
     pushLineStep(QStringLiteral("向上移动管段") + m_model->cell(row, ColNumber).trimmed(), after, LineRows{row - 1, row}, row - 1);
 }
@@ -932,7 +943,7 @@ void DetailCalcPanel::MoveSegmentDown()
     if (row < 1 || m_line.segments.empty() || std::size_t(row) >= m_line.segments.size())
         return;
     const DetailCalcLine after = lineWithRowsSwapped(m_line, row);
-    if (refuseGroundConflict(after, QStringLiteral("移动")))
+    if (refuseTopologyProblem(after, QStringLiteral("移动")) || refuseGroundConflict(after, QStringLiteral("移动")))
         return;
     pushLineStep(QStringLiteral("向下移动管段") + m_model->cell(row, ColNumber).trimmed(), after, LineRows{row, row + 1}, row + 1);
 }

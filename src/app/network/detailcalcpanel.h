@@ -238,6 +238,10 @@ private:
     // 初算) and does. False: stop (cancelled, or the computation stopped).
     bool offerComputationBefore(const QString &action, bool askWhenNotComputed);
     bool runComputation(bool recalculation);
+    // An edit (a move, a delete) after which the rows form no network the
+    // computation takes, where they did before: refuses it with the
+    // computation's message ("未移动：…", "未删除：…").
+    bool refuseTopologyProblem(const DetailCalcLine &after, const QString &action);
     // A manhole that an edit would give two ground elevations: refuses it with a message.
     bool refuseGroundConflict(const DetailCalcLine &after, const QString &action);
     // The manhole names an added or inserted segment at row `row` (1 for the
