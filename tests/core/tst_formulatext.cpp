@@ -141,6 +141,18 @@ void TestFormulaText::buildFormulaText_data()
             << QStringList{"q=", "1+lg(P+1)+ln(P+2)", "t+5", "", "(L/s.ha)"}
             << "q=1+lg(P+1)+ln(P+2)/t+5 (L/s.ha)"
             << "(1+10g(P+1)+eg(P+2))/(t+5)";
+    // A coefficient before the logarithm of a parenthesis stays a factor
+    // and does not run into the base 10 (1.5810g would be base 1.581).
+    QTest::newRow("free shape, coefficient before lg of a parenthesis")
+            << (qLitres + lg) << "@" << "885(1+1.58lg(P+0.66))" << "(t+8)^0.7" << "" << ""
+            << QStringList{"q=", "885(1+1.58lg(P+0.66))", "(t+8)^0.7", "", "(L/s.ha)"}
+            << "q=885(1+1.58lg(P+0.66))/(t+8)^0.7 (L/s.ha)"
+            << "(885*(1+1.58*10g(P+0.66)))/((t+8)^0.7)";
+    QTest::newRow("free shape, coefficient before ln of a parenthesis")
+            << (iPerMinute + ln) << "@" << "12+2LN(P+1)" << "(t+8)^0.7" << "" << ""
+            << QStringList{"i=", "12+2LN(P+1)", "(t+8)^0.7", "", "(mm/min)"}
+            << "i=12+2LN(P+1)/(t+8)^0.7 (mm/min)"
+            << "(12+2*eg(P+1))/((t+8)^0.7)";
     // A denominator of 1 is treated like any other.
     QTest::newRow("free shape, denominator 1")
             << (qLitres + lg) << "@" << "500" << "1" << "" << ""

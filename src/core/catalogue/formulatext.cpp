@@ -90,6 +90,24 @@ QString insertProductBeforeParenthesis(const QString &text)
     return result;
 }
 
+// Writes "*" between a digit and an "lg" or "ln" that follows it. The
+// logarithm of a parenthesis becomes the base straight before "g" (lg(P+1)
+// -> 10g(P+1)), so a coefficient left in front of it would run into the base
+// (1.58lg(P+0.66) would read as the logarithm to base 1.5810).
+QString insertProductBeforeLogarithm(const QString &text)
+{
+    QString result;
+    result.reserve(text.size() + 8);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const bool logarithm = i > 0 && i + 1 < text.size() && text.at(i).toLower() == u'l'
+                && (text.at(i + 1).toLower() == u'g' || text.at(i + 1).toLower() == u'n');
+        if (logarithm && isAsciiDigit(text.at(i - 1)))
+            result += QLatin1Char('*');
+        result += text.at(i);
+    }
+    return result;
+}
+
 // Turns the calculation text into the evaluator's syntax: implicit products
 // become explicit, P becomes the variable *p, and lg / ln of P become the
 // evaluator's logarithm operator g with base 10 or e. The product pass runs
@@ -97,7 +115,7 @@ QString insertProductBeforeParenthesis(const QString &text)
 // that may stand straight after a coefficient (0.8lgP -> 0.8(10gP)).
 QString rewriteForEvaluator(const QString &calculation)
 {
-    QString k = insertProductBeforeParenthesis(calculation);
+    QString k = insertProductBeforeLogarithm(insertProductBeforeParenthesis(calculation));
     k.replace(QLatin1String("p"), QLatin1String("*p"), Qt::CaseInsensitive);
     k.replace(QLatin1String("lg*P"), QLatin1String("(10gP)"), Qt::CaseInsensitive);
     k.replace(QLatin1String("lg(*P"), QLatin1String("10g(P"), Qt::CaseInsensitive);
