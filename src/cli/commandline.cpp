@@ -81,7 +81,7 @@ CommandLine::CommandLine()
     addGroup(QStringLiteral("pipe"), QStringLiteral("把一种管材写入用户管道文件（自定义管道.ini）。"));
     addVerbs(QStringLiteral("pipe"), std::make_unique<PipeSaveCommand>(),
              {{QStringLiteral("save"), QStringLiteral("写入一种管材的管径、前缀、粗糙系数和类别。"),
-               QStringLiteral("--name NAME --class 塑料管|铸铁管|钢管 --n X --diameters LIST --inner LIST")}});
+               QStringLiteral("--name NAME --class 塑料管|铸铁管|钢管|混凝土管 --n X --diameters LIST --inner LIST")}});
 
     add(std::make_unique<PipeToolCommand>(),
         QStringLiteral("--material NAME --flow X (--slope PERMILLE | --diameter TEXT)"));

@@ -5,14 +5,41 @@
 #include "frame/pluvixerror.h"
 #include "hydraulics/pipetool.h"
 #include "hydraulics/numberformat.h"
+#include "hydraulics/pipecatalogue.h"
 
 #include <QJsonArray>
+
+namespace {
+
+// What the window's lists never offer: a material the catalogue does not
+// know, or a diameter the material does not have. The slope search would
+// take the material's last diameter for the latter and print its capacity
+// under the diameter typed.
+std::optional<QString> unknownPipeOrDiameter(const PipeCatalogue &catalogue, const PipeToolInputs &inputs)
+{
+    if (!catalogue.LoadPipeMaterials().contains(inputs.material))
+        return QStringLiteral("没有这种管材：") + inputs.material;
+    if (!inputs.byDiameter)
+        return std::nullopt;
+    const double nominal_mm = NumberInText(inputs.diameterItem, true);
+    const QStringList nominals = catalogue.LookUpPipeMaterial(inputs.material).NominalDiameters;
+    for (const QString &nominal : nominals) {
+        if (parseDecimal(nominal) == nominal_mm)
+            return std::nullopt;
+    }
+    return QStringLiteral("%1没有管径%2，可选：%3")
+        .arg(inputs.material, inputs.diameterItem,
+             pipeToolDiameterItems(catalogue, inputs.material).join(QStringLiteral("、")));
+}
+
+} // namespace
 
 PipeToolCommand::PipeToolCommand()
     : Command(QStringLiteral("pipe-tool"),
               QStringLiteral("管道优化工具：一种管材在某一坡度（--slope）下输送某一流量的最小管径，或某一管径（--diameter，例如 dn300）满流时的最小坡度："
                              "默认从2‰起按1‰递增，--slope-step 0.1 从0.1‰起按0.1‰递增。\n"
                              "打印结果行，或以退出码 3 打印工具的提示。\n"
+                             "没有这种管材，或该管材没有所给的管径，是错误（退出码 1）。\n"
                              "流量按内径计算，与窗口和 find-diameter 相同；--by-nominal 按公称管径计算。\n"
                              "流速超出雨水管的设计流速范围时另打印“注意：”一行（标准错误输出）。\n"
                              "--json：found、line、diameter、slope、capacity_ls、capacity_m3h、V、warnings。"))
@@ -67,6 +94,10 @@ int PipeToolCommand::run(const QCommandLineParser &parser, CliContext &context)
     inputs.slopeStep = *step_permille == 1 ? SlopeStep::WholePerMille : SlopeStep::TenthPerMille;
     PipeToolOutcome outcome;
     try {
+        if (const std::optional<QString> refusal = unknownPipeOrDiameter(session->pipes(), inputs)) {
+            context.err << "出错：" << *refusal << '\n';
+            return ExitFailed;
+        }
         outcome = CalcPipe(session->pipes(), inputs);
     } catch (const PluvixError &error) {
         context.err << "出错：" << error.message() << '\n';

@@ -595,7 +595,7 @@ void TestCommandLine::usageLineNamesTheCommand_data()
     QTest::newRow("help formula delete") << QStringList{"help", "formula", "delete"}
                                          << "Usage: pluvix-cli formula delete [options] --id N";
     QTest::newRow("pipe save") << QStringList{"pipe", "save", "--help"}
-                               << "Usage: pluvix-cli pipe save [options] --name NAME --class 塑料管|铸铁管|钢管 --n X "
+                               << "Usage: pluvix-cli pipe save [options] --name NAME --class 塑料管|铸铁管|钢管|混凝土管 --n X "
                                   "--diameters LIST --inner LIST";
     QTest::newRow("update check") << QStringList{"update", "check", "--help"}
                                   << "Usage: pluvix-cli update check [options] --endpoint URL";

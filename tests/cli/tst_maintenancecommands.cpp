@@ -317,6 +317,11 @@ void TestMaintenanceCommands::pipeTool_data()
                                   << "管径：De200；排水能力：32.80L/s(118.07m3/h)\n" << "";
     QTest::newRow("--by-inner and --by-nominal") << byDefault + QStringList{"--by-inner", "--by-nominal"} << 2 << ""
                                                  << "pluvix-cli pipe-tool：选项 --by-inner 和 --by-nominal 不能同时使用\n";
+    QTest::newRow("diameter the material does not have")
+        << material + QStringList{"--flow", "10", "--diameter", "De250"} << 1 << ""
+        << "出错：测试管没有管径De250，可选：De200、De300、De400\n";
+    QTest::newRow("unknown material") << QStringList{"pipe-tool", "--material", "铜管", "--flow", "10", "--slope", "10"}
+                                      << 1 << "" << "出错：没有这种管材：铜管\n";
     QTest::newRow("slope and diameter") << material + QStringList{"--flow", "1", "--slope", "1", "--diameter", "1"}
                                         << 2 << "" << "pluvix-cli pipe-tool：需要选项 --material、--flow 和 --slope 或 --diameter "
                                                       "二者之一（--unit 为L/s、m3/s或m3/h）\n";

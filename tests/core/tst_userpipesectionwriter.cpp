@@ -151,6 +151,11 @@ void TestUserPipeSectionWriter::refusedValues_data()
     values = pe();
     values.wallThicknesses = QStringList{"5"};
     QTest::newRow("walls not paired") << values << "管径与壁厚的个数不一致";
+    // Every list and branch would take such a material for a ditch.
+    values = pe(QStringLiteral("梯形暗沟"));
+    QTest::newRow("name of a ditch kind") << values << "管道材质名称不能含有沟渠类型“梯形暗沟”";
+    values = pe(QStringLiteral("加盖矩形明沟"));
+    QTest::newRow("name containing a ditch kind") << values << "管道材质名称不能含有沟渠类型“矩形明沟”";
 }
 
 void TestUserPipeSectionWriter::refusedValues()

@@ -2,6 +2,7 @@
 
 #include "frame/pluvixerror.h"
 #include "frame/userfilelock.h"
+#include "hydraulics/ditchkinds.h"
 #include "hydraulics/numberformat.h"
 #include "hydraulics/pipematerialrules.h"
 
@@ -92,6 +93,13 @@ std::optional<QString> pipeSectionError(const PipeSectionValues &values)
 {
     if (values.name.trimmed().isEmpty())
         return QStringLiteral("管道材质名称不能为空");
+    // The pipe-or-ditch branches test names for a ditch kind as a substring,
+    // and the material lists end with the ditch kinds: a material so named
+    // would be taken for a ditch everywhere.
+    for (const QString &kind : DitchKinds()) {
+        if (values.name.contains(kind))
+            return QStringLiteral("管道材质名称不能含有沟渠类型“%1”").arg(kind);
+    }
     if (values.nominalDiameters.size() != values.innerDiameters.size())
         return QStringLiteral("管径与计算内径的个数不一致");
     if (!values.wallThicknesses.isEmpty() && values.wallThicknesses.size() != values.nominalDiameters.size())
