@@ -1,6 +1,7 @@
 #include "drawing/drawingwindow.h"
 #include "frame/gbkcodec.h"
 #include "frame/tformstormcalc.h"
+#include "hydraulics/numberformat.h"
 #include "network/detailcalcpanel.h"
 #include "network/tformadddetaildata.h"
 #include "network/returnperiodsettingbox.h"
@@ -65,6 +66,7 @@ private slots:
     void editMenuCopiesAndPastes();
     void repeatYearHintWhileTheLineIsShown();
     void openDrawingsFollowTheLineAndTheCheck();
+    void firstRowBelowItsBranchShowsItsTransferredArea();
 
 private:
     std::unique_ptr<TFormStormCalc> startWindow() const;
@@ -938,6 +940,23 @@ void TestMainDetailCalc::openDrawingsFollowTheLineAndTheCheck()
     QVERIFY(viewKept());
     checkWindow->close();
     drawings->close();
+}
+
+// A first row that lies below the rows after it (the trunk entered before
+// its branch) shows the area it receives: a refresh of all rows writes
+// "0.0000" there only for a head, which receives nothing.
+void TestMainDetailCalc::firstRowBelowItsBranchShowsItsTransferredArea()
+{
+    const auto window = startWindow();
+    DetailCalcPanel *panel = detailedType(*window);
+    enterSegments(*panel, {QStringLiteral("2-3"), QStringLiteral("1-2")});
+    panel->computeNetwork(false);
+    QCOMPARE(panel->resultState(), LineResultState::Current);
+    const SegmentList &segments = panel->segments();
+    QVERIFY(segments.at(0).D_转输汇水面积_ha > 0);
+    QCOMPARE(segments.at(0).D_转输汇水面积_ha, segments.at(1).D_本段汇水面积_ha);
+    QCOMPARE(panel->model()->cell(1, ColTransferArea), FormatDecimals(segments.at(0).D_转输汇水面积_ha, 4));
+    QCOMPARE(panel->model()->cell(2, ColTransferArea), QString());
 }
 
 QTEST_MAIN(TestMainDetailCalc)

@@ -210,6 +210,7 @@ private slots:
     void additionalFlowOption();
     void minimumDiameterStart_data();
     void minimumDiameterStart();
+    void materialWithBlanksRecalculates();
 
 private:
     NetworkResult compute(SegmentList &segments, const NetworkInputs &in, CityFormulaList &formulas);
@@ -1075,6 +1076,28 @@ void TestNetworkComputation::minimumDiameterStart()
     QStringList flags = NetworkDesignWarnings(segments).at(0);
     flags.removeIf([](const QString &w) { return w.startsWith(QStringLiteral("流速")); });
     QCOMPARE(flags, warnings);
+}
+
+// A material written with blanks around it (a hand-edited or pasted table) is
+// the material without them in 复算 as in 初算 and in the check before them.
+void TestNetworkComputation::materialWithBlanksRecalculates()
+{
+    SegmentList segments{segment(100, 0.3, 0.8, QStringLiteral(" 内径管 ")),
+                         segment(100, 0.4, 0.8, QStringLiteral("内径管\t"))};
+    CityFormulaList formulas = plainCity();
+    NetworkInputs in = inputs();
+    NetworkResult result = compute(segments, in, formulas);
+    QVERIFY2(result.completed(), qPrintable(result.message));
+    const SegmentList first = segments;
+
+    in.recalculation = true;
+    result = compute(segments, in, formulas);
+    QVERIFY2(result.completed(), qPrintable(result.message));
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+        QCOMPARE(segments[i].D_管径mm, first[i].D_管径mm);
+        QCOMPARE(segments[i].D_内径mm, first[i].D_内径mm);
+        QVERIFY(qAbs(segments[i].D_排水能力_ls - first[i].D_排水能力_ls) < 1e-9);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestNetworkComputation)

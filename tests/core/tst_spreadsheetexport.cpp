@@ -862,6 +862,8 @@ void TestSpreadsheetExport::fileNames_data()
     QTest::newRow("last extension only") << "/d/a.b.xls" << "/d/a.b.xlsx";
     QTest::newRow("already xlsx") << "/d/广东-广州 室外详算结果.xlsx" << "/d/广东-广州 室外详算结果.xlsx";
     QTest::newRow("point in the folder name") << "/d.v/a" << "/d.v/a.xlsx";
+    QTest::newRow("point ending the name") << "/d/a." << "/d/a.xlsx";
+    QTest::newRow("name of an extension only") << "/d/.xlsx" << "/d/.xlsx";
 }
 
 void TestSpreadsheetExport::fileNames()

@@ -6,6 +6,8 @@
 #include <QBrush>
 #include <QColor>
 
+#include <cmath>
+
 namespace {
 
 const QColor kWarningTint(255, 214, 153);
@@ -121,8 +123,9 @@ void SegmentTableModel::ShowSegmentRows(int first, int last, bool byInner, const
         m_rows[std::size_t(r - 1)] = SegmentRowCells(m_segments[std::size_t(r - 1)], manholes[std::size_t(r - 1)].label(),
                                                      byInner, m_ditchFreeboard_m);
         // A refresh that reaches a later row leaves "0.0000" in the first
-        // row's transferred area.
-        if (r >= 2)
+        // row's transferred area when that row is a head (nothing enters
+        // it); a first row below later rows shows what it receives.
+        if (r >= 2 && std::abs(m_segments.front().D_转输汇水面积_ha) < 1e-15)
             m_rows.front()[ColTransferArea] = firstRowTransferAreaText();
     }
     for (int r = 1; r <= count; ++r)

@@ -346,8 +346,10 @@ private:
                                       m_inputs.minPipeDiameter_mm);
             m_data.A_横管管径 = search.nominalDiameter_mm;
         } else {
+            // The material as 初算 and the check before the run take it:
+            // without blanks around it.
             m_data.A_横管管径 = segment.D_管径mm;
-            search = PipeFlowAtDiameter(m_pipes.prepared(segment.D_管道材质), byInner, m_data.A_横管管径, 1,
+            search = PipeFlowAtDiameter(m_pipes.prepared(m_data.A_管道材质), byInner, m_data.A_横管管径, 1,
                                         segment.D_坡度千分之);
         }
         m_data.A_横管排水能力_m3s = search.Q_m3s;

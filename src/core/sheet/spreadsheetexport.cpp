@@ -53,9 +53,12 @@ QString CalcBookFileName(const QString &province, const QString &city)
 
 QString CalcBookTargetPath(const QString &chosenPath)
 {
-    const QFileInfo info(chosenPath);
-    const QString suffix = info.suffix();
-    const QString base = suffix.isEmpty() ? chosenPath : chosenPath.chopped(suffix.size() + 1);
+    // The extension begins at the last point of the file's own name, even
+    // when nothing follows it ("a." → "a.xlsx"); a point in a folder's name
+    // is no extension.
+    const qsizetype nameStart = QDir::fromNativeSeparators(chosenPath).lastIndexOf(QLatin1Char('/')) + 1;
+    const qsizetype point = chosenPath.lastIndexOf(QLatin1Char('.'));
+    const QString base = point >= nameStart ? chosenPath.left(point) : chosenPath;
     return base + QStringLiteral(".xlsx");
 }
 

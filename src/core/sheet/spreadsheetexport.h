@@ -49,7 +49,7 @@ bool CalcBookHasResults(const CalcBookData &data);
 QString CalcBookFileName(const QString &province, const QString &city);
 
 // The name chosen in the save dialog with its extension replaced by ".xlsx"
-// ("a.txt" → "a.xlsx", "a" → "a.xlsx").
+// ("a.txt" → "a.xlsx", "a" → "a.xlsx", "a." → "a.xlsx").
 QString CalcBookTargetPath(const QString &chosenPath);
 
 // Writes the calculation sheet to targetPath (exactly that path; a symbolic
