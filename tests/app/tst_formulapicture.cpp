@@ -31,6 +31,8 @@ private slots:
     void writeErrorIsShownAndNothingOpened();
     void otherPictureIsReplacedOnlyWhenAllowed_data();
     void otherPictureIsReplacedOnlyWhenAllowed();
+    void defaultNameIsOneFileName_data();
+    void defaultNameIsOneFileName();
 
 private:
     QTemporaryDir m_dir;
@@ -347,6 +349,32 @@ void TestFormulaPicture::otherPictureIsReplacedOnlyWhenAllowed()
     QFile file(other);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll() != QByteArray("another picture"), answer);
+}
+
+// Formula texts carry standards' numbers and conditions ("DB4201/T",
+// "t>5min"): the suggested name stays one file name, in this folder, that
+// every system can hold.
+void TestFormulaPicture::defaultNameIsOneFileName_data()
+{
+    QTest::addColumn<QString>("formulaText");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("standard's number") << QStringLiteral("公式一 DB4201/T 641-2020 中心城区 总公式")
+                                       << QStringLiteral("暴雨强度公式(湖北-武汉-公式一 DB4201_T 641-2020 中心城区 总公式).png");
+    QTest::newRow("formula as text") << QStringLiteral("公式二 2013版 短历时 q=885[1+1.58lg(P+0.66)]/(t+6.37)^0.604")
+                                     << QStringLiteral("暴雨强度公式(湖北-武汉-公式二 2013版 短历时 q=885[1+1.58lg(P+0.66)]_(t+6.37)^0.604).png");
+    QTest::newRow("conditions") << QStringLiteral("公式二 2025修订 总公式II(5~180min, 10<P≤100) t>5min")
+                                << QStringLiteral("暴雨强度公式(湖北-武汉-公式二 2025修订 总公式II(5~180min, 10_P≤100) t_5min).png");
+    QTest::newRow("every character Windows refuses") << QStringLiteral("a\\b:c*d?e\"f|g")
+                                                     << QStringLiteral("暴雨强度公式(湖北-武汉-a_b_c_d_e_f_g).png");
+}
+
+void TestFormulaPicture::defaultNameIsOneFileName()
+{
+    QFETCH(QString, formulaText);
+    QFETCH(QString, name);
+    const QString suggested = defaultFormulaPictureName(QStringLiteral("湖北"), QStringLiteral("武汉"), formulaText, 3);
+    QCOMPARE(suggested, name);
+    QCOMPARE(QFileInfo(suggested).fileName(), suggested);
 }
 
 QTEST_MAIN(TestFormulaPicture)

@@ -106,6 +106,8 @@ private slots:
     void ditchToolClearsAStaleResult();
 
     void longCityNameShownElidedNotChanged();
+    void formulaChoiceTexts_data();
+    void formulaChoiceTexts();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -676,6 +678,33 @@ void TestMaintenanceDialogs::longCityNameShownElidedNotChanged()
     QVERIFY(elided->isVisible());
     QVERIFY(city->selectName(QStringLiteral("茂名")));
     QVERIFY(!elided->isVisible());
+}
+
+void TestMaintenanceDialogs::formulaChoiceTexts_data()
+{
+    QTest::addColumn<QString>("boxName");
+    QTest::addColumn<QStringList>("items");
+
+    // The q item's dot is U+0387, as the older program wrote it (the unit
+    // label of the main window has a full stop, other texts U+00B7).
+    QTest::newRow("unit") << "ComboBoxType_DanWei"
+                          << QStringList{QStringLiteral("暴雨强度 q (L/s\u0387ha)"), QStringLiteral("暴雨强度 i (mm/min)"),
+                                         QStringLiteral("暴雨强度 i (mm/h)")};
+    QTest::newRow("style") << "ComboBoxType_YangShi" << QStringList{QStringLiteral("样式一"), QStringLiteral("样式二")};
+    QTest::newRow("logarithm") << "ComboBoxType_DuiShu" << QStringList{QStringLiteral("   lg"), QStringLiteral("   ln")};
+}
+
+void TestMaintenanceDialogs::formulaChoiceTexts()
+{
+    QFETCH(QString, boxName);
+    QFETCH(QStringList, items);
+
+    TFormAddModifyFormula dialog(false);
+    const auto *box = control<QComboBox>(dialog, boxName);
+    QStringList actual;
+    for (int i = 0; i < box->count(); ++i)
+        actual.append(box->itemText(i));
+    QCOMPARE(actual, items);
 }
 
 QTEST_MAIN(TestMaintenanceDialogs)

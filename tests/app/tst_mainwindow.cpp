@@ -65,6 +65,8 @@ private slots:
     void formulaBoxHintFollowsTheSelection();
     void formulaBoxHintFollowsTheAutomaticChoice_data();
     void formulaBoxHintFollowsTheAutomaticChoice();
+    void savedSettingsRestored_data();
+    void savedSettingsRestored();
 
 private:
     std::unique_ptr<TFormStormCalc> startWindow(const QString &appDir = QString()) const;
@@ -719,6 +721,55 @@ void TestMainWindow::formulaBoxHintFollowsTheSelection()
     choose(formulas, formulas->itemText(selectedThen));
     QTRY_COMPARE(QToolTip::text(), formulas->itemText(selectedThen));
     QToolTip::hideText();
+}
+
+// What a start makes of the settings file's [LASTDATA]: a place or formula
+// the lists no longer hold, values outside their range, empty texts.
+void TestMainWindow::savedSettingsRestored_data()
+{
+    QTest::addColumn<QString>("lastData");
+    QTest::addColumn<int>("calcType");
+    QTest::addColumn<QString>("province");
+    QTest::addColumn<QString>("city");
+    QTest::addColumn<int>("formulaIndex");
+    QTest::addColumn<QString>("repeatYear");
+
+    QTest::newRow("province no longer offered: first province, saved city not looked at")
+        << "省=火星\r\n市=天津\r\n公式编号=2\r\n" << 1 << "安徽" << "合肥" << 0 << "5";
+    QTest::newRow("city no longer offered: its first city")
+        << "省=天津\r\n市=火星\r\n公式编号=2\r\n" << 1 << "天津" << "天津(天津站查表)" << 0 << "5";
+    QTest::newRow("formula number kept") << "省=天津\r\n市=天津\r\n公式编号=2\r\n" << 1 << "天津" << "天津" << 2
+                                         << "5";
+    QTest::newRow("formula number beyond the list: no selection")
+        << "省=天津\r\n市=天津\r\n公式编号=4\r\n" << 1 << "天津" << "天津" << -1 << "5";
+    QTest::newRow("empty return period keeps the design value")
+        << "计算类型序号=3\r\n重现期=  \r\n" << 3 << "安徽" << "合肥" << 0 << "3";
+    QTest::newRow("calculation type outside 1 to 4 changes nothing")
+        << "计算类型序号=5\r\n重现期=10\r\n" << 1 << "安徽" << "合肥" << 0 << "10";
+}
+
+void TestMainWindow::savedSettingsRestored()
+{
+    QFETCH(QString, lastData);
+    QFETCH(int, calcType);
+    QFETCH(QString, province);
+    QFETCH(QString, city);
+    QFETCH(int, formulaIndex);
+    QFETCH(QString, repeatYear);
+
+    const QDir settingsDir(m_configDir.filePath(QStringLiteral("raincove/Pluvix")));
+    QVERIFY(settingsDir.mkpath(QStringLiteral(".")));
+    QFile ini(settingsDir.filePath(QStringLiteral("options.ini")));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("\xEF\xBB\xBF[LASTDATA]\r\n" + lastData.toUtf8());
+    ini.close();
+
+    const auto window = startWindow();
+    QVERIFY(control<QRadioButton>(*window, QStringLiteral("RadioButton%1").arg(calcType))->isChecked());
+    QCOMPARE(control<QComboBox>(*window, QStringLiteral("cbb_Province"))->currentText(), province);
+    QCOMPARE(control<QComboBox>(*window, QStringLiteral("cbb_City"))->currentText(), city);
+    QCOMPARE(control<QComboBox>(*window, QStringLiteral("ComboBoxFormulaInCity"))->currentIndex(), formulaIndex);
+    QCOMPARE(edit(*window, QStringLiteral("EditRepeatYear"))->text(), repeatYear);
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -151,10 +151,31 @@ bool SaveFormulaPicture(const QString &fileName, const FormulaLabels &labels, QS
     return false;
 }
 
+namespace {
+
+// The text with every character that Windows refuses in a file name made
+// "_": formula texts carry standards' numbers and conditions ("DB4201/T",
+// "t>5min"), and a "/" would make the suggested name a path into a folder
+// that does not exist. Done on every system, so the picture can be copied
+// anywhere under its name.
+QString fileNameText(QString text)
+{
+    const QStringView refused = u"\\/:*?\"<>|";
+    for (QChar &character : text) {
+        if (refused.contains(character))
+            character = QLatin1Char('_');
+    }
+    return text;
+}
+
+} // namespace
+
 QString defaultFormulaPictureName(const QString &province, const QString &city, const QString &formulaBoxText,
                                   int tag)
 {
-    return QStringLiteral("暴雨强度公式(%1-%2-%3)").arg(province, city, formulaBoxText) + extensionOfIndex(tag);
+    return QStringLiteral("暴雨强度公式(%1-%2-%3)")
+               .arg(fileNameText(province), fileNameText(city), fileNameText(formulaBoxText))
+        + extensionOfIndex(tag);
 }
 
 QStringList formulaPictureFilters()

@@ -26,7 +26,8 @@ QImage renderFormulaPicture(const FormulaLabels &labels);
 bool SaveFormulaPicture(const QString &fileName, const FormulaLabels &labels, QString *errorMessage = nullptr);
 
 // "暴雨强度公式(province-city-formulaBoxText)" followed by ".bmp", ".jpg" or
-// ".png" for tag 1, 2 or 3 (no extension for another tag).
+// ".png" for tag 1, 2 or 3 (no extension for another tag). Characters no
+// Windows file name may hold (\ / : * ? " < > |) become "_".
 QString defaultFormulaPictureName(const QString &province, const QString &city, const QString &formulaBoxText,
                                   int tag);
 

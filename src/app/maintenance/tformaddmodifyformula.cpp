@@ -75,8 +75,10 @@ void TFormAddModifyFormula::buildWindow()
     EditProvince->setObjectName(QStringLiteral("EditProvince"));
     EditCity = new QLineEdit(this);
     EditCity->setObjectName(QStringLiteral("EditCity"));
+    // The dot of the q item is U+0387 (ano teleia), as the older program has
+    // it; it looks like the U+00B7 of other texts but is not the same text.
     ComboBoxType_DanWei = choiceBox(QStringLiteral("ComboBoxType_DanWei"),
-                                    {QStringLiteral("暴雨强度 q (L/s·ha)"), QStringLiteral("暴雨强度 i (mm/min)"),
+                                    {QStringLiteral("暴雨强度 q (L/s·ha)"), QStringLiteral("暴雨强度 i (mm/min)"),
                                      QStringLiteral("暴雨强度 i (mm/h)")},
                                     this);
     ComboBoxType_YangShi =

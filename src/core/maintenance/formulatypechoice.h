@@ -7,7 +7,7 @@
 // The three choices of the formula dialog (unit, style, logarithm) and the
 // Formula_Type code they compose, as the user formula file stores it.
 
-// "暴雨强度 q (L/s·ha)", "暴雨强度 i (mm/min)", "暴雨强度 i (mm/h)", in the
+// "暴雨强度 q (L/s·ha)", "暴雨强度 i (mm/min)", "暴雨强度 i (mm/h)", in the
 // order the dialog lists them.
 enum class FormulaUnitChoice { Q, IPerMinute, IPerHour };
 // "样式一": a1·(1 + c·lg P)/(t + b)^n; "样式二": (a1 + a1c·lg P)/(t + b)^n.
