@@ -106,6 +106,7 @@ private slots:
     void ditchToolClearsAStaleResult();
 
     void longCityNameShownElidedNotChanged();
+    void attachmentRemovedOnlyWhenSelected();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -676,6 +677,47 @@ void TestMaintenanceDialogs::longCityNameShownElidedNotChanged()
     QVERIFY(elided->isVisible());
     QVERIFY(city->selectName(QStringLiteral("茂名")));
     QVERIFY(!elided->isVisible());
+}
+
+// "-" asks about the selected attachment and removes it on OK; an item that
+// is only current (the list got the focus by the keyboard) is not selected,
+// so nothing is asked.
+void TestMaintenanceDialogs::attachmentRemovedOnlyWhenSelected()
+{
+    TFormAddModifyFormula dialog(true);
+    dialog.prepareAdd();
+    dialog.show();
+    auto *list = control<QListWidget>(dialog, "ListBoxAboutFiles");
+    auto *remove = control<QPushButton>(dialog, "ButtonDel");
+    dialog.addAttachments({"/tmp/a/图.png", "/tmp/b/文.pdf"});
+
+    QStringList asked;  // "caption|text" of each box
+    QMessageBox::StandardButton answer = QMessageBox::Cancel;
+    QTimer watcher;
+    connect(&watcher, &QTimer::timeout, this, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            asked.append(box->windowTitle() + QLatin1Char('|') + box->text());
+            box->button(answer)->click();
+        }
+    });
+    watcher.start(10);
+
+    list->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+    remove->click();
+    QTest::qWait(50);
+    QCOMPARE(asked, QStringList{});
+    QCOMPARE(list->count(), 2);
+
+    list->setCurrentRow(1);
+    remove->click();
+    QCOMPARE(asked, QStringList{QStringLiteral("确认|确认删除\"文.pdf\"吗？")});
+    QCOMPARE(list->count(), 2);
+
+    answer = QMessageBox::Ok;
+    remove->click();
+    QCOMPARE(list->count(), 1);
+    QCOMPARE(list->item(0)->text(), QStringLiteral("图.png"));
+    QCOMPARE(dialog.shareInputs().attachments, QStringList{"/tmp/a/图.png"});
 }
 
 QTEST_MAIN(TestMaintenanceDialogs)

@@ -406,9 +406,12 @@ void TFormAddModifyFormula::ButtonAddClick()
 
 void TFormAddModifyFormula::ButtonDelClick()
 {
-    QListWidgetItem *item = ListBoxAboutFiles->currentItem();
-    if (!item)
+    // Only a selected item: the current one may merely carry the focus (the
+    // list got it by the keyboard) without being chosen.
+    const QList<QListWidgetItem *> selected = ListBoxAboutFiles->selectedItems();
+    if (selected.isEmpty())
         return;
+    QListWidgetItem *item = selected.first();
     const QString question = QStringLiteral("确认删除\"%1\"吗？").arg(item->text());
     if (QMessageBox::question(this, QStringLiteral("确认"), question, QMessageBox::Ok | QMessageBox::Cancel)
         == QMessageBox::Ok)
