@@ -11,6 +11,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFileDialog>
+#include <QListView>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -107,6 +109,7 @@ private slots:
 
     void longCityNameShownElidedNotChanged();
     void attachmentRemovedOnlyWhenSelected();
+    void attachmentDialogOffersEveryFile();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -718,6 +721,49 @@ void TestMaintenanceDialogs::attachmentRemovedOnlyWhenSelected()
     QCOMPARE(list->count(), 1);
     QCOMPARE(list->item(0)->text(), QStringLiteral("图.png"));
     QCOMPARE(dialog.shareInputs().attachments, QStringList{"/tmp/a/图.png"});
+}
+
+// "+" offers every file of a folder, also one without an extension ("*.*"
+// on Windows; here a pattern "*.*" would hide such a file).
+void TestMaintenanceDialogs::attachmentDialogOffersEveryFile()
+{
+    QTemporaryDir folder;
+    for (const char *name : {"README", "图.png"}) {
+        QFile file(folder.filePath(QString::fromUtf8(name)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    TFormAddModifyFormula dialog(true);
+    dialog.prepareAdd();
+    dialog.show();
+
+    QStringList listed;
+    QString filter;
+    int polls = 0;  // since the folder's picture showed: the listing has settled
+    QTimer watcher;
+    connect(&watcher, &QTimer::timeout, this, [&] {
+        auto *files = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!files)
+            return;
+        if (files->directory() != QDir(folder.path())) {
+            files->setDirectory(folder.path());
+            return;
+        }
+        auto *view = files->findChild<QListView *>(QStringLiteral("listView"));
+        QStringList names;
+        for (int row = 0; view && row < view->model()->rowCount(view->rootIndex()); ++row)
+            names.append(view->model()->index(row, 0, view->rootIndex()).data().toString());
+        if (!names.contains(QStringLiteral("图.png")) || ++polls < 4)
+            return;
+        names.sort();
+        listed = names;
+        filter = files->selectedNameFilter();
+        files->reject();
+    });
+    watcher.start(50);
+    control<QPushButton>(dialog, "ButtonAdd")->click();
+    QCOMPARE(listed, (QStringList{"README", "图.png"}));
+    QVERIFY2(filter.startsWith(QStringLiteral("暴雨强度公式相关文件(*.*)")), qPrintable(filter));
+    QCOMPARE(control<QListWidget>(dialog, "ListBoxAboutFiles")->count(), 0);
 }
 
 QTEST_MAIN(TestMaintenanceDialogs)

@@ -400,8 +400,11 @@ void TFormAddModifyFormula::addAttachments(const QStringList &paths)
 
 void TFormAddModifyFormula::ButtonAddClick()
 {
+    // Any file: "*" (a pattern "*.*" leaves out a file without an
+    // extension outside Windows); the list shows the filter's name only.
     addAttachments(QFileDialog::getOpenFileNames(this, QString(), QString(),
-                                                 QStringLiteral("暴雨强度公式相关文件(*.*) (*.*)")));
+                                                 QStringLiteral("暴雨强度公式相关文件(*.*) (*)"), nullptr,
+                                                 QFileDialog::HideNameFilterDetails));
 }
 
 void TFormAddModifyFormula::ButtonDelClick()
