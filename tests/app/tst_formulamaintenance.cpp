@@ -80,6 +80,7 @@ private slots:
     void addModifyAndDeleteThroughTheWindow();
     void sharingPostsAfterTheSave_data();
     void sharingPostsAfterTheSave();
+    void shareAnswerIsShownAsSent();
 
 private:
     std::unique_ptr<TFormStormCalc> startWindow();
@@ -175,6 +176,39 @@ void TestFormulaMaintenance::sharingPostsAfterTheSave()
     QCOMPARE(server.requests().size(), 1);
     QCOMPARE(userFormulaLines(m_appDir->path()).size(), 1);
     QCOMPARE(box("ComboBoxFormulaInCity")->currentText(), QStringLiteral("公式一 自定义"));
+}
+
+// A server answer with markup in it is shown as its characters, not
+// rendered: the user reads what the server said.
+void TestFormulaMaintenance::shareAnswerIsShownAsSent()
+{
+    TestHttpServer server;
+    QVERIFY(server.listen());
+    const QString answer = QStringLiteral("<b>已收到</b><img src=\"x.png\">");
+    server.setAnswer(200, answer.toUtf8());
+    QDir().mkpath(m_configDir.filePath(QStringLiteral("raincove/Pluvix")));
+    QFile options(m_configDir.filePath(QStringLiteral("raincove/Pluvix/options.ini")));
+    QVERIFY(options.open(QIODevice::WriteOnly));
+    options.write("[OPTIONS]\r\n\xE4\xB8\x8A\xE4\xBC\xA0\xE5\x9C\xB0\xE5\x9D\x80="  // 上传地址
+                  + server.url(QStringLiteral("/upload.php")).toEncoded() + "\r\n");
+    options.close();
+    const auto window = startWindow();
+
+    fillFormulaDialog(newFormula);
+    QString shown;
+    Qt::TextFormat format = Qt::AutoText;
+    QString caption;
+    whenModal("QMessageBox", [&](QWidget *modal) {
+        auto *box = static_cast<QMessageBox *>(modal);
+        shown = box->text();
+        format = box->textFormat();
+        caption = box->windowTitle();
+        box->button(QMessageBox::Ok)->click();
+    });
+    window->findChild<QAction *>(QStringLiteral("Menu_AddFormula"))->trigger();
+    QCOMPARE(shown, answer);
+    QCOMPARE(caption, QStringLiteral("信息"));
+    QCOMPARE(format, Qt::PlainText);
 }
 
 QTEST_MAIN(TestFormulaMaintenance)

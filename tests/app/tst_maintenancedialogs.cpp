@@ -11,6 +11,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFileDialog>
+#include <QListView>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -108,6 +110,8 @@ private slots:
     void longCityNameShownElidedNotChanged();
     void formulaChoiceTexts_data();
     void formulaChoiceTexts();
+    void attachmentRemovedOnlyWhenSelected();
+    void attachmentDialogOffersEveryFile();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -705,6 +709,90 @@ void TestMaintenanceDialogs::formulaChoiceTexts()
     for (int i = 0; i < box->count(); ++i)
         actual.append(box->itemText(i));
     QCOMPARE(actual, items);
+}
+
+// "-" asks about the selected attachment and removes it on OK; an item that
+// is only current (the list got the focus by the keyboard) is not selected,
+// so nothing is asked.
+void TestMaintenanceDialogs::attachmentRemovedOnlyWhenSelected()
+{
+    TFormAddModifyFormula dialog(true);
+    dialog.prepareAdd();
+    dialog.show();
+    auto *list = control<QListWidget>(dialog, "ListBoxAboutFiles");
+    auto *remove = control<QPushButton>(dialog, "ButtonDel");
+    dialog.addAttachments({"/tmp/a/图.png", "/tmp/b/文.pdf"});
+
+    QStringList asked;  // "caption|text" of each box
+    QMessageBox::StandardButton answer = QMessageBox::Cancel;
+    QTimer watcher;
+    connect(&watcher, &QTimer::timeout, this, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            asked.append(box->windowTitle() + QLatin1Char('|') + box->text());
+            box->button(answer)->click();
+        }
+    });
+    watcher.start(10);
+
+    list->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+    remove->click();
+    QTest::qWait(50);
+    QCOMPARE(asked, QStringList{});
+    QCOMPARE(list->count(), 2);
+
+    list->setCurrentRow(1);
+    remove->click();
+    QCOMPARE(asked, QStringList{QStringLiteral("确认|确认删除\"文.pdf\"吗？")});
+    QCOMPARE(list->count(), 2);
+
+    answer = QMessageBox::Ok;
+    remove->click();
+    QCOMPARE(list->count(), 1);
+    QCOMPARE(list->item(0)->text(), QStringLiteral("图.png"));
+    QCOMPARE(dialog.shareInputs().attachments, QStringList{"/tmp/a/图.png"});
+}
+
+// "+" offers every file of a folder, also one without an extension ("*.*"
+// on Windows; here a pattern "*.*" would hide such a file).
+void TestMaintenanceDialogs::attachmentDialogOffersEveryFile()
+{
+    QTemporaryDir folder;
+    for (const char *name : {"README", "图.png"}) {
+        QFile file(folder.filePath(QString::fromUtf8(name)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    TFormAddModifyFormula dialog(true);
+    dialog.prepareAdd();
+    dialog.show();
+
+    QStringList listed;
+    QString filter;
+    int polls = 0;  // since the folder's picture showed: the listing has settled
+    QTimer watcher;
+    connect(&watcher, &QTimer::timeout, this, [&] {
+        auto *files = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!files)
+            return;
+        if (files->directory() != QDir(folder.path())) {
+            files->setDirectory(folder.path());
+            return;
+        }
+        auto *view = files->findChild<QListView *>(QStringLiteral("listView"));
+        QStringList names;
+        for (int row = 0; view && row < view->model()->rowCount(view->rootIndex()); ++row)
+            names.append(view->model()->index(row, 0, view->rootIndex()).data().toString());
+        if (!names.contains(QStringLiteral("图.png")) || ++polls < 4)
+            return;
+        names.sort();
+        listed = names;
+        filter = files->selectedNameFilter();
+        files->reject();
+    });
+    watcher.start(50);
+    control<QPushButton>(dialog, "ButtonAdd")->click();
+    QCOMPARE(listed, (QStringList{"README", "图.png"}));
+    QVERIFY2(filter.startsWith(QStringLiteral("暴雨强度公式相关文件(*.*)")), qPrintable(filter));
+    QCOMPARE(control<QListWidget>(dialog, "ListBoxAboutFiles")->count(), 0);
 }
 
 QTEST_MAIN(TestMaintenanceDialogs)

@@ -69,6 +69,7 @@ private slots:
     void errorBoxIsShownOnce();
     void upgradeInstallsStartsAndEnds();
     void cancelDuringTheDownloadChangesNothing();
+    void serverTextInABoxIsNotMarkup();
 };
 
 void TestUpdateDialog::noAddressContactsNothing()
@@ -389,6 +390,36 @@ void TestUpdateDialog::errorBoxIsShownOnce()
     QTest::qWait(300);
     QCOMPARE(boxes.count(text), 1);
     QCOMPARE(boxes.filter(QStringLiteral("出错")).size(), 1);
+    if (dialog)
+        dialog->cancelButton()->click();
+}
+
+// The version the server sent is named in the error box as its characters;
+// a box reading it as markup would render tags the server chose.
+void TestUpdateDialog::serverTextInABoxIsNotMarkup()
+{
+    LocalHttpServer server;
+    server.setResponse(endpointPath, "<b>2.3</b>|http://127.0.0.1/u.zip|新@@@@");
+    QTemporaryDir dir;
+    QPointer<QMessageBox> box;
+    QTimer watcher;
+    connect(&watcher, &QTimer::timeout, this, [&box] {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (auto *shown = qobject_cast<QMessageBox *>(widget); shown && shown->isVisible())
+                box = shown;
+        }
+    });
+    watcher.start(10);
+
+    Watch watch;
+    UpdateDialogHooks hooks = watch.hooks();
+    hooks.message = nullptr;
+    QPointer<TFormUpdate> dialog = CheckForUpdate(nullptr, server.url(endpointPath), dir.path(), hooks);
+    QVERIFY(dialog);
+    QTRY_VERIFY(box);
+    QCOMPARE(box->text(), QStringLiteral("出错：更新信息中的版本号“<b>2.3</b>”不是数字"));
+    QCOMPARE(box->textFormat(), Qt::PlainText);
+    box->close();
     if (dialog)
         dialog->cancelButton()->click();
 }

@@ -66,6 +66,8 @@ private slots:
     void emptyPathSendsNothing();
     void answerIsBounded_data();
     void answerIsBounded();
+    void uploadFailureNamesTheReason_data();
+    void uploadFailureNamesTheReason();
 };
 
 void TestFormulaShare::infoFile()
@@ -327,6 +329,38 @@ void TestFormulaShare::answerIsBounded()
     } catch (const PluvixError &error) {
         QVERIFY2(!accepted, qPrintable(error.message()));
         QCOMPARE(error.message(), QStringLiteral("服务器的应答过长（超过8 KB），不是有效的应答"));
+    }
+}
+
+// The reason a user is shown is in the program's language.
+void TestFormulaShare::uploadFailureNamesTheReason_data()
+{
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("HTTP 500") << false << 500 << "服务器返回HTTP 500 Answer";
+    QTest::newRow("HTTP 404") << false << 404 << "服务器返回HTTP 404 Answer";
+    QTest::newRow("connection refused") << true << 0 << "服务器拒绝连接（127.0.0.1）";
+}
+
+void TestFormulaShare::uploadFailureNamesTheReason()
+{
+    QFETCH(bool, refused);
+    QFETCH(int, status);
+    QFETCH(QString, message);
+
+    TestHttpServer server;
+    QVERIFY(server.listen());
+    server.setAnswer(status, "failure page");
+    QUrl url = server.url(QStringLiteral("/upload.php"));
+    if (refused)
+        url.setPort(TestHttpServer::closedPort());
+    try {
+        ShareFormula(inputs(), url);
+        QFAIL("no error");
+    } catch (const PluvixError &error) {
+        QCOMPARE(error.message(), message);
     }
 }
 

@@ -596,6 +596,10 @@ void TestUpdateInstaller::desktopProgramNames_data()
     QTest::newRow("cli") << "pluvix-cli" << false;
     QTest::newRow("in a folder") << "bin/pluvix" << false;
     QTest::newRow("manual") << "软件说明书.html" << false;
+    QTest::newRow("Windows program") << "pluvix.exe" << true;
+    QTest::newRow("Windows versioned, upper case") << "pluvix-2.25.EXE" << true;
+    QTest::newRow("Windows cli") << "pluvix-cli.exe" << false;
+    QTest::newRow("Windows, in a folder") << "bin/pluvix.exe" << false;
 }
 
 void TestUpdateInstaller::desktopProgramNames()

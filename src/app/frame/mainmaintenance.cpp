@@ -126,10 +126,13 @@ void TFormStormCalc::shareFormula(const ShareInputs &inputs)
         loop.exec();
     }
     progress.reset();
-    if (error)
-        QMessageBox::critical(this, QStringLiteral("错误"), QStringLiteral("出错：") + *error);
-    else
-        QMessageBox::information(this, QStringLiteral("信息"), *answer);
+    // The server's answer (and the reason phrase inside an error) is shown
+    // as the server sent it, never read as markup.
+    QMessageBox box(error ? QMessageBox::Critical : QMessageBox::Information,
+                    error ? QStringLiteral("错误") : QStringLiteral("信息"),
+                    error ? QStringLiteral("出错：") + *error : *answer, QMessageBox::Ok, this);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
 }
 
 // After a save or a deletion: the user formula lines are read again, the

@@ -402,15 +402,21 @@ void TFormAddModifyFormula::addAttachments(const QStringList &paths)
 
 void TFormAddModifyFormula::ButtonAddClick()
 {
+    // Any file: "*" (a pattern "*.*" leaves out a file without an
+    // extension outside Windows); the list shows the filter's name only.
     addAttachments(QFileDialog::getOpenFileNames(this, QString(), QString(),
-                                                 QStringLiteral("暴雨强度公式相关文件(*.*) (*.*)")));
+                                                 QStringLiteral("暴雨强度公式相关文件(*.*) (*)"), nullptr,
+                                                 QFileDialog::HideNameFilterDetails));
 }
 
 void TFormAddModifyFormula::ButtonDelClick()
 {
-    QListWidgetItem *item = ListBoxAboutFiles->currentItem();
-    if (!item)
+    // Only a selected item: the current one may merely carry the focus (the
+    // list got it by the keyboard) without being chosen.
+    const QList<QListWidgetItem *> selected = ListBoxAboutFiles->selectedItems();
+    if (selected.isEmpty())
         return;
+    QListWidgetItem *item = selected.first();
     const QString question = QStringLiteral("确认删除\"%1\"吗？").arg(item->text());
     if (QMessageBox::question(this, QStringLiteral("确认"), question, QMessageBox::Ok | QMessageBox::Cancel)
         == QMessageBox::Ok)

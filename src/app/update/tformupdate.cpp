@@ -102,16 +102,20 @@ void TFormUpdate::say(QMessageBox::Icon icon, const QString &caption, const QStr
         return;
     }
     QWidget *owner = isVisible() ? this : parentWidget();
+    // The texts carry the server's words (a version, a reason phrase): shown
+    // as they are, never read as markup.
     if (icon == QMessageBox::Critical) {
         // An error is shown without blocking: the main window's 退出 stays
         // usable, and the dialog says the same in its memo.
         auto *box = new QMessageBox(icon, caption, text, QMessageBox::Ok, owner);
+        box->setTextFormat(Qt::PlainText);
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->setWindowModality(Qt::NonModal);
         box->show();
         return;
     }
     QMessageBox box(icon, caption, text, QMessageBox::Ok, owner);
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 

@@ -335,8 +335,12 @@ bool UpdateInstaller::isDesktopProgram(const QString &relativePath)
 {
     if (relativePath.contains(QLatin1Char('/')))
         return false;
-    return relativePath == QLatin1String("pluvix")
-           || (relativePath.startsWith(QLatin1String("pluvix-")) && !relativePath.startsWith(QLatin1String("pluvix-cli")));
+    // The Windows build names its programs "pluvix.exe" and "pluvix-cli.exe".
+    QString name = relativePath;
+    if (name.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive))
+        name.chop(4);
+    return name == QLatin1String("pluvix")
+           || (name.startsWith(QLatin1String("pluvix-")) && !name.startsWith(QLatin1String("pluvix-cli")));
 }
 
 UpdateInstallReport UpdateInstaller::install(const QString &archiveFileName, const QByteArray &signatureText,

@@ -70,7 +70,7 @@ public:
                                 const QList<QByteArray> &trustedKeys);
 
     // True for the desktop program's file: "pluvix" or "pluvix-…" (not
-    // "pluvix-cli") directly in the program folder.
+    // "pluvix-cli"), with or without ".exe", directly in the program folder.
     static bool isDesktopProgram(const QString &relativePath);
     // The staging folder's name under the program folder: "update".
     static QString stagingFolderName();
