@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QPushButton>
@@ -67,6 +68,8 @@ private slots:
     void repeatYearHintWhileTheLineIsShown();
     void openDrawingsFollowTheLineAndTheCheck();
     void firstRowBelowItsBranchShowsItsTransferredArea();
+    void savedFileReadsBackToTheSameBytes_data();
+    void savedFileReadsBackToTheSameBytes();
 
 private:
     std::unique_ptr<TFormStormCalc> startWindow() const;
@@ -957,6 +960,75 @@ void TestMainDetailCalc::firstRowBelowItsBranchShowsItsTransferredArea()
     QCOMPARE(segments.at(0).D_转输汇水面积_ha, segments.at(1).D_本段汇水面积_ha);
     QCOMPARE(panel->model()->cell(1, ColTransferArea), FormatDecimals(segments.at(0).D_转输汇水面积_ha, 4));
     QCOMPARE(panel->model()->cell(2, ColTransferArea), QString());
+}
+
+void TestMainDetailCalc::savedFileReadsBackToTheSameBytes_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    const QString pipe = QStringLiteral("40|0.5|0|3|0|0|0|0.6|0|0|0|0|HDPE双壁波纹管|0|0|0|0|DN|400|392|2|0|0|0");
+    const QString ditch = QStringLiteral("60|0.8|0|3|0|0|0|0.6|0|0|1.5|0|梯形明沟|0.014|0.6|0.4|1.5||0|0|3|0|0|0");
+    const QStringList head{"室外详细计算文件，版本号1.20，www.example.com", "省=天津", "市=天津", "重现期=3",
+                           "地面集水时间t1=12", "默认管道材质=HDPE双壁波纹管", "按内径计算=-1", "默认坡度=3"};
+    QTest::newRow("a line") << head + QStringList{"管段数=2", "1=" + pipe, "2=" + ditch};
+    QTest::newRow("a tree with everything after the rows")
+        << head + QStringList{"管段数=3", "1=" + pipe, "2=" + pipe, "3=" + ditch,
+                              "管段节点1=Y1|Y3", "管段节点2=Y2|Y3", "管段节点3=Y3|Y4", "附加流量计入下游管段=1",
+                              "出口水位=45.5", "起点管内底标高=48.5", "管道连接方式=管底平接",
+                              "设计地面标高1=50.2|50.1", "检查井地面标高1=Y4|49.8", "起点井1=Y2||1.5",
+                              "井坐标Y1=100|200", "井坐标Y3=130|200", "城镇类型=大城市", "城区类型=中心城区",
+                              "径流组成1=公园或绿地,0.5,0.15", "汇水面积单位2=m2"};
+    const QStringList titles{"管段长度m", "本段面积ha", "转输面积ha", "重现期Y", "汇流时间min", "管内时间min",
+                             "暴雨强度L/s.ha", "径流系数", "平均径流系数", "单位流量L/s.ha", "附加流量L/s",
+                             "设计流量L/s", "管(沟)材质", "管径|沟底宽(m)", "内径mm|沟W×H(m)", "坡度‰",
+                             "流速m/s", "排水能力L/s", "管道坡降m"};
+    const QList<QStringList> cells{
+        {"40.00", "0.5000", "0.0000", "3.0", "12.00", "0.65", "250.000", "0.600", "0.600", "150.000", "0.00",
+         "75.00", "HDPE双壁波纹管", "DN400", "392", "3.00", "1.05", "130.00", "0.12"},
+        {"60.00", "0.8000", "0.5000", "3.0", "12.65", "0.70", "240.000", "0.600", "0.600", "144.000", "1.50",
+         "190.00", "梯形明沟 n=0.014 m=1.50", "0.60", "0.60×0.40", "3.00", "1.10", "200.00", "0.18"}};
+    for (const QString version : {QStringLiteral("1.10"), QStringLiteral("1.00")}) {
+        QStringList lines{QStringLiteral("室外详细计算文件，版本号%1，www.example.com").arg(version), "说明"};
+        for (int c = 0; c < titles.size(); ++c) {
+            if (c == 10 && version == u"1.00")
+                continue;
+            lines << (QStringList{titles.at(c)} << cells.at(0).at(c) << cells.at(1).at(c)).join(u',');
+        }
+        QTest::newRow(qPrintable(version)) << lines;
+    }
+}
+
+// A file loaded and saved, loaded and saved again, gives the same bytes the
+// second time; a 1.20 file keeps every line after its rows.
+void TestMainDetailCalc::savedFileReadsBackToTheSameBytes()
+{
+    QFETCH(QStringList, lines);
+    const QString source = m_files.filePath(QStringLiteral("roundtrip-source.txt"));
+    {
+        QFile file(source);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(encodeGbk(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).bytes);
+    }
+    const auto window = startWindow();
+    DetailCalcPanel *panel = detailedType(*window);
+    auto readAll = [](const QString &name) {
+        QFile file(name);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    QVERIFY(panel->loadFrom(source));
+    const QString first = m_files.filePath(QStringLiteral("roundtrip-1.txt"));
+    QVERIFY(panel->saveTo(first));
+    QVERIFY(panel->loadFrom(first));
+    const QString second = m_files.filePath(QStringLiteral("roundtrip-2.txt"));
+    QVERIFY(panel->saveTo(second));
+    const QByteArray bytes = readAll(first);
+    QCOMPARE(readAll(second), bytes);
+    const QStringList saved = decodeGbk(bytes).text.split(QStringLiteral("\r\n"));
+    const qsizetype rows = lines.indexOf(QRegularExpression(QStringLiteral("^管段数=")));
+    if (rows > 0) {
+        const int count = lines.at(rows).mid(4).toInt();
+        for (const QString &line : lines.mid(rows + 1 + count))
+            QVERIFY2(saved.contains(line), qPrintable(line));
+    }
 }
 
 QTEST_MAIN(TestMainDetailCalc)

@@ -149,6 +149,17 @@ void TestSegmentEntry::failedChecks_data()
     QTest::newRow("pipe ignores ditch fields") << "塑料管" << QStringList{"EditGouKuan", "EditBianPoXiShu"} << ""
                                                << "";
     QTest::newRow("rectangle ignores side slope") << "矩形暗沟" << QStringList{"EditBianPoXiShu"} << "" << "";
+    // The rest of the order: length, area, runoff coefficient, slope,
+    // additional flow, then a ditch's width and roughness, then a
+    // trapezoid's side slope.
+    QTest::newRow("area before runoff") << "塑料管" << QStringList{"edt_JingLiuXiShu", "edt_WaterArea"}
+                                        << "edt_WaterArea" << "出错：[汇水面积]数值有误，请检查！";
+    QTest::newRow("runoff before slope") << "塑料管" << QStringList{"edt_HengGuanPoDu", "edt_JingLiuXiShu"}
+                                         << "edt_JingLiuXiShu" << "出错：[径流系数]数值有误，请检查！";
+    QTest::newRow("extra flow before ditch width") << "梯形明沟" << QStringList{"EditGouKuan", "edt_ZhuanFlow"}
+                                                   << "edt_ZhuanFlow" << "出错：[附加流量]数值有误，请检查！";
+    QTest::newRow("roughness before side slope") << "梯形明沟" << QStringList{"EditBianPoXiShu", "EditGouCuCaoXiShu"}
+                                                 << "EditGouCuCaoXiShu" << "出错：[粗糙系数]数值有误，请检查！";
 }
 
 void TestSegmentEntry::failedChecks()
@@ -160,7 +171,8 @@ void TestSegmentEntry::failedChecks()
 
     SegmentEntry entry = entryFor(material);
     const QList<std::pair<QString, QString SegmentEntry::*>> fields{
-        {"edt_PipeLength", &SegmentEntry::edt_PipeLength}, {"edt_HengGuanPoDu", &SegmentEntry::edt_HengGuanPoDu},
+        {"edt_PipeLength", &SegmentEntry::edt_PipeLength}, {"edt_WaterArea", &SegmentEntry::edt_WaterArea},
+        {"edt_JingLiuXiShu", &SegmentEntry::edt_JingLiuXiShu}, {"edt_HengGuanPoDu", &SegmentEntry::edt_HengGuanPoDu},
         {"edt_ZhuanFlow", &SegmentEntry::edt_ZhuanFlow},   {"EditGouKuan", &SegmentEntry::EditGouKuan},
         {"EditGouCuCaoXiShu", &SegmentEntry::EditGouCuCaoXiShu},
         {"EditBianPoXiShu", &SegmentEntry::EditBianPoXiShu}};
