@@ -70,6 +70,8 @@ private slots:
     void firstRowBelowItsBranchShowsItsTransferredArea();
     void savedFileReadsBackToTheSameBytes_data();
     void savedFileReadsBackToTheSameBytes();
+    void saveRefusesAHeaderNoLoadReads_data();
+    void saveRefusesAHeaderNoLoadReads();
 
 private:
     std::unique_ptr<TFormStormCalc> startWindow() const;
@@ -1028,6 +1030,55 @@ void TestMainDetailCalc::savedFileReadsBackToTheSameBytes()
         const int count = lines.at(rows).mid(4).toInt();
         for (const QString &line : lines.mid(rows + 1 + count))
             QVERIFY2(saved.contains(line), qPrintable(line));
+    }
+}
+
+void TestMainDetailCalc::saveRefusesAHeaderNoLoadReads_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("P cleared") << "EditRepeatYear" << "" << QStringLiteral("未保存：重现期''不是有效的数值");
+    QTest::newRow("t1 half typed") << "EditStormTime" << "1.." << QStringLiteral("未保存：地面集水时间t1'1..'不是有效的数值");
+    QTest::newRow("slope a word") << "EditHengGuanPoDu" << "abc" << QStringLiteral("未保存：默认坡度'abc'不是有效的数值");
+    QTest::newRow("all numbers") << "EditStormTime" << "12" << QString();
+}
+
+// The window's P, t1 and default slope are written as they stand; one that
+// is not a number would make a file its own load refuses, so the save is
+// refused before the file dialog, naming the field.
+void TestMainDetailCalc::saveRefusesAHeaderNoLoadReads()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    const QString fileName = writeDataFile(QStringLiteral("header.txt"), QStringLiteral("天津"), QStringLiteral("天津"),
+                                           QStringLiteral("公式编号=2001"));
+    const auto window = startWindow();
+    DetailCalcPanel *panel = detailedType(*window);
+    QVERIFY(panel->loadFrom(fileName));
+    auto *edit = window->findChild<QLineEdit *>(control);
+    QVERIFY(edit);
+    edit->setText(text);
+    QStringList messages;
+    panel->showMessage = [&messages](QMessageBox::Icon, const QString &, const QString &shown) { messages << shown; };
+    panel->ask = [](QMessageBox::Icon, const QString &, const QString &) { return false; };
+    int dialogs = 0;
+    const QString saved = m_files.filePath(QStringLiteral("saved-%1.txt").arg(QTest::currentDataTag()));
+    panel->askSaveFileName = [&](const QString &, const QStringList &) {
+        ++dialogs;
+        return saved;
+    };
+    const bool done = panel->SaveDetailCalcData();
+    if (message.isEmpty()) {
+        QVERIFY2(done, qPrintable(messages.join(u'\n')));
+        QCOMPARE(dialogs, 1);
+        QVERIFY(panel->loadFrom(saved));
+    } else {
+        QVERIFY(!done);
+        QCOMPARE(messages, QStringList{message});
+        QCOMPARE(dialogs, 0);
+        QVERIFY(!QFileInfo::exists(saved));
     }
 }
 

@@ -1219,6 +1219,12 @@ bool DetailCalcPanel::SaveDetailCalcData()
         showMessage(QMessageBox::Information, QStringLiteral("提示"), QStringLiteral("没有数据可以保存！"));
         return false;
     }
+    // A half-typed P, t1 or default slope would be written as it stands and
+    // make the file one that no load reads back: refused before any question.
+    if (const std::optional<QString> problem = UnreadableHeaderValue(m_host.header())) {
+        showMessage(QMessageBox::Warning, QStringLiteral("保存"), QStringLiteral("未保存：") + *problem);
+        return false;
+    }
     if (!offerComputationBefore(QStringLiteral("保存"), false))
         return false;
     const QString chosen = askSaveFileName(proposedDetailCalcFileName(QDate::currentDate()),

@@ -622,6 +622,20 @@ DetailCalcFile ParseDetailCalcBytes(const QByteArray &bytes)
     return file;
 }
 
+std::optional<QString> UnreadableHeaderValue(const DetailCalcHeader &header)
+{
+    const std::pair<const QString &, const QString &> values[] = {
+        {kRepeatYear, header.repeatYear}, {kT1, header.t1}, {kDefaultSlope, header.defaultSlope}};
+    for (const auto &[key, text] : values) {
+        try {
+            toNumber(text, key);
+        } catch (const PluvixError &error) {
+            return error.message();
+        }
+    }
+    return std::nullopt;
+}
+
 void WriteDetailCalcFile(const QString &fileName, const DetailCalcHeader &header, const SegmentList &segments)
 {
     const QByteArray bytes = DetailCalcFileBytes(header, segments);

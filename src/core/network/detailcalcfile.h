@@ -8,6 +8,8 @@
 
 #include <QDate>
 #include <QString>
+
+#include <optional>
 #include <QStringList>
 
 // The detailed-calculation data file: the network with the main window's
@@ -100,6 +102,11 @@ DetailCalcFile ParseDetailCalcBytes(const QByteArray &bytes);
 // write replaces the file atomically (a failed write leaves the old one).
 // Both throw PluvixError with the system's message for file errors.
 void WriteDetailCalcFile(const QString &fileName, const DetailCalcHeader &header, const SegmentList &segments);
+// Why a file with this header could not be read back (P, t1 or the default
+// slope not a number, as a half-typed field leaves them): the reader's own
+// message, or nothing. The window checks it before saving, so a save never
+// writes a file that its own load refuses.
+std::optional<QString> UnreadableHeaderValue(const DetailCalcHeader &header);
 DetailCalcFile ReadDetailCalcFile(const QString &fileName);
 
 // The name the save dialog proposes: "室外详算数据YYYYMMDD.txt".
