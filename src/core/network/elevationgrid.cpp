@@ -81,6 +81,15 @@ bool ElevationColumnsShown(const LineElevationInputs &inputs)
     return !inputs.empty();
 }
 
+QString ElevationProblemNote(const LineElevationInputs &inputs, const LineElevations &elevations)
+{
+    if (elevations.computed || (!inputs.startInvert_m && !inputs.startDepth_m))
+        return QString();
+    if (!elevations.problem.isEmpty())
+        return QStringLiteral("管内底标高未计算：") + elevations.problem;
+    return QStringLiteral("管内底标高未计算：未给出起点管内底标高（或起点埋深及起点地面标高）");
+}
+
 std::vector<QStringList> ElevationGridRows(const LineElevations &elevations, const LineElevationInputs &inputs,
                                            std::size_t count)
 {
