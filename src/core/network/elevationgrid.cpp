@@ -108,6 +108,12 @@ std::vector<QStringList> ElevationGridRows(const LineElevations &elevations, con
             cells[ColCoverDown] = metresText(e.downstreamCover_m);
             continue;
         }
+        // Each end's manhole's ground, wherever in the table it was entered.
+        if (i < elevations.manholeGrounds.size()) {
+            cells[ColGroundUp] = metresText(elevations.manholeGrounds[i].upstream_m);
+            cells[ColGroundDown] = metresText(elevations.manholeGrounds[i].downstream_m);
+            continue;
+        }
         std::optional<double> up_m = enteredGround(inputs, i, true);
         if (!up_m && i > 0)
             up_m = enteredGround(inputs, i - 1, false);
