@@ -116,6 +116,8 @@ private slots:
     void importRefusedByTheTopology();
     void moveAndDeleteRefusedByTheTopology_data();
     void moveAndDeleteRefusedByTheTopology();
+    void elevationProblemSaidUnderTheStart_data();
+    void elevationProblemSaidUnderTheStart();
 
 private:
     void addSegments(const QList<std::pair<QString, QString>> &materialAndArea);
@@ -2282,6 +2284,50 @@ void TestDetailCalcPanel::moveAndDeleteRefusedByTheTopology()
     QVERIFY(m_questions.isEmpty());
     QCOMPARE(gridNumbers(), before);
     QCOMPARE(m_panel->undoStack()->count(), steps);
+}
+
+// A start typed that gives no elevations says why under the field: a branch
+// head without a start of its own (the invert is the first head's only), a
+// depth without the head's ground. Elevations computed, or no start: nothing.
+void TestDetailCalcPanel::elevationProblemSaidUnderTheStart_data()
+{
+    QTest::addColumn<bool>("grounds");
+    QTest::addColumn<int>("startKind");  // 0 起点管内底标高, 1 起点埋深
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("note");
+    QTest::newRow("invert, branch head without its own")
+        << true << 0 << "10.5" << "管内底标高未计算：起点检查井“B1”没有起点管内底标高，也不能由起点埋深和地面标高得出";
+    QTest::newRow("depth with the heads' grounds") << true << 1 << "1.5" << "";
+    QTest::newRow("depth without grounds")
+        << false << 1 << "1.5" << "管内底标高未计算：未给出起点管内底标高（或起点埋深及起点地面标高）";
+    QTest::newRow("no start") << true << 0 << "" << "";
+}
+
+void TestDetailCalcPanel::elevationProblemSaidUnderTheStart()
+{
+    QFETCH(bool, grounds);
+    QFETCH(int, startKind);
+    QFETCH(QString, start);
+    QFETCH(QString, note);
+    m_panel->show();
+    m_panel->AddSegment();
+    TFormAddDetailData *dialog = m_panel->segmentDialog();
+    const QList<std::tuple<QString, QString, QString, QString>> rows{
+        {"1", "2", "12.8", "12.7"}, {"B1", "2", "12.9", "12.7"}, {"2", "3", "12.7", "12.6"}};
+    for (const auto &[up, down, groundUp, groundDown] : rows) {
+        dialog->field(QStringLiteral("edt_UpstreamNode"))->setText(up);
+        dialog->field(QStringLiteral("edt_DownstreamNode"))->setText(down);
+        dialog->field(QStringLiteral("edt_GroundUp"))->setText(grounds ? groundUp : QString());
+        dialog->field(QStringLiteral("edt_GroundDown"))->setText(grounds ? groundDown : QString());
+        dialog->confirm();
+    }
+    dialog->close();
+    m_panel->computeNetwork(false);
+    m_panel->startLevelKindBox()->setCurrentIndex(startKind);
+    emit m_panel->startLevelKindBox()->activated(startKind);
+    m_panel->startLevelEdit()->setText(start);
+    QCOMPARE(m_panel->elevationProblemLabel()->text(), note);
+    QCOMPARE(m_panel->elevationProblemLabel()->isVisible(), !note.isEmpty());
 }
 
 QTEST_MAIN(TestDetailCalcPanel)

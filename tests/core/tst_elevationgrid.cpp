@@ -1,4 +1,5 @@
 #include "network/elevationgrid.h"
+#include "network/lineelevations.h"
 
 #include <QObject>
 #include <QTest>
@@ -72,6 +73,8 @@ private slots:
     void shown();
     void sheetNote_data();
     void sheetNote();
+    void groundsOfATreeBeforeAStart_data();
+    void groundsOfATreeBeforeAStart();
 };
 
 void TestElevationGrid::headers()
@@ -188,6 +191,51 @@ void TestElevationGrid::sheetNote()
     QFETCH(LineElevationInputs, inputs);
     QFETCH(LineElevations, elevations);
     QTEST(ElevationSheetNote(inputs, elevations), "note");
+}
+
+using GroundPairs = QList<QPair<double, double>>;
+
+// Before a start is given the ground columns show each end's manhole's
+// ground: in a tree the row above is another branch, whose ground is not
+// this segment's (Y2-Y3 below A1-A2 showed A2's 12.9 at Y2); a ground entered
+// for the manhole by name shows too.
+void TestElevationGrid::groundsOfATreeBeforeAStart_data()
+{
+    QTest::addColumn<QStringList>("names");       // "up-down" per row
+    QTest::addColumn<GroundPairs>("ground");
+    QTest::addColumn<QList<QStringList>>("expected");  // the two ground cells per row
+    QTest::newRow("trunk row below a branch row")
+        << QStringList{"Y1-Y2", "A1-A2", "Y2-Y3"}
+        << GroundPairs{{12.8, 12.7}, {13.1, 12.9}, {kNone, 12.6}}
+        << QList<QStringList>{{"12.800", "12.700"}, {"13.100", "12.900"}, {"12.700", "12.600"}};
+    QTest::newRow("branch row above its junction")
+        << QStringList{"A1-Y2", "Y1-Y2", "Y2-Y3"}
+        << GroundPairs{{13.1, kNone}, {12.8, kNone}, {12.7, kNone}}
+        << QList<QStringList>{{"13.100", "12.700"}, {"12.800", "12.700"}, {"12.700", ""}};
+    QTest::newRow("unnamed straight line") << QStringList{"", "", ""}
+                                           << GroundPairs{{12.8, kNone}, {12.7, kNone}, {kNone, 12.5}}
+                                           << QList<QStringList>{{"12.800", "12.700"}, {"12.700", ""}, {"", "12.500"}};
+}
+
+void TestElevationGrid::groundsOfATreeBeforeAStart()
+{
+    QFETCH(QStringList, names);
+    QFETCH(GroundPairs, ground);
+    QFETCH(QList<QStringList>, expected);
+    SegmentList segments(std::size_t(names.size()));
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        segments[std::size_t(i)].upstreamNode = names[i].section(u'-', 0, 0);
+        segments[std::size_t(i)].downstreamNode = names[i].section(u'-', 1, 1);
+        segments[std::size_t(i)].D_管段长度_m = 40;
+    }
+    const LineElevationInputs inputs = groundOnly(ground);
+    const LineElevations elevations = ComputeLineElevations(segments, inputs, nullptr);
+    QVERIFY(!elevations.computed);
+    const std::vector<QStringList> rows = ElevationGridRows(elevations, inputs, segments.size());
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        QCOMPARE(rows[std::size_t(i)].at(ColGroundUp), expected[i].at(0));
+        QCOMPARE(rows[std::size_t(i)].at(ColGroundDown), expected[i].at(1));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestElevationGrid)

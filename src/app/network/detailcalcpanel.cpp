@@ -244,6 +244,14 @@ void DetailCalcPanel::createTotals()
     createElevationInputs(elevationRow);
     elevationRow->addStretch(1);
     static_cast<QVBoxLayout *>(layout())->addLayout(elevationRow);
+    // Why a start typed gives no elevations (a branch head without its own
+    // start, a depth without the head's ground): else the columns just stay empty.
+    m_elevationProblem = new QLabel(this);
+    m_elevationProblem->setObjectName(QStringLiteral("lbl_ElevationProblem"));
+    m_elevationProblem->setStyleSheet(QStringLiteral("QLabel { color: #8a5300; }"));
+    m_elevationProblem->setWordWrap(true);
+    m_elevationProblem->hide();
+    static_cast<QVBoxLayout *>(layout())->addWidget(m_elevationProblem);
     m_returnPeriodBox = new ReturnPeriodSettingBox(this);
     static_cast<QVBoxLayout *>(layout())->addWidget(m_returnPeriodBox);
     // The settings belong to the line: a change is a step of its history.
@@ -1000,6 +1008,9 @@ void DetailCalcPanel::refreshWarnings()
     for (int c = 0; c < kElevationColumns; ++c)
         m_grid->setColumnHidden(SegmentTableModel::firstElevationColumn() + c, !shown);
     m_model->setElevationRows(ElevationGridRows(m_elevations, inputs, m_line.segments.size()));
+    const QString elevationProblem = ElevationProblemNote(inputs, m_elevations);
+    m_elevationProblem->setText(elevationProblem);
+    m_elevationProblem->setVisible(!elevationProblem.isEmpty());
     const LineResultState state = m_line.resultState(computationInputs(), pipes);
     // The rules judge results: nothing before a computation, and nothing of
     // results that no longer follow from the inputs.

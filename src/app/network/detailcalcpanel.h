@@ -81,6 +81,8 @@ public:
     void inputTypingEnded();
     QLabel *resultStateLabel() const { return m_stateLabel; }
     QLabel *flagLegend() const { return m_flagLegend; }
+    // Under the start field: why a start entered gave no elevations.
+    QLabel *elevationProblemLabel() const { return m_elevationProblem; }
     QListWidget *flagList() const { return m_flagList; }
     SegmentTableModel *model() const { return m_model; }
     QTableView *grid() const { return m_grid; }
@@ -314,6 +316,7 @@ private:
     QMenu *m_menu = nullptr;
     QLabel *m_stateLabel = nullptr;   // "计算结果已过期，请复算或初算" above the grid
     QLabel *m_flagLegend = nullptr;   // under the grid, while a segment is flagged
+    QLabel *m_elevationProblem = nullptr;  // under the start field, while a start gives no elevations
     QListWidget *m_flagList = nullptr;  // the line's flags, one per line
     QPointer<TFormAddDetailData> m_dialog;
     QPointer<QDialog> m_maxWindow;

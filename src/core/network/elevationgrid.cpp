@@ -81,6 +81,15 @@ bool ElevationColumnsShown(const LineElevationInputs &inputs)
     return !inputs.empty();
 }
 
+QString ElevationProblemNote(const LineElevationInputs &inputs, const LineElevations &elevations)
+{
+    if (elevations.computed || (!inputs.startInvert_m && !inputs.startDepth_m))
+        return QString();
+    if (!elevations.problem.isEmpty())
+        return QStringLiteral("管内底标高未计算：") + elevations.problem;
+    return QStringLiteral("管内底标高未计算：未给出起点管内底标高（或起点埋深及起点地面标高）");
+}
+
 std::vector<QStringList> ElevationGridRows(const LineElevations &elevations, const LineElevationInputs &inputs,
                                            std::size_t count)
 {
@@ -97,6 +106,12 @@ std::vector<QStringList> ElevationGridRows(const LineElevations &elevations, con
             cells[ColDepthDown] = metresText(e.downstreamDepth_m);
             cells[ColCoverUp] = metresText(e.upstreamCover_m);
             cells[ColCoverDown] = metresText(e.downstreamCover_m);
+            continue;
+        }
+        // Each end's manhole's ground, wherever in the table it was entered.
+        if (i < elevations.manholeGrounds.size()) {
+            cells[ColGroundUp] = metresText(elevations.manholeGrounds[i].upstream_m);
+            cells[ColGroundDown] = metresText(elevations.manholeGrounds[i].downstream_m);
             continue;
         }
         std::optional<double> up_m = enteredGround(inputs, i, true);

@@ -46,5 +46,11 @@ bool ElevationColumnsShown(const LineElevationInputs &inputs);
 // 未知的管材算至管内顶），沟渠不计覆土".
 QString ElevationSheetNote(const LineElevationInputs &inputs, const LineElevations &elevations);
 
+// Why the elevations of a line whose start is entered were not computed,
+// for the window to say under the start field, e.g. "管内底标高未计算：起点检查
+// 井“B1”没有起点管内底标高，也不能由起点埋深和地面标高得出". Empty when they were
+// computed or when no start is entered (the field then reads "不计高程").
+QString ElevationProblemNote(const LineElevationInputs &inputs, const LineElevations &elevations);
+
 std::vector<QStringList> ElevationGridRows(const LineElevations &elevations, const LineElevationInputs &inputs,
                                            std::size_t count);

@@ -135,6 +135,10 @@ LineElevations ComputeLineElevations(const SegmentList &segments, const NetworkT
         result.problem = grounds.problem();
         return result;
     }
+    result.manholeGrounds.reserve(segments.size());
+    for (std::size_t i = 0; i < segments.size(); ++i)
+        result.manholeGrounds.push_back(
+            SegmentGround{grounds.of(topology.upstreamManhole(i)), grounds.of(topology.downstreamManhole(i))});
     const std::vector<std::optional<double>> heads = headInverts(topology, inputs, grounds);
     QStringList withoutStart;
     bool anyStart = false;

@@ -115,6 +115,10 @@ struct LineElevations
     // of one manhole more than 1 mm apart, a head without a start while
     // another has one, or the topology's problem. Empty otherwise.
     QString problem;
+    // The ground of each segment's two manholes (one pair per segment, in
+    // table order), known also when no start is given; empty when the
+    // segments form no network or a manhole has two grounds.
+    std::vector<SegmentGround> manholeGrounds;
 };
 
 // The elevations of the computed segments, in flow order. Each segment falls
