@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -84,6 +85,8 @@ private slots:
     void refusedTreeStops();
     void jsonAsQtWritesIt_data();
     void jsonAsQtWritesIt();
+    void fileFailuresNameTheFile_data();
+    void fileFailuresNameTheFile();
 
 private:
     // q of the formula for P and t, as idf gives it.
@@ -875,6 +878,37 @@ void TestNetworkCommand::jsonAsQtWritesIt()
         expected = QJsonDocument(object).toJson(QJsonDocument::Compact);
     }
     QCOMPARE(run.out, QString::fromUtf8(expected + "\n"));
+}
+
+void TestNetworkCommand::fileFailuresNameTheFile_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+
+    const QString missing = QStringLiteral("/no/such/folder/line.txt");
+    QTest::newRow("load of a missing file") << QStringList{"network", "load", missing}
+                                            << QStringLiteral("出错：找不到文件“%1”").arg(missing);
+    QTest::newRow("compute of a missing file") << QStringList{"network", "compute", missing}
+                                               << QStringLiteral("出错：找不到文件“%1”").arg(missing);
+    QTest::newRow("save into a missing folder")
+        << QStringList{"network", "compute", "LINE", "--save", missing}
+        << QStringLiteral("出错：无法写入“%1”：").arg(missing);
+    QTest::newRow("sheet into a missing folder")
+        << QStringList{"network", "export", "LINE", "--xlsx", "/no/such/folder/表.xlsx"}
+        << QStringLiteral("出错：无法写入“/no/such/folder/表.xlsx”：");
+}
+
+// A file that cannot be read or written is named, in the program's words,
+// not by the system's reason alone; nothing is written.
+void TestNetworkCommand::fileFailuresNameTheFile()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    arguments.replaceInStrings(QStringLiteral("LINE"), write("named.txt", dataFile("河北", "石家庄", kLine)));
+    const CliRun run = runCli(arguments, m_dir.path());
+    QCOMPARE(run.status, 1);
+    QVERIFY2(run.err.startsWith(message), qPrintable(run.err));
+    QVERIFY(!QFileInfo::exists(QStringLiteral("/no/such/folder")));
 }
 
 QTEST_GUILESS_MAIN(TestNetworkCommand)
