@@ -87,6 +87,8 @@ private slots:
     void jsonAsQtWritesIt();
     void fileFailuresNameTheFile_data();
     void fileFailuresNameTheFile();
+    void emptyInvertColumnsSayWhy_data();
+    void emptyInvertColumnsSayWhy();
 
 private:
     // q of the formula for P and t, as idf gives it.
@@ -909,6 +911,32 @@ void TestNetworkCommand::fileFailuresNameTheFile()
     QCOMPARE(run.status, 1);
     QVERIFY2(run.err.startsWith(message), qPrintable(run.err));
     QVERIFY(!QFileInfo::exists(QStringLiteral("/no/such/folder")));
+}
+
+void TestNetworkCommand::emptyInvertColumnsSayWhy_data()
+{
+    QTest::addColumn<QString>("extra");
+    QTest::addColumn<QString>("note");  // on standard error; empty: none
+
+    QTest::newRow("nothing entered") << QString() << QString();
+    QTest::newRow("ground without a start")
+        << QStringLiteral("设计地面标高1=50.0|49.8")
+        << QStringLiteral("注意：未给出起点管内底标高（或起点埋深及起点地面标高），管内底标高未计算\n");
+    QTest::newRow("start invert and ground") << QStringLiteral("起点管内底标高=48.5\r\n设计地面标高1=50.0|49.8")
+                                             << QString();
+}
+
+// The text table with elevation columns whose inverts are empty says why on
+// standard error, as the sheet's elevation note does.
+void TestNetworkCommand::emptyInvertColumnsSayWhy()
+{
+    QFETCH(QString, extra);
+    QFETCH(QString, note);
+    const QString file = write("why.txt", extra.isEmpty() ? dataFile("河北", "石家庄", kLine)
+                                                          : dataFileWith("河北", "石家庄", kLine, extra));
+    const CliRun run = runCli({"network", "compute", file}, m_dir.path());
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.err, note);
 }
 
 QTEST_GUILESS_MAIN(TestNetworkCommand)
