@@ -609,6 +609,10 @@ void TestCommandLine::usageLineNamesTheCommand_data()
     QTest::newRow("help after other options") << QStringList{"find-slope", "--d", "3", "--help"}
                                               << "Usage: pluvix-cli find-slope [options] --material NAME --d MM "
                                                  "--flow M3S --fill Y";
+    QTest::newRow("ditch-tool: slope in permille or as a ratio")
+        << QStringList{"ditch-tool", "--help"}
+        << "Usage: pluvix-cli ditch-tool [options] --style KIND --b M --n N (--slope PERMILLE | --s RATIO) [--m M] "
+           "(--h M | --flow X)";
 }
 
 void TestCommandLine::usageLineNamesTheCommand()
