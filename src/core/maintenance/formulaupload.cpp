@@ -1,5 +1,6 @@
 #include "maintenance/formulaupload.h"
 
+#include "frame/networkfailuretext.h"
 #include "frame/pluvixerror.h"
 
 #include <QEventLoop>
@@ -192,8 +193,8 @@ void FormulaShareJob::replyFinished()
         fail(QStringLiteral("上传超时：服务器在%1秒内没有应答").arg(m_timeout_ms / 1000.0));
         return;
     }
-    if (reply->error() != QNetworkReply::NoError) {
-        fail(reply->errorString());
+    if (const QString failure = NetworkFailureText(*reply); !failure.isEmpty()) {
+        fail(failure);
         return;
     }
     const QString answer = QString::fromUtf8(m_answer);
