@@ -61,8 +61,6 @@ private slots:
     void shareRefusesAttachments_data();
     void shareRefusesAttachments();
     void shareAnswerIsPrintedWithoutControls();
-    void shareFailureInTheProgramsWords_data();
-    void shareFailureInTheProgramsWords();
 };
 
 void TestMaintenanceCommands::formulaOfANewCityFromAddToDelete()
@@ -511,37 +509,6 @@ void TestMaintenanceCommands::shareRefusesAttachments()
     QVERIFY2(run.err.startsWith(error), qPrintable(run.err));
     QVERIFY(run.err.contains(attachment));
     QCOMPARE(server.requests().size(), 0);
-}
-
-void TestMaintenanceCommands::shareFailureInTheProgramsWords_data()
-{
-    QTest::addColumn<bool>("refused");
-    QTest::addColumn<int>("status");
-    QTest::addColumn<QString>("message");
-
-    QTest::newRow("HTTP 500") << false << 500 << "出错：服务器返回HTTP 500 ";  // and the server's reason phrase
-    QTest::newRow("connection refused") << true << 0 << "出错：服务器拒绝连接（127.0.0.1）\n";
-}
-
-// A failed upload is told as update tells a failed check, not in Qt's
-// English ("Connection refused").
-void TestMaintenanceCommands::shareFailureInTheProgramsWords()
-{
-    QFETCH(bool, refused);
-    QFETCH(int, status);
-    QFETCH(QString, message);
-
-    QTemporaryDir appDir;
-    TestHttpServer server;
-    QVERIFY(server.listen());
-    server.setAnswer(status, "error page");
-    QUrl url = server.url(QStringLiteral("/upload.php"));
-    if (refused)
-        url.setPort(TestHttpServer::closedPort());
-    const CliRun run = runCliIn(appDir.path(), {"share", "--endpoint", url.toString()});
-    QCOMPARE(run.status, 1);
-    QVERIFY2(run.err.startsWith(message), qPrintable(run.err));
-    QCOMPARE(run.out, QString());
 }
 
 QTEST_GUILESS_MAIN(TestMaintenanceCommands)

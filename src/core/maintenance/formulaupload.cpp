@@ -1,6 +1,5 @@
 #include "maintenance/formulaupload.h"
 
-#include "frame/networkfailuretext.h"
 #include "frame/pluvixerror.h"
 
 #include <QEventLoop>
@@ -193,8 +192,8 @@ void FormulaShareJob::replyFinished()
         fail(QStringLiteral("上传超时：服务器在%1秒内没有应答").arg(m_timeout_ms / 1000.0));
         return;
     }
-    if (const QString failure = NetworkFailureText(*reply); !failure.isEmpty()) {
-        fail(failure);
+    if (reply->error() != QNetworkReply::NoError) {
+        fail(reply->errorString());
         return;
     }
     const QString answer = QString::fromUtf8(m_answer);

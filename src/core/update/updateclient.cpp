@@ -1,6 +1,5 @@
 #include "update/updateclient.h"
 
-#include "frame/networkfailuretext.h"
 #include "frame/pluvixerror.h"
 #include "update/updatearchive.h"
 
@@ -142,14 +141,30 @@ void UpdateClient::stop(const QString &reason)
 
 QString UpdateClient::transferError(QNetworkReply *reply) const
 {
-    // The reasons a user meets most, in the program's words; a cancelled
-    // transfer is one that timed out.
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const bool httpError = status.isValid() && status.toInt() >= 400;
-    if (!httpError
-        && (reply->error() == QNetworkReply::OperationCanceledError || reply->error() == QNetworkReply::TimeoutError))
+    if (status.isValid() && status.toInt() >= 400) {
+        return QStringLiteral("服务器返回HTTP %1 %2")
+            .arg(status.toInt())
+            .arg(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString());
+    }
+    // The reasons a user meets most, in the program's words.
+    switch (reply->error()) {
+    case QNetworkReply::NoError:
+        return {};
+    case QNetworkReply::OperationCanceledError:
+    case QNetworkReply::TimeoutError:
         return QStringLiteral("连接超时（%1秒内没有收到数据）").arg(secondsText(m_limits.silence_ms));
-    return NetworkFailureText(*reply);
+    case QNetworkReply::ConnectionRefusedError:
+        return QStringLiteral("服务器拒绝连接（%1）").arg(reply->url().host());
+    case QNetworkReply::HostNotFoundError:
+        return QStringLiteral("找不到服务器%1，请检查网络连接").arg(reply->url().host());
+    case QNetworkReply::RemoteHostClosedError:
+        return QStringLiteral("服务器提前断开了连接");
+    case QNetworkReply::SslHandshakeFailedError:
+        return QStringLiteral("无法建立安全连接：%1").arg(reply->errorString());
+    default:
+        return QStringLiteral("网络错误：%1").arg(reply->errorString());
+    }
 }
 
 void UpdateClient::check(const QString &endpoint, const QString &runningVersion)
