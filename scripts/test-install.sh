@@ -52,7 +52,7 @@ cd "$work"
 [ "$(command -v pluvix-cli)" = /usr/bin/pluvix-cli ] || fail "pluvix-cli is not /usr/bin/pluvix-cli"
 [ "$(pluvix-cli --version)" = "pluvix-cli 2.24" ] || fail "pluvix-cli --version"
 [ "$(pluvix --version)" = "pluvix 2.24" ] || fail "pluvix --version"
-pluvix-cli calc --province 北京 --city 北京 --type 1 -P 10 -t 5 -F 800 --json | grep -q '"status":"done"' \
+pluvix-cli calc --province 北京 --city 北京 --type 1 -P 10 -t 5 -F 500 --json | grep -q '"status":"done"' \
   || fail "pluvix-cli calc"
 pluvix-cli pipe save --name PVC-U排水管 --prefix de --class 塑料管 --n 0.010 \
   --diameters '75|110' --inner '70.4|103.6' >/dev/null || fail "pluvix-cli pipe save"

@@ -103,6 +103,19 @@ int exitStatus(CalculationResult::Status status)
     }
 }
 
+// A calculation that ran but whose pipe or ditch, or the hanging pipe of
+// type 2, found no size (the report's "× 雨水流量超出…") is a search that
+// found nothing: exit 3, the report printed all the same. A table look-up
+// sizes nothing.
+int exitStatus(const CalculationResult &result, const TAllData &data, int calcType)
+{
+    const int status = exitStatus(result.status);
+    if (status != ExitOk || result.tableLookup || calcType < 1 || calcType > 3)
+        return status;
+    const bool sized = data.A_横管状态 && (calcType != 2 || data.A_悬吊管状态);
+    return sized ? ExitOk : ExitNoSolution;
+}
+
 QJsonObject resultJson(const CalculationResult &result, const TAllData &data)
 {
     QJsonObject object;
@@ -125,7 +138,8 @@ CalcCommand::CalcCommand()
               QStringLiteral("按主窗口的方式做一次计算并打印计算书。\n"
                              "输入是在窗口编辑框中键入的文字，按同样的规则检查；未给出的编辑框取该计算类型的默认值。\n"
                              "--json 输出计算记录的每个字段、计算书、状态和提示信息；warnings 列出超出公式适用范围的重现期或降雨历时"
-                             "（仍按公式计算，计算书中也有“注意：”一行）。"))
+                             "（仍按公式计算，计算书中也有“注意：”一行）。\n"
+                             "管道、沟渠或悬吊管找不到合适的管径时，仍打印计算书，退出码为 3。"))
 {
 }
 
@@ -257,7 +271,7 @@ int CalcCommand::run(const QCommandLineParser &parser, CliContext &context)
     if (jsonWanted()) {
         context.out << QString::fromUtf8(QJsonDocument(resultJson(result, data)).toJson(QJsonDocument::Compact))
                     << '\n';
-        return exitStatus(result.status);
+        return exitStatus(result, data, inputs.calcType);
     }
     QString report = result.report;
     report.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -268,5 +282,5 @@ int CalcCommand::run(const QCommandLineParser &parser, CliContext &context)
         context.err << "没有对应的公式\n";
     else if (result.status == CalculationResult::Status::NotRun)
         context.err << "没有计算：未选择公式\n";
-    return exitStatus(result.status);
+    return exitStatus(result, data, inputs.calcType);
 }

@@ -85,7 +85,7 @@ CommandLine::CommandLine()
 
     add(std::make_unique<PipeToolCommand>(),
         QStringLiteral("--material NAME --flow X (--slope PERMILLE | --diameter TEXT)"));
-    add(std::make_unique<DitchToolCommand>(), QStringLiteral("--style KIND --b M --n N --s RATIO (--h M | --flow X)"));
+    add(std::make_unique<DitchToolCommand>(), QStringLiteral("--style KIND --b M --n N (--slope PERMILLE | --s RATIO) [--m M] (--h M | --flow X)"));
     add(std::make_unique<ShareCommand>(), QStringLiteral("--endpoint URL"));
 
     addGroup(QStringLiteral("network"),

@@ -49,6 +49,8 @@ void printGrid(const ComputedNetwork &network, CliContext &context)
     }
     if (!network.elevations.problem.isEmpty())
         context.err << "注意：高程未计算：" << network.elevations.problem << '\n';
+    else if (elevations && network.result.completed() && !network.elevations.computed)
+        context.err << "注意：" << ElevationsNotComputedText(network.elevations) << '\n';
 }
 
 } // namespace

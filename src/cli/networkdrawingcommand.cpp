@@ -192,6 +192,13 @@ int NetworkDrawingCommand::run(const QCommandLineParser &parser, CliContext &con
         printResult(result, {QStringLiteral("out"), QStringLiteral("title"), QStringLiteral("scale"),
                              QStringLiteral("horizontal_scale"), QStringLiteral("vertical_scale")},
                     context);
+        // The profile's path as the manholes' names, in flow order.
+        if (!jsonWanted() && result.contains(QStringLiteral("path"))) {
+            QStringList path;
+            for (const QJsonValue &name : result.value(QStringLiteral("path")).toArray())
+                path << name.toString();
+            context.out << "path: " << path.join(QStringLiteral(" → ")) << '\n';
+        }
     } catch (const PluvixError &error) {
         context.err << "出错：" << error.message() << '\n';
         return ExitFailed;

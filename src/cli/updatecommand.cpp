@@ -47,7 +47,7 @@ UpdateCommand::UpdateCommand()
 
 void UpdateCommand::addOptions(QCommandLineParser &parser)
 {
-    parser.addPositionalArgument(QStringLiteral("action"), QStringLiteral("check 或 apply"));
+    parser.addPositionalArgument(QStringLiteral("action"), QStringLiteral("check、apply 或 set-aside-record"));
     parser.addOption({QStringLiteral("endpoint"), QStringLiteral("更新地址（http 或 https）。"),
                       QStringLiteral("URL")});
 }
@@ -69,6 +69,14 @@ int UpdateCommand::run(const QCommandLineParser &parser, CliContext &context)
         return ExitUsage;
     }
     const QString endpoint = parser.value(QStringLiteral("endpoint"));
+    // An address that is no http or https address is a bad command line, as
+    // for share's --endpoint, not a failed check.
+    try {
+        UpdateClient::updateUrl(endpoint);
+    } catch (const PluvixError &) {
+        context.err << "pluvix-cli update：选项 --endpoint 需要完整的http或https地址\n";
+        return ExitUsage;
+    }
     // The folder may be another than the program's own (--app-dir): an
     // install cut short there is put right before it is looked at. The
     // program's own folder was put right at the start, and said so.

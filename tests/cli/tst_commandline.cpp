@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -77,6 +78,8 @@ private slots:
     void wrappedLines();
     void fittedHelpText_data();
     void fittedHelpText();
+    void calcWithoutASizeExitsWith3_data();
+    void calcWithoutASizeExitsWith3();
 };
 
 void TestCommandLine::plainOutput_data()
@@ -609,6 +612,10 @@ void TestCommandLine::usageLineNamesTheCommand_data()
     QTest::newRow("help after other options") << QStringList{"find-slope", "--d", "3", "--help"}
                                               << "Usage: pluvix-cli find-slope [options] --material NAME --d MM "
                                                  "--flow M3S --fill Y";
+    QTest::newRow("ditch-tool: slope in permille or as a ratio")
+        << QStringList{"ditch-tool", "--help"}
+        << "Usage: pluvix-cli ditch-tool [options] --style KIND --b M --n N (--slope PERMILLE | --s RATIO) [--m M] "
+           "(--h M | --flow X)";
 }
 
 void TestCommandLine::usageLineNamesTheCommand()
@@ -797,6 +804,40 @@ void TestCommandLine::fittedHelpText()
     QFETCH(int, columns);
     QFETCH(QString, fitted);
     QCOMPARE(::fittedHelpText(help, columns), fitted);
+}
+
+void TestCommandLine::calcWithoutASizeExitsWith3_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("reportLine");
+
+    QTest::newRow("roof drainage sized") << QStringList{"--type", "1", "-F", "500"} << 0
+                                         << "  最小管径 = de160       排水能力 = 20.51(L/s)    流速 = 1.13(m/s)";
+    QTest::newRow("roof drainage too large") << QStringList{"--type", "1", "-F", "100000"} << 3
+                                             << "  × 雨水流量超出该管材最大管径排水能力！！";
+    QTest::newRow("hanging pipe too large, discharge pipe sized")
+        << QStringList{"--type", "2", "-F", "1000", "-n", "1", "--hanging-slope", "1", "--slope", "30"} << 3
+        << "  × 雨水流量超出该管材最大管径排水能力！";
+    QTest::newRow("outdoor pipe too large")
+        << QStringList{"--type", "3", "-F", "2000000", "--slope", "1", "--material", "钢筋混凝土管"} << 3
+        << "  × 雨水流量超出该管材最大管径排水能力！！";
+}
+
+// A calculation whose pipe finds no size is a search that found nothing:
+// the report as the window shows it, and exit 3, in text and JSON alike.
+void TestCommandLine::calcWithoutASizeExitsWith3()
+{
+    QFETCH(QStringList, options);
+    QFETCH(int, status);
+    QFETCH(QString, reportLine);
+    const QStringList place{"calc", "--province", "江苏", "--city", "南京", "-P", "2", "-t", "5"};
+    const CliRun text = runCli(place + options);
+    QCOMPARE(text.status, status);
+    QVERIFY2(text.out.split(u'\n').contains(reportLine), qPrintable(text.out));
+    const CliRun json = runCli(place + options + QStringList{"--json"});
+    QCOMPARE(json.status, status);
+    QCOMPARE(QJsonDocument::fromJson(json.out.toUtf8()).object().value("status").toString(), QStringLiteral("done"));
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

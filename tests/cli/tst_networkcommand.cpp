@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -84,6 +85,10 @@ private slots:
     void refusedTreeStops();
     void jsonAsQtWritesIt_data();
     void jsonAsQtWritesIt();
+    void fileFailuresNameTheFile_data();
+    void fileFailuresNameTheFile();
+    void emptyInvertColumnsSayWhy_data();
+    void emptyInvertColumnsSayWhy();
 
 private:
     // q of the formula for P and t, as idf gives it.
@@ -875,6 +880,63 @@ void TestNetworkCommand::jsonAsQtWritesIt()
         expected = QJsonDocument(object).toJson(QJsonDocument::Compact);
     }
     QCOMPARE(run.out, QString::fromUtf8(expected + "\n"));
+}
+
+void TestNetworkCommand::fileFailuresNameTheFile_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+
+    const QString missing = QStringLiteral("/no/such/folder/line.txt");
+    QTest::newRow("load of a missing file") << QStringList{"network", "load", missing}
+                                            << QStringLiteral("出错：找不到文件“%1”").arg(missing);
+    QTest::newRow("compute of a missing file") << QStringList{"network", "compute", missing}
+                                               << QStringLiteral("出错：找不到文件“%1”").arg(missing);
+    QTest::newRow("save into a missing folder")
+        << QStringList{"network", "compute", "LINE", "--save", missing}
+        << QStringLiteral("出错：无法写入“%1”：").arg(missing);
+    QTest::newRow("sheet into a missing folder")
+        << QStringList{"network", "export", "LINE", "--xlsx", "/no/such/folder/表.xlsx"}
+        << QStringLiteral("出错：无法写入“/no/such/folder/表.xlsx”：");
+}
+
+// A file that cannot be read or written is named, in the program's words,
+// not by the system's reason alone; nothing is written.
+void TestNetworkCommand::fileFailuresNameTheFile()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    arguments.replaceInStrings(QStringLiteral("LINE"), write("named.txt", dataFile("河北", "石家庄", kLine)));
+    const CliRun run = runCli(arguments, m_dir.path());
+    QCOMPARE(run.status, 1);
+    QVERIFY2(run.err.startsWith(message), qPrintable(run.err));
+    QVERIFY(!QFileInfo::exists(QStringLiteral("/no/such/folder")));
+}
+
+void TestNetworkCommand::emptyInvertColumnsSayWhy_data()
+{
+    QTest::addColumn<QString>("extra");
+    QTest::addColumn<QString>("note");  // on standard error; empty: none
+
+    QTest::newRow("nothing entered") << QString() << QString();
+    QTest::newRow("ground without a start")
+        << QStringLiteral("设计地面标高1=50.0|49.8")
+        << QStringLiteral("注意：未给出起点管内底标高（或起点埋深及起点地面标高），管内底标高未计算\n");
+    QTest::newRow("start invert and ground") << QStringLiteral("起点管内底标高=48.5\r\n设计地面标高1=50.0|49.8")
+                                             << QString();
+}
+
+// The text table with elevation columns whose inverts are empty says why on
+// standard error, as the sheet's elevation note does.
+void TestNetworkCommand::emptyInvertColumnsSayWhy()
+{
+    QFETCH(QString, extra);
+    QFETCH(QString, note);
+    const QString file = write("why.txt", extra.isEmpty() ? dataFile("河北", "石家庄", kLine)
+                                                          : dataFileWith("河北", "石家庄", kLine, extra));
+    const CliRun run = runCli({"network", "compute", file}, m_dir.path());
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.err, note);
 }
 
 QTEST_GUILESS_MAIN(TestNetworkCommand)

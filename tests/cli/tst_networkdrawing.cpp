@@ -64,6 +64,7 @@ private slots:
     void spreadsheetWithDrawings_data();
     void spreadsheetWithDrawings();
     void libreOfficePrintsTheDrawings();
+    void profileTextNamesThePath();
 };
 
 void TestNetworkDrawing::initTestCase()
@@ -481,6 +482,16 @@ void TestNetworkDrawing::libreOfficePrintsTheDrawings()
             listed << fields[3] + QLatin1Char(' ') + fields[4];
     }
     QVERIFY2(listed.contains(sizes[0]) && listed.contains(sizes[1]), qPrintable(images.output));
+}
+
+// The text answer of profile names the path drawn, as its JSON does.
+void TestNetworkDrawing::profileTextNamesThePath()
+{
+    const CliRun run = runCli({"network", "profile", m_dir.filePath("tree.txt"), "--out",
+                               m_dir.filePath("tree-profile.svg"), "--from", "b2"},
+                              m_dir.path());
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    QVERIFY2(run.out.split(u'\n').contains(QStringLiteral("path: B2 → B3 → 7 → 8 → 9 → 10")), qPrintable(run.out));
 }
 
 QTEST_MAIN(TestNetworkDrawing)

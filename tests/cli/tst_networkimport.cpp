@@ -33,6 +33,7 @@ private slots:
     void importsTheManholes();
     void refusedByTheTopology_data();
     void refusedByTheTopology();
+    void missingTableIsNamed();
 
 private:
     QString write(const QString &name, const QByteArray &bytes)
@@ -205,6 +206,18 @@ void TestNetworkImport::refusedByTheTopology()
     QCOMPARE(run.status, 1);
     QCOMPARE(run.err.trimmed(), message);
     QVERIFY(run.out.isEmpty());
+    QVERIFY(!QFile::exists(out));
+}
+
+// A table that is not there is named in the program's words, and nothing
+// is written.
+void TestNetworkImport::missingTableIsNamed()
+{
+    const QString table = m_dir.filePath("没有的表.csv");
+    const QString out = m_dir.filePath("missing.txt");
+    const CliRun run = runCli({"network", "import", table, "--out", out}, m_dir.path());
+    QCOMPARE(run.status, 1);
+    QCOMPARE(run.err.trimmed(), QStringLiteral("出错：找不到文件“%1”").arg(QDir::toNativeSeparators(table)));
     QVERIFY(!QFile::exists(out));
 }
 

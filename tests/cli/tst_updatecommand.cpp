@@ -64,6 +64,9 @@ private slots:
     void serverTextIsPrintedWithoutControls();
     void unfinishedInstallIsRolledBackFirst();
     void unreadableRecordIsShownAndSetAside();
+    void endpointMustBeAnHttpAddress_data();
+    void endpointMustBeAnHttpAddress();
+    void helpNamesEveryAction();
 };
 
 void TestUpdateCommand::check_data()
@@ -300,6 +303,35 @@ void TestUpdateCommand::unreadableRecordIsShownAndSetAside()
     QCOMPARE(again.err, QString());
     QCOMPARE(runCli({"--app-dir", dir.path(), "update", "set-aside-record"}).out,
              QStringLiteral("没有需要移开的升级记录\n"));
+}
+
+void TestUpdateCommand::endpointMustBeAnHttpAddress_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("endpoint");
+
+    QTest::newRow("check, ftp") << "check" << "ftp://127.0.0.1/update.txt";
+    QTest::newRow("check, no scheme") << "check" << "127.0.0.1/update.txt";
+    QTest::newRow("apply, empty") << "apply" << "";
+}
+
+// An endpoint that is no http or https address is a bad command line
+// (exit 2), as share's is, and nothing is contacted.
+void TestUpdateCommand::endpointMustBeAnHttpAddress()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, endpoint);
+    const Run run = runCli({"update", action, "--endpoint", endpoint});
+    QCOMPARE(run.status, 2);
+    QCOMPARE(run.err, QStringLiteral("pluvix-cli update：选项 --endpoint 需要完整的http或https地址\n"));
+    QCOMPARE(run.out, QString());
+}
+
+void TestUpdateCommand::helpNamesEveryAction()
+{
+    const Run run = runCli({"update", "check", "--help"});
+    QCOMPARE(run.status, 0);
+    QVERIFY2(run.out.contains(QStringLiteral("action            check、apply 或 set-aside-record")), qPrintable(run.out));
 }
 
 QTEST_GUILESS_MAIN(TestUpdateCommand)

@@ -1,6 +1,7 @@
 #include "network/detailcalcfile.h"
 
 #include "calculation/decimaltext.h"
+#include "frame/fileerrormessages.h"
 #include "frame/gbkcodec.h"
 #include "frame/pluvixerror.h"
 #include "hydraulics/ditchkinds.h"
@@ -641,19 +642,19 @@ void WriteDetailCalcFile(const QString &fileName, const DetailCalcHeader &header
     const QByteArray bytes = DetailCalcFileBytes(header, segments);
     QSaveFile output(fileName);
     if (!output.open(QIODevice::WriteOnly))
-        throw PluvixError(output.errorString());
+        throw PluvixError(FileWriteFailureMessage(output));
     if (output.write(bytes) != bytes.size() || !output.commit())
-        throw PluvixError(output.errorString());
+        throw PluvixError(FileWriteFailureMessage(output));
 }
 
 DetailCalcFile ReadDetailCalcFile(const QString &fileName)
 {
     QFile input(fileName);
     if (!input.open(QIODevice::ReadOnly))
-        throw PluvixError(input.errorString());
+        throw PluvixError(FileReadFailureMessage(input));
     const QByteArray bytes = input.readAll();
     if (input.error() != QFileDevice::NoError)
-        throw PluvixError(input.errorString());
+        throw PluvixError(FileReadFailureMessage(input));
     return ParseDetailCalcBytes(bytes);
 }
 

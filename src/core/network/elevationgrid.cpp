@@ -39,6 +39,15 @@ const QStringList &ElevationGridHeaderTips()
     return tips;
 }
 
+QString ElevationsNotComputedText(const LineElevations &elevations)
+{
+    if (elevations.computed)
+        return QString();
+    if (!elevations.problem.isEmpty())
+        return QStringLiteral("管内底标高未计算：") + elevations.problem;
+    return QStringLiteral("未给出起点管内底标高（或起点埋深及起点地面标高），管内底标高未计算");
+}
+
 QString ElevationSheetNote(const LineElevationInputs &inputs, const LineElevations &elevations)
 {
     QStringList parts;
@@ -49,12 +58,8 @@ QString ElevationSheetNote(const LineElevationInputs &inputs, const LineElevatio
         parts << QStringLiteral("起点管内底标高：%1m").arg(FormatDecimals(*inputs.startInvert_m, 3));
     else if (inputs.startDepth_m)
         parts << QStringLiteral("起点埋深：%1m").arg(FormatDecimals(*inputs.startDepth_m, 3));
-    if (!elevations.computed && !elevations.problem.isEmpty()) {
-        parts << QStringLiteral("管内底标高未计算：") + elevations.problem;
-        return parts.join(QStringLiteral("；"));
-    }
     if (!elevations.computed) {
-        parts << QStringLiteral("未给出起点管内底标高（或起点埋深及起点地面标高），管内底标高未计算");
+        parts << ElevationsNotComputedText(elevations);
         return parts.join(QStringLiteral("；"));
     }
     bool inner = false;

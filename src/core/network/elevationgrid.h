@@ -54,3 +54,9 @@ QString ElevationProblemNote(const LineElevationInputs &inputs, const LineElevat
 
 std::vector<QStringList> ElevationGridRows(const LineElevations &elevations, const LineElevationInputs &inputs,
                                            std::size_t count);
+
+// Why the invert columns of a shown elevation table are empty: the problem
+// that stopped the elevations, or that no start was given
+// ("未给出起点管内底标高（或起点埋深及起点地面标高），管内底标高未计算"); empty when
+// they were computed.
+QString ElevationsNotComputedText(const LineElevations &elevations);

@@ -1,5 +1,6 @@
 #include "sheet/spreadsheetexport.h"
 
+#include "frame/fileerrormessages.h"
 #include "frame/filetrash.h"
 #include "sheet/calcbookfilling.h"
 #include "sheet/zipwriting.h"
@@ -22,7 +23,7 @@ QByteArray buildPackage(const CalcBookData &data)
 
 [[noreturn]] void throwFailed(const QSaveFile &file)
 {
-    throw CalcBookExportError(CalcBookExportError::Kind::Failed, file.errorString());
+    throw CalcBookExportError(CalcBookExportError::Kind::Failed, FileWriteFailureMessage(file));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "table/segmenttablefile.h"
 
+#include "frame/fileerrormessages.h"
 #include "frame/pluvixerror.h"
 #include "frame/textfilelines.h"
 #include "table/xlsxsheetreader.h"
@@ -39,11 +40,11 @@ SegmentTableSource readSegmentTableFile(const QString &fileName, const QString &
 {
     QFile input(fileName);
     if (!input.open(QIODevice::ReadOnly))
-        throw PluvixError(input.errorString());
+        throw PluvixError(FileReadFailureMessage(input));
     if (input.size() > kMaxTableFileBytes)
         throw PluvixError(QStringLiteral("文件过大，不是管段表：%1").arg(fileName));
     const QByteArray bytes = input.readAll();
     if (input.error() != QFileDevice::NoError)
-        throw PluvixError(input.errorString());
+        throw PluvixError(FileReadFailureMessage(input));
     return segmentTableFromBytes(bytes, sheet);
 }
