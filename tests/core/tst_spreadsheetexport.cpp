@@ -1305,7 +1305,7 @@ void TestSpreadsheetExport::checkSheetTexts_data()
 
     const QString storm = QStringLiteral("设计暴雨（芝加哥雨型）：重现期P=3年，历时T=120分钟，时间步长Δt=5分钟，"
                                          "雨峰位置系数r=0.4，总雨量47.32mm；");
-    const QString verdict = QStringLiteral("；设计重现期校核：管段1-2的上游检查井超载；沟渠断面按有效水深加超高0.2m；"
+    const QString verdict = QStringLiteral("；设计重现期校核：管段1-2的上游检查井超载；"
                                            "出口：自由出流（FREE），没有输入出口水位。未做内涝校核");
     QTest::newRow("with subcatchments")
         << true << 0.4217 << std::optional<double>(0.87)

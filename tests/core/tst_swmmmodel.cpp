@@ -1,6 +1,7 @@
 #include "frame/pluvixerror.h"
 #include "hydraulics/pipecatalogue.h"
 #include "network/lineelevations.h"
+#include "swmm/swmmchecksummary.h"
 #include "swmm/swmmmodel.h"
 #include "swmm/swmmrunoffrule.h"
 #include "rainfall/chicagohyetograph.h"
@@ -236,6 +237,8 @@ private slots:
     void forestObjects_data();
     void forestObjects();
     void forestOutletLevel();
+    void freeboardNotedOnlyWithDitches_data();
+    void freeboardNotedOnlyWithDitches();
 
 private:
     SwmmModel write(const SegmentList &line, const LineElevationInputs &inputs, const Hyetograph &rain,
@@ -890,6 +893,26 @@ void TestSwmmModel::forestOutletLevel()
         QCOMPARE(number(row, 3), 47.9);
     }
     QVERIFY(model.text.contains("Outfalls: FIXED at the outlet water level 47.9 m"));
+}
+
+void TestSwmmModel::freeboardNotedOnlyWithDitches_data()
+{
+    QTest::addColumn<SegmentList>("line");
+    QTest::addColumn<bool>("noted");
+    QTest::newRow("pipes only") << pipeLine() << false;
+    QTest::newRow("an open ditch") << lineWithDitch("矩形明沟") << true;
+    QTest::newRow("a covered trapezoid") << lineWithDitch("梯形暗沟") << true;
+}
+
+// The model's notes state the ditches' freeboard only where a segment is a
+// ditch: on a line of pipes it would describe nothing the model holds.
+void TestSwmmModel::freeboardNotedOnlyWithDitches()
+{
+    QFETCH(SegmentList, line);
+    QFETCH(bool, noted);
+    const SwmmModel model = write(line, noElevations(), storm(3, 120, 5));
+    const QStringList freeboard = SwmmModelNotes(model).filter(QStringLiteral("沟渠断面按有效水深加超高"));
+    QCOMPARE(freeboard, noted ? QStringList{QStringLiteral("沟渠断面按有效水深加超高0.2m")} : QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestSwmmModel)

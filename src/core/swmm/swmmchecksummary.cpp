@@ -41,7 +41,8 @@ QStringList SwmmModelNotes(const SwmmModel &model)
     }
     if (!ditchNodes.isEmpty())
         notes << QStringLiteral("检查井%1接明沟，水位高出沟顶即为溢流").arg(nodeList(ditchNodes));
-    notes << QStringLiteral("沟渠断面按有效水深加超高%1m").arg(decimalText(model.settings.ditchFreeboard_m));
+    if (model.hasDitches)
+        notes << QStringLiteral("沟渠断面按有效水深加超高%1m").arg(decimalText(model.settings.ditchFreeboard_m));
     if (model.outfallFixed)
         notes << QStringLiteral("出口：固定水位%1m（FIXED）").arg(FormatDecimals(*model.settings.outletLevel_m, 2));
     else if (model.outletLevelIgnored)

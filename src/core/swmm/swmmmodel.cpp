@@ -753,6 +753,7 @@ SwmmModel writeModel(const SegmentList &segments, const LineElevations &elevatio
     result.simulated_min = simulated_s / 60.0;
     result.runoffRule = SwmmRunoffRuleName(rule.kind);
     result.junctions = model.junctions;
+    result.hasDitches = std::any_of(sections.begin(), sections.end(), [](const SegmentSection &s) { return s.ditch; });
     for (const TDetailCalcData &segment : segments)
         result.designFlows_ls.push_back(segment.D_设计流量_ls);
     result.settings = settings;

@@ -88,6 +88,7 @@ struct SwmmModel
     // level was given without entered elevations: outletLevelIgnored).
     bool outfallFixed = false;
     bool outletLevelIgnored = false;
+    bool hasDitches = false;                 // a segment is a ditch (its freeboard is modelled)
 };
 
 // The model of a completed computation. `elevations` are the network's
