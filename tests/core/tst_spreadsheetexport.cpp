@@ -184,6 +184,7 @@ CalcBookData withElevations(CalcBookData data)
 CalcBookData withCheck(CalcBookData data)
 {
     data.hasSwmmCheck = true;
+    data.swmmCheckWaterlogging = true;
     data.swmmCheckNote = QStringLiteral("设计暴雨（芝加哥雨型）：重现期P=3年；连续性误差：流量演算0.012%");
     const int count = int(data.rows.size());
     for (int r = 1; r <= count; ++r) {
