@@ -97,6 +97,8 @@ private slots:
     void profileOfAnOutfallAlone();
     void noticeBesideTheTitle_data();
     void noticeBesideTheTitle();
+    void planSaysWhyItIsASchematic_data();
+    void planSaysWhyItIsASchematic();
 };
 
 void TestDrawings::refusedShapes_data()
@@ -640,6 +642,59 @@ void TestDrawings::noticeBesideTheTitle()
         const QSizeF sheet = sheetSize_mm(DrawingSheet::A3Landscape);
         QVERIFY2(noted.bounds.height() <= sheet.height() - 30, qPrintable(QString::number(noted.bounds.height())));
     }
+}
+
+void TestDrawings::planSaysWhyItIsASchematic_data()
+{
+    QTest::addColumn<int>("surveyed");  // manholes with coordinates, of 12
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("why");   // the line beside the title; empty: none
+
+    QTest::newRow("three of twelve surveyed") << 3 << "示意图" << "（12个检查井中9个没有坐标，按示意绘制）";
+    QTest::newRow("all but one surveyed") << 11 << "示意图" << "（12个检查井中1个没有坐标，按示意绘制）";
+    QTest::newRow("none surveyed") << 0 << "示意图" << "";
+    QTest::newRow("all surveyed") << 12 << "平面图" << "";
+}
+
+// A network where only some manholes have coordinates is drawn as a
+// schematic whose title stays "示意图", and a line to the right of the
+// title, level with it, says how many manholes lack them.
+void TestDrawings::planSaysWhyItIsASchematic()
+{
+    QFETCH(int, surveyed);
+    QFETCH(QString, why);
+    DrawingNetwork line = straightLine(11, 60);
+    for (int m = 0; m < surveyed; ++m)
+        line.manholes[std::size_t(m)].position_m = QPointF(1000 + 60.0 * m, 2000);
+    const Picture plan = DrawPlan(line).picture;
+    QTEST(plan.title, "title");
+    const auto text = [&plan](const QString &shown) {
+        return std::find_if(plan.texts.begin(), plan.texts.end(), [&](const PictureText &t) { return t.text == shown; });
+    };
+    const auto title = text(plan.title);
+    QVERIFY(title != plan.texts.end());
+    const auto noting = std::find_if(plan.texts.begin(), plan.texts.end(),
+                                     [](const PictureText &t) { return t.text.contains(QStringLiteral("没有坐标")); });
+    if (why.isEmpty()) {
+        QVERIFY(noting == plan.texts.end());
+        return;
+    }
+    QVERIFY(noting != plan.texts.end());
+    QCOMPARE(noting->text, why);
+    QCOMPARE(std::count_if(plan.texts.begin(), plan.texts.end(), [&](const PictureText &t) { return t.text == why; }), 1);
+    const auto xs = [](const PictureText &t) {
+        const std::array<QPointF, 4> c = textCorners(t);
+        return std::minmax({c[0].x(), c[1].x(), c[2].x(), c[3].x()});
+    };
+    const auto ys = [](const PictureText &t) {
+        const std::array<QPointF, 4> c = textCorners(t);
+        return std::minmax({c[0].y(), c[1].y(), c[2].y(), c[3].y()});
+    };
+    QVERIFY2(xs(*noting).first > xs(*title).second, "the line starts right of the title");
+    QVERIFY(ys(*noting).first >= ys(*title).first);
+    QVERIFY(ys(*noting).second <= ys(*title).second);
+    QVERIFY(plan.bounds.contains(QRectF(QPointF(xs(*noting).first, ys(*noting).first),
+                                        QPointF(xs(*noting).second, ys(*noting).second))));
 }
 
 QTEST_MAIN(TestDrawings)

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRectF>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -19,6 +20,8 @@
 #include <QXmlStreamReader>
 
 #include <zip.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -184,6 +187,7 @@ CalcBookData withElevations(CalcBookData data)
 CalcBookData withCheck(CalcBookData data)
 {
     data.hasSwmmCheck = true;
+    data.swmmCheckWaterlogging = true;
     data.swmmCheckNote = QStringLiteral("设计暴雨（芝加哥雨型）：重现期P=3年；连续性误差：流量演算0.012%");
     const int count = int(data.rows.size());
     for (int r = 1; r <= count; ++r) {
@@ -299,6 +303,10 @@ private slots:
     void checkSheetTexts();
     void checkOfAnotherLineRefused_data();
     void checkOfAnotherLineRefused();
+    void checkColumnsOfTheStormsRun_data();
+    void checkColumnsOfTheStormsRun();
+    void printedCheckNoteStaysInTheTable_data();
+    void printedCheckNoteStaysInTheTable();
 
 private:
     QMap<QString, QByteArray> exported(const CalcBookData &data);
@@ -1399,6 +1407,195 @@ void TestSpreadsheetExport::checkOfAnotherLineRefused()
     header.swmmCheck->rows.resize(rows.size(), QStringList{"1.00", "0.50", "0.50", "0.00", "0", "通过"});
     ExportNetworkSpreadsheet(path, header, rows, {});
     QVERIFY(partsOf(readZip(path)).contains(QStringLiteral("xl/worksheets/sheet3.xml")));
+}
+
+namespace {
+
+// A note as long as a real check's with both storms (about 430 characters).
+QString longCheckNote()
+{
+    return QStringLiteral("设计暴雨（芝加哥雨型）：重现期P=3年，历时T=120分钟，时间步长Δt=5分钟，雨峰位置系数r=0.4，"
+                          "总雨量47.32mm；子汇水区径流规则：等效于推理公式；连续性误差：地表径流-0.012%，流量演算0.345%；"
+                          "引擎运行时间0.42 秒；设计重现期校核：管段1-2的上游检查井超载；沟渠断面按有效水深加超高0.2m；"
+                          "检查井1、2、3没有地面标高，地面取最高管顶以上最小覆土厚度0.70m处；"
+                          "出口：自由出流（FREE），没有输入出口水位。内涝校核暴雨（芝加哥雨型）：重现期P=50年，历时T=120分钟，"
+                          "时间步长Δt=5分钟，雨峰位置系数r=0.4，总雨量98.76mm；子汇水区径流规则：等效于推理公式；"
+                          "连续性误差：地表径流-0.021%，流量演算0.512%；引擎运行时间0.47 秒；"
+                          "内涝校核：管段1-2、2-3的上游检查井地面积水");
+}
+
+// The check without the 内涝 storm: the design storm's six texts per row.
+CalcBookData withDesignCheckOnly(CalcBookData data)
+{
+    data = withCheck(data);
+    data.swmmCheckWaterlogging = false;
+    for (CalcBookRow &row : data.rows)
+        row.swmmCheck = row.swmmCheck.mid(0, 6);
+    return data;
+}
+
+// A word pdftotext -bbox found, with its box in points from the page's top left.
+struct PdfWord
+{
+    int page = 0;
+    QString text;
+    QRectF box;
+};
+
+QList<PdfWord> pdfWords(const QString &bboxHtml)
+{
+    QList<PdfWord> words;
+    static const QRegularExpression tag(QStringLiteral(
+        R"re(<page\b|<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+    int page = 0;
+    for (QRegularExpressionMatchIterator it = tag.globalMatch(bboxHtml); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        if (match.captured(0).startsWith(QLatin1String("<page"))) {
+            ++page;
+            continue;
+        }
+        const QPointF topLeft(match.captured(1).toDouble(), match.captured(2).toDouble());
+        const QPointF bottomRight(match.captured(3).toDouble(), match.captured(4).toDouble());
+        words.append({page, match.captured(5), QRectF(topLeft, bottomRight)});
+    }
+    return words;
+}
+
+} // namespace
+
+void TestSpreadsheetExport::checkColumnsOfTheStormsRun_data()
+{
+    QTest::addColumn<bool>("waterlogging");
+    QTest::addColumn<QString>("dimension");
+    QTest::addColumn<QString>("lastHeader");  // the header row's last cell
+
+    QTest::newRow("design storm only") << false << "A1:H6" << "H3";
+    QTest::newRow("with the 内涝 storm") << true << "A1:L6" << "L3";
+}
+
+// The 内涝 storm's four columns are in the sheet only when it was run; the
+// title and the note span the columns there are.
+void TestSpreadsheetExport::checkColumnsOfTheStormsRun()
+{
+    QFETCH(bool, waterlogging);
+    QFETCH(QString, dimension);
+    QFETCH(QString, lastHeader);
+    const CalcBookData data = waterlogging ? withCheck(bookOf(3)) : withDesignCheckOnly(bookOf(3));
+    const QMap<QString, QByteArray> parts = exported(data);
+    for (auto it = parts.cbegin(); it != parts.cend(); ++it)
+        QVERIFY2(xmlError(it.value()).isEmpty(), qPrintable(it.key() + ": " + xmlError(it.value())));
+    QVERIFY(!parts.contains(QStringLiteral("xl/worksheets/Row_sheet3_waterlogging.xml")));
+    QVERIFY(!parts.contains(QStringLiteral("xl/worksheets/Header_sheet3_waterlogging.xml")));
+    const QByteArray sheet = parts.value(QStringLiteral("xl/worksheets/sheet3.xml"));
+    QCOMPARE(attributeOf(sheet, u"dimension", QStringLiteral("ref")), dimension);
+    const QString last = dimension.section(u':', 1).left(1);
+    QVERIFY2(sheet.contains("<mergeCell ref=\"A1:" + last.toUtf8() + "1\"/>"), sheet.constData());
+    QVERIFY2(sheet.contains("<mergeCell ref=\"A2:" + last.toUtf8() + "2\"/>"), sheet.constData());
+    const QMap<QString, Cell> cells = sheetCells(sheet);
+    QVERIFY(cells.value(lastHeader).present);
+    for (const QString &reference : cells.keys())
+        QVERIFY2(reference.at(0) <= last.at(0), qPrintable(reference));
+    // The note's format wraps, and exists.
+    const int styles = attributeOf(parts.value(QStringLiteral("xl/styles.xml")), u"cellXfs", QStringLiteral("count")).toInt();
+    QVERIFY(cells.value(QStringLiteral("A2")).style.toInt() < styles);
+}
+
+void TestSpreadsheetExport::printedCheckNoteStaysInTheTable_data()
+{
+    QTest::addColumn<bool>("waterlogging");
+    QTest::addColumn<QString>("lastHeader");  // the titles of the last two columns
+    QTest::addColumn<QString>("beforeLastHeader");
+
+    QTest::newRow("design storm only") << false << "设计重现期校核" << "溢流量(m³)";
+    QTest::newRow("with the 内涝 storm") << true << "内涝校核" << "内涝溢流量(m³)";
+}
+
+// Printed by LibreOffice, the check sheet's long note wraps within the
+// table's width and ends above the column titles; without the 内涝 storm
+// its columns are not printed at all.
+void TestSpreadsheetExport::printedCheckNoteStaysInTheTable()
+{
+    QFETCH(bool, waterlogging);
+    QFETCH(QString, lastHeader);
+    QFETCH(QString, beforeLastHeader);
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (soffice.isEmpty() || pdftotext.isEmpty()) {
+        if (qEnvironmentVariableIsSet("CI"))
+            QFAIL("LibreOffice (soffice) or pdftotext (poppler-utils) is not installed although CI is set");
+        QSKIP("LibreOffice (soffice) or pdftotext (poppler-utils) is not installed");
+    }
+    CalcBookData data = waterlogging ? withCheck(bookOf(3)) : withDesignCheckOnly(bookOf(3));
+    data.swmmCheckNote = longCheckNote();
+    const QString tag = waterlogging ? QStringLiteral("both") : QStringLiteral("design");
+    const QString outDir = m_dir.filePath(QStringLiteral("printed-") + tag);
+    const QString path = m_dir.filePath(QStringLiteral("printed-%1.xlsx").arg(tag));
+    ExportCalcBook(data, path);
+
+    QProcess process;
+    process.start(soffice, {QStringLiteral("-env:UserInstallation=file://") + m_dir.filePath(QStringLiteral("lo-profile")),
+                            QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("pdf"),
+                            QStringLiteral("--outdir"), outDir, path});
+    QVERIFY(process.waitForFinished(180000));
+    QCOMPARE(process.exitCode(), 0);
+    const QString pdf = QDir(outDir).filePath(QStringLiteral("printed-%1.pdf").arg(tag));
+    const QString bbox = QDir(outDir).filePath(QStringLiteral("words.html"));
+    process.start(pdftotext, {QStringLiteral("-bbox"), pdf, bbox});
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitCode(), 0);
+    QFile file(bbox);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QList<PdfWord> words = pdfWords(QString::fromUtf8(file.readAll()));
+
+    // The check sheet's page: from its title to the column titles.
+    const auto found = [&words](const QString &text, int page = 0) {
+        for (const PdfWord &word : words) {
+            if (word.text == text && (page == 0 || word.page == page))
+                return word;
+        }
+        return PdfWord();
+    };
+    const PdfWord title = found(QStringLiteral("SWMM动态校核表"));
+    QVERIFY(title.page > 0);
+    const PdfWord firstHeader = found(QStringLiteral("管段"), title.page);
+    const PdfWord last = found(lastHeader, title.page);
+    const PdfWord beforeLast = found(beforeLastHeader, title.page);
+    QVERIFY(firstHeader.page > 0);
+    QVERIFY(last.page > 0);
+    QVERIFY(beforeLast.page > 0);
+    // The titles are centred in columns of one width: the table ends half a
+    // column right of the last title's centre.
+    const double tableRight = last.box.center().x() + (last.box.center().x() - beforeLast.box.center().x()) / 2;
+    // Below the title: the note's lines and the column titles (a title may
+    // wrap into two words, a note's line is never part of one).
+    const QString columnTitles = QStringLiteral("管段设计流量(L/s)SWMM峰值流量(L/s)最大/满流流量比最大/满流水深比超载时间(h)"
+                                                "溢流量(m³)设计重现期校核内涝SWMM峰值流量(L/s)内涝最大/满流水深比"
+                                                "内涝溢流量(m³)内涝校核");
+    QList<PdfWord> noteWords;
+    double titlesTop = firstHeader.box.top();
+    for (const PdfWord &word : words) {
+        if (word.page != title.page || word.box.center().y() <= title.box.bottom() || word.box.top() > firstHeader.box.bottom())
+            continue;
+        if (columnTitles.contains(word.text))
+            titlesTop = std::min(titlesTop, word.box.top());
+        else
+            noteWords.append(word);
+    }
+    QString note;
+    for (const PdfWord &word : noteWords) {
+        note += word.text;
+        QVERIFY2(word.box.right() <= tableRight + 1,
+                 qPrintable(QStringLiteral("%1 ends at %2, the table at %3").arg(word.text).arg(word.box.right())
+                                .arg(tableRight)));
+        QVERIFY2(word.box.bottom() < titlesTop, qPrintable(word.text));
+    }
+    // Every line of the note was printed above the titles (pdftotext breaks
+    // words at spaces, so the note is compared without them).
+    QCOMPARE(note, longCheckNote().remove(QLatin1Char(' ')));
+    const bool waterloggingPrinted = std::any_of(words.begin(), words.end(), [&](const PdfWord &word) {
+        return word.page == title.page && word.text.startsWith(QStringLiteral("内涝SWMM"));
+    });
+    QCOMPARE(waterloggingPrinted, waterlogging);
 }
 
 QTEST_GUILESS_MAIN(TestSpreadsheetExport)

@@ -2,6 +2,7 @@
 
 #include "hydraulics/numberformat.h"
 
+#include <algorithm>
 #include <cmath>
 
 QString sectionText(const DrawingSegment &segment)
@@ -31,4 +32,13 @@ QString areaLabel(const DrawingSegment &segment)
     if (segment.ownArea_ha <= 0)
         return {};
     return QStringLiteral("F=%1ha").arg(FormatDecimals(segment.ownArea_ha, 2));
+}
+
+QString missingCoordinatesText(const DrawingNetwork &network)
+{
+    const auto missing = std::count_if(network.manholes.begin(), network.manholes.end(),
+                                       [](const DrawingManhole &manhole) { return !manhole.position_m; });
+    if (missing == 0 || std::size_t(missing) == network.manholes.size())
+        return QString();
+    return QStringLiteral("（%1个检查井中%2个没有坐标，按示意绘制）").arg(network.manholes.size()).arg(missing);
 }

@@ -14,3 +14,6 @@ QString slopeText(double slope_permille);
 QString segmentLabel(const DrawingSegment &segment);
 // The plan's area text: "F=1.20ha"; empty without own area.
 QString areaLabel(const DrawingSegment &segment);
+// Why a plan is a schematic although some manholes have coordinates:
+// "（12个检查井中9个没有坐标，按示意绘制）"; empty when all or none have them.
+QString missingCoordinatesText(const DrawingNetwork &network);

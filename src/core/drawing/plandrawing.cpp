@@ -9,6 +9,7 @@
 
 #include <QLineF>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 
@@ -323,6 +324,15 @@ PlanDrawing DrawPlan(const DrawingNetwork &network, const DrawingOptions &option
     drawScaleBar(p, QPointF(network_m.left(), below), scale);
     p.text(DrawingLayer::Annotation, QPointF(network_m.center().x(), below - p.mm(4)), picture.title, kPlanTitleHeight_mm,
            TextAnchor::TopCentre);
+    // A schematic of a network surveyed in part says why it is one, to the
+    // right of the title and level with its middle.
+    const QString missing = missingCoordinatesText(network);
+    if (layout.schematic && !missing.isEmpty()) {
+        const std::array<QPointF, 4> title = textCorners(p.lastText());
+        const double right = std::max({title[0].x(), title[1].x(), title[2].x(), title[3].x()});
+        p.text(DrawingLayer::Annotation, QPointF(right + p.mm(3), below - p.mm(4 + kPlanTitleHeight_mm / 2)), missing,
+               kPlanTextHeight_mm + 0.5, TextAnchor::MiddleLeft);
+    }
     p.text(DrawingLayer::Annotation, QPointF(network_m.center().x(), below - p.mm(13)),
            QStringLiteral("比例 1:%1").arg(scale), kPlanTextHeight_mm + 0.5, TextAnchor::TopCentre);
     if (!network.notice.isEmpty())

@@ -62,6 +62,9 @@ struct CalcBookData
     // errors, run time). No such sheet without.
     bool hasSwmmCheck = false;
     QString swmmCheckNote;
+    // Whether the check ran the 内涝 storm too: only then the sheet has its
+    // four columns (the rows' check texts 7 to 10).
+    bool swmmCheckWaterlogging = false;
     // Each picture gets a sheet of its own after all others, in this order.
     QList<CalcBookPicture> pictures;
 };

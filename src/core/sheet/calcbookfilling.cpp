@@ -9,6 +9,8 @@
 #include <QDirIterator>
 #include <QFile>
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -21,6 +23,9 @@ const QString kElevationSheet = QStringLiteral("xl/worksheets/sheet2.xml");
 const QString kRowElevationSheet = QStringLiteral("xl/worksheets/Row_sheet2.xml");
 const QString kCheckSheet = QStringLiteral("xl/worksheets/sheet3.xml");
 const QString kRowCheckSheet = QStringLiteral("xl/worksheets/Row_sheet3.xml");
+// The 内涝 storm's columns of the check sheet, put in only when that storm was run.
+const QString kWaterloggingHeader = QStringLiteral("xl/worksheets/Header_sheet3_waterlogging.xml");
+const QString kRowWaterlogging = QStringLiteral("xl/worksheets/Row_sheet3_waterlogging.xml");
 
 constexpr int kFixedStrings = 31;   // titles and column headers of the sheet
 constexpr int kStringsPerRow = 3;   // material, diameter, segment number
@@ -30,6 +35,14 @@ constexpr int kElevationHeaderRows = 4;  // elevation data start in sheet row 5
 constexpr int kElevationCells = 8;
 constexpr int kCheckHeaderRows = 3;  // check data start in sheet row 4
 constexpr int kCheckCells = 10;  // the design storm's six texts, the 内涝 storm's four
+constexpr int kTemplateStyles = 14;  // cell formats of styles.xml
+
+// The cell format of the check sheet's note, added after the template's own
+// only when the workbook has that sheet: 9-pt text from the top left,
+// wrapped within the merged cells of the table's width.
+const char kCheckNoteStyle[] =
+    "<xf numFmtId=\"0\" fontId=\"3\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyFont=\"1\" applyAlignment=\"1\">"
+    "<alignment horizontal=\"left\" vertical=\"top\" wrapText=\"1\"/></xf>\n";
 
 // The parts of the elevation sheet that the fixed parts name.
 const char kElevationSheetName[] = "高程";
@@ -132,15 +145,56 @@ QByteArray checkRowValue(const CalcBookRow &row, int rowNumber, const QByteArray
     throw PluvixError(unknownPlaceholderMessage(name));
 }
 
-QByteArray renderCheckRows(const QByteArray &rowTemplate, const CalcBookData &data)
+// The check rows; the 内涝 storm's cells only where that storm was run.
+QByteArray renderCheckRows(const QByteArray &rowTemplate, const QByteArray &waterloggingTemplate,
+                           const CalcBookData &data)
 {
     const PlaceholderText text = CompilePlaceholderText(rowTemplate);
+    const PlaceholderText waterlogging = CompilePlaceholderText(waterloggingTemplate);
     QByteArray out;
     for (int r = 1; r <= data.rows.size(); ++r) {
         const CalcBookRow &row = data.rows.at(r - 1);
-        RenderPlaceholderText(text, [&](const QByteArray &name) { return checkRowValue(row, r, name); }, out);
+        const PlaceholderResolver cell = [&](const QByteArray &name) { return checkRowValue(row, r, name); };
+        RenderPlaceholderText(
+            text,
+            [&](const QByteArray &name) {
+                if (name != "内涝校核列")
+                    return cell(name);
+                QByteArray cells;
+                if (data.swmmCheckWaterlogging)
+                    RenderPlaceholderText(waterlogging, cell, cells);
+                return cells;
+            },
+            out);
     }
     return out;
+}
+
+// The width of a text in points at `size_pt`: a CJK or other wide character
+// takes the full size, a Latin letter, digit or sign about half of it.
+double textWidth_pt(const QString &text, double size_pt)
+{
+    double width = 0;
+    for (const QChar c : text)
+        width += c.unicode() < 0x2E80 ? size_pt * 0.5 : size_pt;
+    return width;
+}
+
+// The height (pt) of the check sheet's note row so that the note, wrapped
+// within the merged cells A..lastColumn, shows every line. The template's
+// columns are 10 (A) and 13 (B on) characters wide; a character is the 7-px
+// digit of the workbook's 11-pt font, and each column adds 5 px of padding.
+// The note is 9-pt text with lines about 12 pt apart. A tenth of the width
+// is kept in reserve because the wrap breaks lines at characters the
+// estimate does not know.
+QByteArray checkNoteHeight(const QString &note, int columns)
+{
+    constexpr double kPointsPerPixel = 0.75;
+    const double width_pt = ((10 + 13 * (columns - 1)) * 7 + 5 * columns) * kPointsPerPixel * 0.9;
+    int lines = 0;
+    for (const QString &paragraph : note.split(QLatin1Char('\n')))
+        lines += std::max(1, int(std::ceil(textWidth_pt(paragraph, 9) / width_pt)));
+    return QByteArray::number(12.0 * lines + 3, 'f', 2);
 }
 
 QByteArray renderElevationRows(const QByteArray &rowTemplate, const CalcBookData &data)
@@ -283,7 +337,19 @@ private:
         if (name == "SWMM校核末行号")
             return QByteArray::number(kCheckHeaderRows + int(m_data.rows.size()));
         if (name == "Row_sheet3")
-            return renderCheckRows(m_parts.value(kRowCheckSheet), m_data);
+            return renderCheckRows(m_parts.value(kRowCheckSheet), m_parts.value(kRowWaterlogging), m_data);
+        if (name == "内涝校核列标题")
+            return m_data.swmmCheckWaterlogging ? m_parts.value(kWaterloggingHeader) : QByteArray();
+        if (name == "SWMM校核末列")
+            return m_data.swmmCheckWaterlogging ? "L" : "H";
+        if (name == "SWMM校核说明行高")
+            return checkNoteHeight(m_data.swmmCheckNote, m_data.swmmCheckWaterlogging ? 12 : 8);
+        if (name == "SWMM校核说明格式")
+            return QByteArray::number(kTemplateStyles);
+        if (name == "单元格格式数量")
+            return QByteArray::number(kTemplateStyles + int(m_data.hasSwmmCheck));
+        if (name == "SWMM校核说明格式定义")
+            return checkOnly(kCheckNoteStyle);
         if (name == "图纸工作表")
             return PictureWorkbookSheets(m_data.pictures);
         if (name == "图纸工作表标题")
@@ -334,7 +400,7 @@ QList<ZipEntry> FillCalcBookParts(const QMap<QString, QByteArray> &templateParts
     QList<ZipEntry> entries;
     for (auto it = templateParts.cbegin(); it != templateParts.cend(); ++it) {
         if (it.key() == kRowSharedStrings || it.key() == kRowSheet || it.key() == kRowElevationSheet
-            || it.key() == kRowCheckSheet)
+            || it.key() == kRowCheckSheet || it.key() == kRowWaterlogging || it.key() == kWaterloggingHeader)
             continue;
         if (it.key() == kElevationSheet && !data.hasElevations)
             continue;

@@ -70,6 +70,7 @@ void ExportNetworkSpreadsheet(const QString &target, const NetworkSheetHeader &h
                                       QStringLiteral("SWMM校核结果与管段不符，请重新校核。"));
         data.hasSwmmCheck = true;
         data.swmmCheckNote = header.swmmCheck->note;
+        data.swmmCheckWaterlogging = header.swmmCheck->waterlogging;
     }
     data.pictures = header.pictures;
     for (std::size_t i = 0; i < rows.size(); ++i) {

@@ -39,6 +39,7 @@ QString runNote(const SwmmCheckRunView &run, SwmmCheckStorm storm)
 SwmmCheckSheet SwmmCheckSheetOf(const SwmmCheckRunView &design, const SwmmCheckRunView *waterlogging)
 {
     SwmmCheckSheet sheet;
+    sheet.waterlogging = waterlogging != nullptr;
     sheet.note = runNote(design, SwmmCheckStorm::Design) + QStringLiteral("；")
                  + SwmmModelNotes(design.model).join(QStringLiteral("；"));
     sheet.note += waterlogging ? QStringLiteral("。") + runNote(*waterlogging, SwmmCheckStorm::Waterlogging)

@@ -22,6 +22,9 @@ struct SwmmCheckSheet
     // peak flow, max/full depth, flood volume and verdict (empty without
     // that run).
     std::vector<QStringList> rows;
+    // Whether the 内涝 storm was run: without it the sheet leaves its
+    // columns out.
+    bool waterlogging = false;
 };
 
 // One storm's model and the run of it.
