@@ -191,11 +191,11 @@ void InstallRun::plan(const QString &runningProgram)
     // like a file of the running version's list: into the backup, put back
     // if the install fails. On Windows a running program can be renamed but
     // not deleted, so it is moved, never deleted here; the backup that still
-    // holds it is removed at the next start (recoverUnfinishedUpdate). Names
-    // that differ only in case are taken for the same file, which stays.
-    const auto newProgram = std::find_if(m_copies.cbegin(), m_copies.cend(), &UpdateInstaller::isDesktopProgram);
-    if (!runningProgram.isEmpty() && newProgram != m_copies.cend()
-        && runningProgram.compare(*newProgram, Qt::CaseInsensitive) != 0)
+    // holds it is removed at the next start (recoverUnfinishedUpdate). A
+    // new file whose name differs only in case may be the same file (on
+    // Windows): the running program then stays.
+    const bool newProgram = std::any_of(m_copies.cbegin(), m_copies.cend(), &UpdateInstaller::isDesktopProgram);
+    if (!runningProgram.isEmpty() && newProgram && !m_copies.contains(runningProgram, Qt::CaseInsensitive))
         candidates.append(runningProgram);
     for (const QString &line : std::as_const(candidates)) {
         const std::optional<QString> path = usableLine(line);
