@@ -583,6 +583,8 @@ void TestUpdateInstaller::newProgramUnderAnotherNameReplacesTheRunningOne()
     QFETCH(bool, crashAfterItsMove);
     QFETCH(bool, replaced);
     QVERIFY(writeFiles(m_appDir, {{running, "running program"}}));
+    // A file system that ignores case (Windows) has the new program's name already.
+    const bool sameFile = QFileInfo::exists(m_appDir + "/pluvix-2.25");
     const QMap<QString, QByteArray> before = snapshotFolder(m_appDir);
     const QByteArray zip = makeZipArchive({
         {"update.ini", "pluvix-2.25\r\n"},
@@ -615,9 +617,18 @@ void TestUpdateInstaller::newProgramUnderAnotherNameReplacesTheRunningOne()
         {"update", "<folder>"},  // the list, not listed itself, stays staged
         {"update/update.ini", "pluvix-2.25\r\n"},
     };
-    if (!replaced)
+    QMap<QString, QByteArray> after = snapshotFolder(m_appDir);
+    if (sameFile) {  // one file, under either name: the new program
+        QFile program(m_appDir + "/pluvix-2.25");
+        QVERIFY(program.open(QIODevice::ReadOnly));
+        QCOMPARE(program.readAll(), QByteArray("new program"));
+        after.remove(running);
+        after.remove("pluvix-2.25");
+        expected.remove("pluvix-2.25");
+    } else if (!replaced) {
         expected.insert(running, "running program");
-    QCOMPARE(snapshotFolder(m_appDir), expected);
+    }
+    QCOMPARE(after, expected);
 }
 
 void TestUpdateInstaller::desktopProgramNames_data()
