@@ -4,7 +4,8 @@
 #   scripts/make-update.sh KEYFILE VERSION OUT.zip FILE...
 #
 # FILEs are paths relative to the current folder, as they lie in the program
-# folder (e.g. pluvix pluvix-cli 软件说明书.html res/北京-北京.jpg). The script
+# folder (e.g. pluvix pluvix-cli 软件说明书.html res/北京-北京.jpg; for Windows
+# pluvix.exe pluvix-cli.exe and so on). The script
 # writes their list "update.ini" (UTF-8 with a byte-order mark, "\" between
 # folders, CR LF; the list names itself last) and the release statement
 # "release.txt" ("version=VERSION"), packs the files, the list and the
@@ -40,7 +41,7 @@ if [ $# -eq 2 ] && [ "$1" = --new-key ]; then
 fi
 
 if [ $# -lt 4 ]; then
-  sed -n '2,31p' "$0" | sed 's/^# \{0,1\}//'
+  sed -n '2,32p' "$0" | sed 's/^# \{0,1\}//'
   exit 2
 fi
 key=$1

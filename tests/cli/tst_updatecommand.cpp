@@ -100,15 +100,22 @@ void TestUpdateCommand::check()
 
 void TestUpdateCommand::applyInstalls()
 {
+    // The programs as the packed list of the running version names them.
+#ifdef Q_OS_WIN
+    const QString program = QStringLiteral("pluvix.exe"), cli = QStringLiteral("pluvix-cli.exe");
+#else
+    const QString program = QStringLiteral("pluvix"), cli = QStringLiteral("pluvix-cli");
+#endif
+    const QByteArray list = program.toUtf8() + "\r\nres\\a.jpg\r\nnone.txt\r\nupdate.ini\r\n";
     QTemporaryDir dir;
-    QVERIFY(writeFiles(dir.path(), {{"pluvix", "old"}, {"pluvix-cli", "old cli"}, {"user.txt", "mine"},
+    QVERIFY(writeFiles(dir.path(), {{program, "old"}, {cli, "old cli"}, {"user.txt", "mine"},
                                     {"release.txt", "version=2.24\r\n"}}));
     const UpdateKeyPair keys = UpdateKeyPair::generate();
     QVERIFY(writeFiles(dir.path(), {{"update-keys.txt", "# the maker\n" + keys.publicKeyBase64() + "\n"}}));
     const QByteArray zip = makeZipArchive({
-        {"update.ini", "pluvix\r\nres\\a.jpg\r\nnone.txt\r\nupdate.ini\r\n"},
+        {"update.ini", list},
         releaseEntry("2.25"),
-        {"pluvix", "new", ArchiveEntry::Kind::File, true},
+        {program, "new", ArchiveEntry::Kind::File, true},
         {"res/a.jpg", "picture"},
     });
     LocalHttpServer server;
@@ -120,17 +127,17 @@ void TestUpdateCommand::applyInstalls()
     QCOMPARE(run.err, QString());
     QCOMPARE(run.status, 0);
     const QJsonObject result = json(run);
-    QCOMPARE(texts(result.value("installed")), (QStringList{"pluvix", "res/a.jpg", "update.ini", "release.txt"}));
-    QCOMPARE(texts(result.value("removed")), (QStringList{"pluvix", "pluvix-cli"}));
+    QCOMPARE(texts(result.value("installed")), (QStringList{program, "res/a.jpg", "update.ini", "release.txt"}));
+    QCOMPARE(texts(result.value("removed")), (QStringList{program, cli}));
     QCOMPARE(texts(result.value("skipped")), QStringList{"none.txt"});
-    QCOMPARE(result.value("would_start").toString(), QStringLiteral("pluvix"));
+    QCOMPARE(result.value("would_start").toString(), program);
     QCOMPARE(result.value("version").toString(), QStringLiteral("2.25"));
     const QMap<QString, QByteArray> expected{
-        {"pluvix", "new"},
+        {program, "new"},
         {"res", "<folder>"},
         {"res/a.jpg", "picture"},
         {"user.txt", "mine"},
-        {"update.ini", "pluvix\r\nres\\a.jpg\r\nnone.txt\r\nupdate.ini\r\n"},
+        {"update.ini", list},
         {"update-keys.txt", "# the maker\n" + keys.publicKeyBase64() + "\n"},
         {"release.txt", "version=2.25\r\n"},  // the folder's version from now on
     };

@@ -170,10 +170,17 @@ void TestUpdateCheck::fileLists()
     QCOMPARE(readUpdateFileList(bytes), lines);
 }
 
+// The list names the program files as this platform's build names them: an
+// update removes exactly these, and a name the folder does not have leaves
+// the old program behind.
 void TestUpdateCheck::programFileListIsPacked()
 {
-    QCOMPARE(programFileList(),
-             (QStringList{"pluvix", "pluvix-cli", "软件说明书.html", "更新日志.txt", "update.ini"}));
+#ifdef Q_OS_WIN
+    const QStringList programs{"pluvix.exe", "pluvix-cli.exe"};
+#else
+    const QStringList programs{"pluvix", "pluvix-cli"};
+#endif
+    QCOMPARE(programFileList(), (programs + QStringList{"软件说明书.html", "更新日志.txt", "update.ini"}));
 }
 
 void TestUpdateCheck::trustedKeys_data()

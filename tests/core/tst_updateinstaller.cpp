@@ -82,6 +82,7 @@ private slots:
     void leftOverBackupGoesAtNextStart();
     void archiveInMemoryReadsAsItsFile_data();
     void archiveInMemoryReadsAsItsFile();
+    void newProgramUnderAnotherNameReplacesTheRunningOne_data();
     void newProgramUnderAnotherNameReplacesTheRunningOne();
     void desktopProgramNames_data();
     void desktopProgramNames();
@@ -562,20 +563,52 @@ void TestUpdateInstaller::leftOverBackupGoesAtNextStart()
     QCOMPARE(snapshotFolder(m_appDir).value("pluvix"), QByteArray("old program"));
 }
 
+void TestUpdateInstaller::newProgramUnderAnotherNameReplacesTheRunningOne_data()
+{
+    QTest::addColumn<QString>("running");
+    QTest::addColumn<bool>("crashAfterItsMove");
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("installed") << "pluvix-2.24" << false << true;
+    // Cut short once the running program is in the backup: the next start
+    // puts it back with the other files.
+    QTest::newRow("stopped after its move") << "pluvix-2.24" << true << true;
+    // A name that differs only in case may be the new program's own file
+    // (Windows): it is left alone.
+    QTest::newRow("same name in other case") << "PLUVIX-2.25" << false << false;
+}
+
 void TestUpdateInstaller::newProgramUnderAnotherNameReplacesTheRunningOne()
 {
-    QVERIFY(writeFiles(m_appDir, {{"pluvix-2.24", "running program"}}));
+    QFETCH(QString, running);
+    QFETCH(bool, crashAfterItsMove);
+    QFETCH(bool, replaced);
+    QVERIFY(writeFiles(m_appDir, {{running, "running program"}}));
+    // A file system that ignores case (Windows) has the new program's name already.
+    const bool sameFile = QFileInfo::exists(m_appDir + "/pluvix-2.25");
+    const QMap<QString, QByteArray> before = snapshotFolder(m_appDir);
     const QByteArray zip = makeZipArchive({
         {"update.ini", "pluvix-2.25\r\n"},
         releaseEntry(QStringLiteral("2.25")),
         {"pluvix-2.25", "new program", ArchiveEntry::Kind::File, true},
     });
     UpdateInstaller installer(m_appDir, runningList, runningVersion);
-    installer.setRunningProgram(QStringLiteral("pluvix-2.24"));
+    installer.setRunningProgram(running);
+    const QString runningFile = m_appDir + QLatin1Char('/') + running;
+    if (crashAfterItsMove) {
+        installer.setFaultPoint([&runningFile] {
+            if (!QFileInfo::exists(runningFile))
+                throw Crash();
+        });
+        QVERIFY_THROWS_EXCEPTION(Crash, installer.install(archiveFile(zip), m_keys.sign(zip), {m_keys.publicKey}));
+        QCOMPARE(recoverUnfinishedUpdate(m_appDir), QStringLiteral("上次升级没有完成，程序文件已恢复为原来的版本"));
+        QCOMPARE(snapshotFolder(m_appDir), before);
+        return;
+    }
     const UpdateInstallReport report = installer.install(archiveFile(zip), m_keys.sign(zip), {m_keys.publicKey});
 
     QCOMPARE(report.programToStart, QStringLiteral("pluvix-2.25"));
-    const QMap<QString, QByteArray> expected{
+    QCOMPARE(report.removed.contains(running), replaced);
+    QMap<QString, QByteArray> expected{
         {"pluvix-2.25", "new program"},
         {"release.txt", "version=2.25\r\n"},
         {"res", "<folder>"},
@@ -584,7 +617,18 @@ void TestUpdateInstaller::newProgramUnderAnotherNameReplacesTheRunningOne()
         {"update", "<folder>"},  // the list, not listed itself, stays staged
         {"update/update.ini", "pluvix-2.25\r\n"},
     };
-    QCOMPARE(snapshotFolder(m_appDir), expected);
+    QMap<QString, QByteArray> after = snapshotFolder(m_appDir);
+    if (sameFile) {  // one file, under either name: the new program
+        QFile program(m_appDir + "/pluvix-2.25");
+        QVERIFY(program.open(QIODevice::ReadOnly));
+        QCOMPARE(program.readAll(), QByteArray("new program"));
+        after.remove(running);
+        after.remove("pluvix-2.25");
+        expected.remove("pluvix-2.25");
+    } else if (!replaced) {
+        expected.insert(running, "running program");
+    }
+    QCOMPARE(after, expected);
 }
 
 void TestUpdateInstaller::desktopProgramNames_data()

@@ -60,8 +60,9 @@ public:
     // the folder's version (programFolderVersion).
     void unpack(const UpdateArchive &archive, const QByteArray &releaseStatement);
     void planCopies(const QStringList &listLines);
-    // Records what will be moved aside and copied in.
-    void plan();
+    // Records what will be moved aside and copied in. runningProgram: the
+    // running program's file, relative to the program folder, or empty.
+    void plan(const QString &runningProgram);
     // Puts each new file in place of the old one.
     void replaceFiles();
     // Moves the running version's files that no new file replaced aside.
@@ -183,9 +184,20 @@ void InstallRun::planCopies(const QStringList &listLines)
     }
 }
 
-void InstallRun::plan()
+void InstallRun::plan(const QString &runningProgram)
 {
-    for (const QString &line : m_runningFiles) {
+    QStringList candidates = m_runningFiles;
+    // A new program under another name replaces the running one, which goes
+    // like a file of the running version's list: into the backup, put back
+    // if the install fails. On Windows a running program can be renamed but
+    // not deleted, so it is moved, never deleted here; the backup that still
+    // holds it is removed at the next start (recoverUnfinishedUpdate). A
+    // new file whose name differs only in case may be the same file (on
+    // Windows): the running program then stays.
+    const bool newProgram = std::any_of(m_copies.cbegin(), m_copies.cend(), &UpdateInstaller::isDesktopProgram);
+    if (!runningProgram.isEmpty() && newProgram && !m_copies.contains(runningProgram, Qt::CaseInsensitive))
+        candidates.append(runningProgram);
+    for (const QString &line : std::as_const(candidates)) {
         const std::optional<QString> path = usableLine(line);
         if (path && isFileEntry(appPath(*path)) && !m_removals.contains(*path))
             m_removals.append(*path);
@@ -388,7 +400,7 @@ UpdateInstallReport UpdateInstaller::install(const QString &archiveFileName, con
         if (!lines.contains(updateReleaseEntryName()))
             lines.append(updateReleaseEntryName());
         run.planCopies(lines);
-        run.plan();
+        run.plan(m_runningProgram);
         run.replaceFiles();
         run.removeOldFiles();
         stage(UpdateStage::OldFilesRemoved);
@@ -402,9 +414,6 @@ UpdateInstallReport UpdateInstaller::install(const QString &archiveFileName, con
                                                 : failure + QStringLiteral("；") + undoFailure);
     }
     run.finish();
-    if (!run.report.programToStart.isEmpty() && !m_runningProgram.isEmpty()
-        && m_runningProgram != run.report.programToStart)
-        QFile::remove(m_appDir + QLatin1Char('/') + m_runningProgram);
     stage(UpdateStage::NewFilesCopied);
     return run.report;
 }

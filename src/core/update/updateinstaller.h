@@ -61,9 +61,10 @@ public:
     // last writes). A test throws from it, with an exception other than
     // PluvixError, to stop the install there as a crash would.
     void setFaultPoint(std::function<void()> faultPoint) { m_faultPoint = std::move(faultPoint); }
-    // The running program's file, relative to the program folder; it is
-    // deleted after an update that brought a new program under another name.
-    // Empty (the default): nothing more is deleted.
+    // The running program's file, relative to the program folder; an update
+    // that brings a new program under another name removes it with the
+    // running version's files (step 4). Empty (the default): nothing more is
+    // removed.
     void setRunningProgram(const QString &relativePath) { m_runningProgram = relativePath; }
 
     UpdateInstallReport install(const QString &archiveFileName, const QByteArray &signatureText,
