@@ -11,6 +11,7 @@
 #include "network/segmenttablemodel.h"
 #include "swmm/tformswmmcheck.h"
 
+#include "mainwindowfixture.h"
 #include "swmmtestengine.h"
 #include "zippart.h"
 
@@ -38,7 +39,7 @@
 
 // The detailed calculation inside the main window: the panel computes with the
 // window's place, formula and inputs, and a loaded file sets them.
-class TestMainDetailCalc final : public QObject
+class TestMainDetailCalc final : public MainWindowFixture
 {
     Q_OBJECT
 
@@ -81,53 +82,22 @@ private:
     // Segments through the dialog, each "up-down" with its upstream ground
     // ("" for none) after a blank: "A1-A2 20.6".
     void enterSegments(DetailCalcPanel &panel, const QStringList &rows) const;
-
-    QTemporaryDir m_configDir;
-    QTemporaryDir m_appDir;
-    QTemporaryDir m_files;
 };
 
 void TestMainDetailCalc::initTestCase()
 {
-    QVERIFY(m_configDir.isValid() && m_appDir.isValid() && m_files.isValid());
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_configDir.path()));
-    // A user formula of 天津: q = 1000/t^0.5 (type 4369, q = A(1+c·lgP)/(t+b)^n).
-    QFile formulas(QDir(m_appDir.path()).filePath(QStringLiteral("自定义暴雨强度公式.txt")));
-    QVERIFY(formulas.open(QIODevice::WriteOnly));
-    formulas.write("\xEF\xBB\xBF");
-    formulas.write(QStringLiteral("50001|天津|天津|4369|1000|0||0|0.5\r\n").toUtf8());
+    setUpFolders();
 }
 
 QString TestMainDetailCalc::writeDataFile(const QString &name, const QString &province, const QString &city,
                                           const QString &formulaLine) const
 {
-    QStringList lines{"室外详细计算文件，版本号1.20，",
-                      "省=" + province,
-                      "市=" + city,
-                      "重现期=3",
-                      "地面集水时间t1=12",
-                      "默认管道材质=HDPE双壁波纹管",
-                      "按内径计算=-1",
-                      "默认坡度=3",
-                      "管段数=1",
-                      "1=40|0.5|0|3|0|0|0|0.6|0|0|0|0|HDPE双壁波纹管|0|0|0|0|DN|400|392|0|0|0|0"};
-    if (!formulaLine.isEmpty())
-        lines << formulaLine;
-    const QString fileName = m_files.filePath(name);
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        qFatal("cannot write the data file");
-    file.write(encodeGbk(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).bytes);
-    return fileName;
+    return writeOneSegmentFile(name, province, city, QStringLiteral("3"), formulaLine);
 }
 
 std::unique_ptr<TFormStormCalc> TestMainDetailCalc::startWindow() const
 {
-    auto window = std::make_unique<TFormStormCalc>(m_appDir.path());
-    window->show();
-    if (!QTest::qWaitFor([&] { return window->isStarted(); }, 10000))
-        qFatal("the main window did not start");
-    return window;
+    return startMainWindow();
 }
 
 DetailCalcPanel *TestMainDetailCalc::detailedType(TFormStormCalc &window) const

@@ -2,6 +2,8 @@
 #include "frame/tformstormcalc.h"
 #include "network/detailcalcpanel.h"
 
+#include "mainwindowfixture.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -21,7 +23,7 @@
 // default slope and material, the formula, the place, 按内径计算) are steps
 // of the line's history: 撤销 puts the control back, and the line's results
 // are current again when the inputs are those they were computed from.
-class TestWindowInputUndo final : public QObject
+class TestWindowInputUndo final : public MainWindowFixture
 {
     Q_OBJECT
 
@@ -44,10 +46,6 @@ private:
     // 天津 read from a file.
     DetailCalcPanel *computedLine(TFormStormCalc &window) const;
     QString writeDataFile(const QString &name, const QString &repeatYear) const;
-
-    QTemporaryDir m_configDir;
-    QTemporaryDir m_appDir;
-    QTemporaryDir m_files;
 };
 
 namespace {
@@ -93,46 +91,18 @@ void changeAsTheUser(QWidget *control)
 
 void TestWindowInputUndo::initTestCase()
 {
-    QVERIFY(m_configDir.isValid() && m_appDir.isValid() && m_files.isValid());
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_configDir.path()));
-    // A user formula of 天津 beside the database's, so that its list has two.
-    QFile formulas(QDir(m_appDir.path()).filePath(QStringLiteral("自定义暴雨强度公式.txt")));
-    QVERIFY(formulas.open(QIODevice::WriteOnly));
-    formulas.write("\xEF\xBB\xBF");
-    formulas.write(QStringLiteral("50001|天津|天津|4369|1000|0||0|0.5\r\n").toUtf8());
+    setUpFolders();
 }
 
 QString TestWindowInputUndo::writeDataFile(const QString &name, const QString &repeatYear) const
 {
-    const QStringList lines{"室外详细计算文件，版本号1.20，",
-                            "省=天津",
-                            "市=天津",
-                            "重现期=" + repeatYear,
-                            "地面集水时间t1=12",
-                            "默认管道材质=HDPE双壁波纹管",
-                            "按内径计算=-1",
-                            "默认坡度=3",
-                            "管段数=1",
-                            "1=40|0.5|0|3|0|0|0|0.6|0|0|0|0|HDPE双壁波纹管|0|0|0|0|DN|400|392|0|0|0|0",
-                            "公式编号=2001"};
-    const QString fileName = m_files.filePath(name);
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        qFatal("cannot write the data file");
-    file.write(encodeGbk(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).bytes);
-    return fileName;
+    return writeOneSegmentFile(name, QStringLiteral("天津"), QStringLiteral("天津"), repeatYear,
+                               QStringLiteral("公式编号=2001"));
 }
 
 std::unique_ptr<TFormStormCalc> TestWindowInputUndo::startWindow() const
 {
-    auto window = std::make_unique<TFormStormCalc>(m_appDir.path());
-    window->show();
-    if (!QTest::qWaitFor([&] { return window->isStarted(); }, 10000))
-        qFatal("the main window did not start");
-    window->activateWindow();
-    if (!QTest::qWaitForWindowActive(window.get()))
-        qFatal("the main window did not become active");
-    return window;
+    return startMainWindow(true);
 }
 
 DetailCalcPanel *TestWindowInputUndo::computedLine(TFormStormCalc &window) const
