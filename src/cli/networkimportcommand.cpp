@@ -18,30 +18,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
-namespace {
-
-// The place named by the options, when both are given, must be one the
-// database or the user's formulas hold.
-bool placeKnown(const FormulaSession &session, const QString &province, const QString &city, const QString &command,
-                CliContext &context)
-{
-    if (province.isEmpty() && city.isEmpty())
-        return true;
-    const QStringList provinces = buildProvinceList(session.database(), session.userFormulaLines()).names();
-    if (!provinces.contains(province)) {
-        context.err << "pluvix-cli " << command << "：没有这个省份“" << province << "”\n";
-        return false;
-    }
-    const QStringList cities = LoadCityList(session.database(), session.userFormulaLines(), province).names();
-    if (!cities.contains(city)) {
-        context.err << "pluvix-cli " << command << "：" << province << "没有这个城市“" << city << "”\n";
-        return false;
-    }
-    return true;
-}
-
-} // namespace
-
 NetworkImportCommand::NetworkImportCommand()
     : Command(QStringLiteral("network import"),
               QStringLiteral("读取一个管段表（CSV 文件，GBK 或 UTF-8；或 xlsx 工作簿的第一个工作表或 --sheet 给出的工作表），"

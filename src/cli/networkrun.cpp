@@ -35,16 +35,8 @@ bool choosePlace(const QCommandLineParser &parser, const QString &command, Compu
         context.err << "pluvix-cli " << command << "：数据文件没有写明省份和城市，请用 --province 和 --city 给出\n";
         return false;
     }
-    const QStringList provinces = buildProvinceList(session.database(), session.userFormulaLines()).names();
-    if (!provinces.contains(province)) {
-        context.err << "pluvix-cli " << command << "：没有这个省份“" << province << "”\n";
+    if (!placeKnown(session, province, city, command, context))
         return false;
-    }
-    const QStringList cities = LoadCityList(session.database(), session.userFormulaLines(), province).names();
-    if (!cities.contains(city)) {
-        context.err << "pluvix-cli " << command << "：" << province << "没有这个城市“" << city << "”\n";
-        return false;
-    }
     network.inputs.province = province;
     network.inputs.city = city;
     return true;
@@ -83,6 +75,24 @@ bool chooseFormula(const QCommandLineParser &parser, const QString &command, Com
 }
 
 } // namespace
+
+bool placeKnown(const FormulaSession &session, const QString &province, const QString &city, const QString &command,
+                CliContext &context)
+{
+    if (province.isEmpty() && city.isEmpty())
+        return true;
+    const QStringList provinces = buildProvinceList(session.database(), session.userFormulaLines()).names();
+    if (!provinces.contains(province)) {
+        context.err << "pluvix-cli " << command << "：没有这个省份“" << province << "”\n";
+        return false;
+    }
+    const QStringList cities = LoadCityList(session.database(), session.userFormulaLines(), province).names();
+    if (!cities.contains(city)) {
+        context.err << "pluvix-cli " << command << "：" << province << "没有这个城市“" << city << "”\n";
+        return false;
+    }
+    return true;
+}
 
 std::optional<DetailCalcFile> loadNetworkFile(const QCommandLineParser &parser, const QString &command,
                                               CliContext &context, int &status)

@@ -26,6 +26,11 @@
 std::optional<DetailCalcFile> loadNetworkFile(const QCommandLineParser &parser, const QString &command,
                                               CliContext &context, int &status);
 
+// A place given as both a province and a city must be one the database or
+// the user's formulas hold (none given passes); reports which is unknown.
+bool placeKnown(const FormulaSession &session, const QString &province, const QString &city, const QString &command,
+                CliContext &context);
+
 // The options of compute and export: --recalc, --province, --city, --formula-id, --t1.
 void addNetworkComputeOptions(QCommandLineParser &parser);
 
